@@ -1,0 +1,67 @@
+#pragma once
+// Everything in which the four keyboard models differ. Each program is built with one profile;
+// kitctl and the tests pick one at run time.
+#include "model/KeyValueCatalogue.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+enum class Model { Brindle, Sorrel, Tallow, Quill };
+
+// A position in dialog units (of a dialog whose font is 9-point).
+struct DialogPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const DialogPoint&, const DialogPoint&) = default;
+};
+
+inline constexpr int kKeyButtonUnits = 27;       // grid key: 27 x 27 dialog units
+inline constexpr int kLockButtonWidthUnits = 19;  // lock position: 19 x 11
+inline constexpr int kLockButtonHeightUnits = 11;
+inline constexpr int kDialWidthUnits = 53;        // layer dial picture: 53 x 44
+inline constexpr int kDialHeightUnits = 44;
+inline constexpr int kFirstKeyButtonId = 1003;   // key record k is control 1003 + k
+inline constexpr int kFirstLockButtonId = 1081;  // lock position p is control 1081 + p
+
+struct ModelProfile {
+    Model model;
+    std::string_view modelName;     // "Tallow"
+    std::string_view programName;   // "TallowKit"
+    std::string_view deviceLibrary; // the device library's name, for the about box and logs
+    int layerCount;
+    int lockPositions;
+    int recordCount;  // records covered by resets, the file writer and the device image
+    int packetCount;  // layerCount * recordCount + 3 card packets + 1 voice packet
+    std::string_view dialogCaption;
+    std::string_view manualFileEnglish;
+    std::string_view manualFileChinese;
+    std::string_view settingsFolder; // folder name under the data home, shared by all models
+    std::string_view dataFolder;     // folder name in which the file dialogs open
+    std::string_view fileVersion;
+    std::string_view aboutVersion;
+    std::string_view aboutDateEnglish;
+    std::string_view aboutDateChinese;
+
+    bool hasGridSlot(int slot) const;
+    // Grid slots that exist plus the key-lock records 78 .. 78 + lockPositions - 1.
+    bool isUsedRecord(int keyIndex) const;
+    std::vector<int> gridSlots() const;
+    std::vector<int> usedRecords() const;
+    int usedRecordCount() const;
+
+    // Top-left corners in dialog units, English or Chinese dialog.
+    DialogPoint gridPosition(int slot, StringSet dialog) const;
+    DialogPoint lockPosition(int position, StringSet dialog) const;
+    DialogPoint dialPosition(StringSet dialog) const;
+};
+
+const ModelProfile& ProfileFor(Model model);
+inline constexpr std::array<Model, 4> kAllModels{Model::Brindle, Model::Sorrel, Model::Tallow, Model::Quill};
+// "brindle", "sorrel", "tallow", "quill" (case-insensitive).
+std::optional<Model> ModelFromName(std::string_view name);
+
+} // namespace kit
