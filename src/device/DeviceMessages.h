@@ -1,0 +1,17 @@
+#pragma once
+// Messages the device library posts to the window it was given (1024 + offset).
+namespace kit {
+
+inline constexpr int UM_USB_ONLINE = 2024;
+inline constexpr int UM_USB_OFFLINE = 2025;
+inline constexpr int UM_TRANSFER_RESULT = 2026;   // wParam: a TransferResult
+inline constexpr int UM_TRANSFER_PROGRESS = 2027; // wParam: percentage 0..100
+
+enum TransferResult : int {
+    kReadFailed = 1,
+    kReadSucceeded = 2,
+    kWriteFailed = 3,
+    kWriteSucceeded = 4,
+};
+
+} // namespace kit
