@@ -1,0 +1,124 @@
+#include "AtomicFile.h"
+
+#include "ToolError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kit::ctl {
+
+namespace {
+
+[[noreturn]] void CannotWrite(const std::string& path, int error) {
+    throw ToolError("cannot write " + Quoted(path) + ": " + std::strerror(error));
+}
+
+// A link is followed so that saving through it updates the file it points to, as editors do.
+std::string ResolvedTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path; // a dangling link is replaced by the file
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+mode_t NewFileMode(const std::string& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The temporary file: removed again unless it was renamed over the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::vector<char> name) : name_(std::move(name)) {
+        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!renamed_ && Exists()) ::unlink(name_.data());
+    }
+
+    int fd() const { return fd_; }
+    const char* name() const { return name_.data(); }
+
+    // Closes the file and reports close's own error, which can be the first sign of a full disk.
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        closed_ = true;
+        return result;
+    }
+    void MarkRenamed() { renamed_ = true; }
+
+private:
+    bool Exists() const { return fd_ >= 0 || closed_; }
+
+    std::vector<char> name_;
+    int fd_ = -1;
+    bool closed_ = false;
+    bool renamed_ = false;
+};
+
+std::vector<char> TemplateNextTo(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return name;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Makes the rename itself durable. A folder that cannot be opened or synced does not undo a
+// write that has already replaced the file, so failures here are ignored.
+void SyncFolder(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path target = ResolvedTarget(path);
+    const mode_t mode = NewFileMode(target.string());
+
+    TemporaryFile temporary(TemplateNextTo(target));
+    if (temporary.fd() < 0) CannotWrite(path, errno);
+    if (::fchmod(temporary.fd(), mode) != 0) CannotWrite(path, errno);
+    if (const int error = WriteAll(temporary.fd(), bytes); error != 0) CannotWrite(path, error);
+    if (::fsync(temporary.fd()) != 0) CannotWrite(path, errno);
+    if (temporary.Close() != 0) CannotWrite(path, errno);
+    if (::rename(temporary.name(), target.c_str()) != 0) CannotWrite(path, errno);
+    temporary.MarkRenamed();
+    SyncFolder(target);
+}
+
+} // namespace kit::ctl

@@ -1,0 +1,130 @@
+#include "FileCommands.h"
+
+#include "AtomicFile.h"
+#include "ConfigSummary.h"
+#include "ExitCodes.h"
+#include "FileInput.h"
+#include "ImageInput.h"
+#include "SummaryFormat.h"
+
+#include "device/DeviceImage.h"
+#include "file/ConfigText.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace kit::ctl {
+
+namespace {
+
+struct InOut {
+    std::string input;
+    std::string output;
+};
+
+// Exactly the bytes the program's Save writes; the "* @file" line carries the output's name.
+void WriteConfigFile(const std::string& path, const KeyConfig& config, const ModelProfile& profile) {
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    WriteFileAtomically(path, ConfigFileBytes(FormatConfigText(config, profile, fileName)));
+}
+
+void AddInOut(CLI::App& command, InOut& paths, const std::string& inputHelp, const std::string& outputHelp) {
+    command.add_option("IN", paths.input, inputHelp)->required();
+    command.add_option("OUT", paths.output, outputHelp)->required();
+}
+
+void AddConvert(CommandRegistry& registry) {
+    auto paths = std::make_shared<InOut>();
+    CLI::App& command = registry.Add(
+        "convert", "Read a configuration file as the program opens it and save it again as the program saves it",
+        [paths](const ToolContext& context) {
+            const auto loaded = LoadConfigFile(paths->input, context.profile);
+            WriteConfigFile(paths->output, loaded->config, context.profile);
+            return kExitOk;
+        });
+    AddInOut(command, *paths, "configuration file to read (.dat)", "configuration file to write (.dat)");
+}
+
+void AddPack(CommandRegistry& registry) {
+    auto paths = std::make_shared<InOut>();
+    CLI::App& command = registry.Add(
+        "pack", "Build the image written to the keyboard (packets x 64 bytes) from a configuration file",
+        [paths](const ToolContext& context) {
+            const auto loaded = LoadConfigFile(paths->input, context.profile);
+            const DeviceImage image = PackDeviceImage(loaded->config, context.profile);
+            WriteFileAtomically(paths->output,
+                                std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+            return kExitOk;
+        });
+    AddInOut(command, *paths, "configuration file to read (.dat)", "device image to write (.bin)");
+}
+
+void AddUnpack(CommandRegistry& registry) {
+    auto paths = std::make_shared<InOut>();
+    CLI::App& command = registry.Add(
+        "unpack",
+        "Apply a device image (as read from the keyboard, or as made by pack) to the start-up configuration "
+        "and save it as a configuration file",
+        [paths](const ToolContext& context) {
+            const DeviceImage image = LoadReadImage(paths->input, context.profile);
+            const auto loaded = StartUpConfig(context.profile);
+            UnpackDeviceImage(image, context.profile, loaded->config);
+            WriteConfigFile(paths->output, loaded->config, context.profile);
+            return kExitOk;
+        });
+    AddInOut(command, *paths, "device image to read (exactly packets x 64 bytes)", "configuration file to write (.dat)");
+}
+
+struct ShowOptions {
+    std::string input;
+    bool json = false;
+};
+
+void AddShow(CommandRegistry& registry) {
+    auto options = std::make_shared<ShowOptions>();
+    CLI::App& command = registry.Add(
+        "show", "List every programmed key per layer, the card tracks and the key properties",
+        [options](const ToolContext& context) {
+            const auto loaded = LoadConfigFile(options->input, context.profile);
+            const ConfigSummary summary = SummariseConfig(loaded->config, context.profile,
+                                                          KeyValueCatalogue::ForStringSet(StringSet::English));
+            std::cout << (options->json ? FormatSummaryJson(summary, context.modelName) : FormatSummaryText(summary));
+            return kExitOk;
+        });
+    command.add_option("IN", options->input, "configuration file to read (.dat)")->required();
+    command.add_flag("--json", options->json, "print JSON for scripts (schema in docs/kitctl.md)");
+}
+
+void AddCheck(CommandRegistry& registry) {
+    auto input = std::make_shared<std::string>();
+    CLI::App& command = registry.Add(
+        "check",
+        "List every record the reader skips, cuts or cannot fully use, as IN:line:column: reason; "
+        "exit 1 when there is any",
+        [input](const ToolContext& context) {
+            const auto loaded = LoadConfigFile(*input, context.profile);
+            for (const ParseIssue& issue : loaded->issues) {
+                std::cout << *input << ':' << issue.line << ':' << issue.column << ": " << issue.reason << '\n';
+            }
+            if (loaded->issues.empty()) {
+                std::cout << *input << ": no problems found\n";
+                return kExitOk;
+            }
+            return kExitFailed;
+        });
+    command.add_option("IN", *input, "configuration file to read (.dat)")->required();
+}
+
+} // namespace
+
+void RegisterFileCommands(CommandRegistry& registry) {
+    AddConvert(registry);
+    AddPack(registry);
+    AddUnpack(registry);
+    AddShow(registry);
+    AddCheck(registry);
+}
+
+} // namespace kit::ctl

@@ -1,0 +1,35 @@
+#pragma once
+// Reading kitctl's input files: raw bytes, and configuration files read as the program's Open
+// command reads them.
+#include "file/ConfigText.h"
+#include "model/KeyConfig.h"
+#include "model/ModelProfile.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit::ctl {
+
+// Far beyond any configuration file or device image; keeps a wrong path (a disk image, a
+// video) from being read into memory whole.
+inline constexpr std::size_t kMaxInputBytes = 64u * 1024u * 1024u;
+
+// The whole file. Throws ToolError ("cannot read 'path': reason") when it cannot be read or
+// is larger than kMaxInputBytes.
+std::string ReadFileBytes(const std::string& path);
+
+struct LoadedConfig {
+    KeyConfig config;
+    std::vector<ParseIssue> issues; // what the lenient reader skipped, cut or could not use
+};
+
+// The model's start-up configuration with the file applied: its bytes up to the first 0x00,
+// read by the lenient reader. Throws ToolError when the file cannot be read.
+std::unique_ptr<LoadedConfig> LoadConfigFile(const std::string& path, const ModelProfile& profile);
+
+// The model's start-up configuration (empty keys, default card tracks, key properties 0).
+std::unique_ptr<LoadedConfig> StartUpConfig(const ModelProfile& profile);
+
+} // namespace kit::ctl

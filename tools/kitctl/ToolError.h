@@ -1,0 +1,24 @@
+#pragma once
+// A failure that ends a command: its message becomes the one line kitctl prints on stderr.
+#include "ExitCodes.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace kit::ctl {
+
+class ToolError : public std::runtime_error {
+public:
+    explicit ToolError(const std::string& message, int exitCode = kExitUsage)
+        : std::runtime_error(message), exitCode_(exitCode) {}
+
+    int exitCode() const { return exitCode_; }
+
+private:
+    int exitCode_;
+};
+
+// "'name'": how every message names a file.
+inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+} // namespace kit::ctl

@@ -1,0 +1,86 @@
+// kitctl: the command-line tool for every keyboard model. main builds the command line, lets
+// each group of commands register itself, and turns every failure into one line on stderr.
+#include "CommandRegistry.h"
+#include "ExitCodes.h"
+#include "FileCommands.h"
+#include "ToolError.h"
+
+#include "model/ModelProfile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using namespace kit::ctl;
+
+void ReportError(const std::string& message) { std::cerr << "kitctl: " << message << '\n'; }
+
+CLI::Validator ModelValidator() {
+    return CLI::Validator(
+        [](std::string& name) -> std::string {
+            if (kit::ModelFromName(name)) return {};
+            return "unknown model '" + name + "' (expected brindle, sorrel, tallow or quill)";
+        },
+        "MODEL");
+}
+
+std::string Lowercase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void Configure(CLI::App& app, std::string& modelName) {
+    app.add_option("--model", modelName, "keyboard model: brindle, sorrel, tallow or quill")
+        ->required()
+        ->check(ModelValidator());
+    app.require_subcommand(1);
+    // --model may also follow the command name.
+    app.fallthrough();
+    app.set_help_all_flag("--help-all", "Print help for every command and exit");
+    app.footer("Run 'kitctl --model M COMMAND --help' for a command's arguments.\n"
+               "Exit codes: 0 success; 1 check found problems (or a transfer failed); 2 bad usage, an unreadable "
+               "input or an unwritable output; 3 no keyboard attached.");
+}
+
+int RunCommand(const CommandRegistry& registry, const std::string& modelName) {
+    const kit::ModelProfile& profile = kit::ProfileFor(*kit::ModelFromName(modelName));
+    const int code = registry.RunSelected(ToolContext{profile, Lowercase(modelName)});
+    std::cout.flush();
+    if (!std::cout) throw ToolError("cannot write to standard output");
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Past the file size limit, write() then fails with EFBIG and the command reports it,
+    // instead of the process being killed half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    CLI::App app{"Convert, check, show, pack and unpack keyboard configuration files.", "kitctl"};
+    std::string modelName;
+    Configure(app, modelName);
+    CommandRegistry registry(app);
+    RegisterFileCommands(registry);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error); // --help, --help-all
+        ReportError(std::string(error.what()) + " (see 'kitctl --help')");
+        return kExitUsage;
+    }
+    try {
+        return RunCommand(registry, modelName);
+    } catch (const ToolError& error) {
+        ReportError(error.what());
+        return error.exitCode();
+    } catch (const std::exception& error) {
+        ReportError(error.what());
+        return kExitUsage;
+    }
+}
