@@ -1,0 +1,52 @@
+#include "device/CombinedTransport.h"
+
+#include "device/EmulatorTransport.h"
+#include "device/HidTransport.h"
+#include "device/UsbIds.h"
+
+namespace kit {
+
+std::vector<DeviceInfo> CombinedTransport::enumerate() {
+    std::vector<DeviceInfo> all;
+    for (auto& part : parts_) {
+        auto found = part->enumerate();
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    return all;
+}
+
+std::unique_ptr<DeviceLink> CombinedTransport::open(const std::string& selector, std::string& error) {
+    for (auto& part : parts_) {
+        if (part->handles(selector)) {
+            return part->open(selector, error);
+        }
+    }
+    error = "unknown keyboard '" + selector + "'";
+    return nullptr;
+}
+
+bool CombinedTransport::handles(const std::string& selector) const {
+    for (const auto& part : parts_) {
+        if (part->handles(selector)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<DeviceTransport> DefaultTransport(std::optional<Model> model) {
+    std::vector<HidTransport::Target> targets;
+    std::vector<std::string> emulatedModels;
+    for (Model candidate : kAllModels) {
+        if (!model || *model == candidate) {
+            targets.push_back({UsbIdFor(candidate), std::string(ProfileFor(candidate).modelName)});
+            emulatedModels.emplace_back(ProfileFor(candidate).modelName);
+        }
+    }
+    std::vector<std::unique_ptr<DeviceTransport>> parts;
+    parts.push_back(std::make_unique<HidTransport>(std::move(targets), SystemHidApi()));
+    parts.push_back(std::make_unique<EmulatorTransport>(std::move(emulatedModels)));
+    return std::make_unique<CombinedTransport>(std::move(parts));
+}
+
+} // namespace kit

@@ -1,0 +1,108 @@
+#include "device/EmulatorFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kit {
+
+std::optional<std::string> EmulatorFolderPath(std::string& error) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') {
+        error = "XDG_RUNTIME_DIR is not set";
+        return std::nullopt;
+    }
+    return std::string(runtime) + "/kitemu";
+}
+
+bool IsPrivateFolder(const std::string& folder, std::string& error) {
+    struct stat info{};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        error = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = folder + " is not a folder";
+        return false;
+    }
+    if (info.st_uid != ::getuid()) {
+        error = folder + " belongs to another user";
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) {
+        error = folder + " is open to other users (it must be 0700)";
+        return false;
+    }
+    return true;
+}
+
+bool PrepareEmulatorFolder(const std::string& folder, std::string& error) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot create " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    return IsPrivateFolder(folder, error);
+}
+
+std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid) {
+    return modelName + "-" + std::to_string(pid) + ".sock";
+}
+
+std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileName) {
+    constexpr std::string_view suffix = ".sock";
+    if (!fileName.ends_with(suffix)) {
+        return std::nullopt;
+    }
+    const std::string name = fileName.substr(0, fileName.size() - suffix.size());
+    const auto dash = name.rfind('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == name.size()) {
+        return std::nullopt;
+    }
+    const std::string digits = name.substr(dash + 1);
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    EmulatorSocket socket;
+    socket.name = name;
+    socket.modelName = name.substr(0, dash);
+    socket.pid = static_cast<pid_t>(std::stol(digits));
+    return socket;
+}
+
+bool ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+std::vector<EmulatorSocket> ListEmulatorSockets(const std::string& folder) {
+    std::vector<EmulatorSocket> sockets;
+    std::string ignored;
+    if (!IsPrivateFolder(folder, ignored)) {
+        return sockets;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return sockets;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        auto socket = ParseEmulatorSocketName(entry->d_name);
+        if (!socket) {
+            continue;
+        }
+        socket->path = folder + "/" + entry->d_name;
+        struct stat info{};
+        if (::lstat(socket->path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid() ||
+            (info.st_mode & 077) != 0 || !ProcessAlive(socket->pid)) {
+            continue;
+        }
+        sockets.push_back(*socket);
+    }
+    ::closedir(dir);
+    std::sort(sockets.begin(), sockets.end(),
+              [](const EmulatorSocket& a, const EmulatorSocket& b) { return a.name < b.name; });
+    return sockets;
+}
+
+} // namespace kit

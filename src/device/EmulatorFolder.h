@@ -1,0 +1,34 @@
+#pragma once
+// Where emulated keyboards (kitemu) listen: one Unix-domain socket each, named
+// "<model>-<pid>.sock", in $XDG_RUNTIME_DIR/kitemu. The folder must belong to the user and be
+// closed to group and others (0700); sockets of another user or open to others are ignored.
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace kit {
+
+struct EmulatorSocket {
+    std::string path;      // full path of the socket
+    std::string name;      // "tallow-4711"
+    std::string modelName; // "tallow"
+    pid_t pid = 0;
+};
+
+// $XDG_RUNTIME_DIR/kitemu, or nothing (with the reason) when XDG_RUNTIME_DIR is not set.
+std::optional<std::string> EmulatorFolderPath(std::string& error);
+// Creates the folder (0700) if missing; false with the reason when it is not safe to use.
+bool PrepareEmulatorFolder(const std::string& folder, std::string& error);
+// A folder that exists, is a real folder (no link), belongs to us and grants nothing to others.
+bool IsPrivateFolder(const std::string& folder, std::string& error);
+// The sockets of running emulators in the folder, sorted by name. Sockets whose process is
+// gone, that belong to someone else or that others could use are left out.
+std::vector<EmulatorSocket> ListEmulatorSockets(const std::string& folder);
+// "<model>-<pid>.sock"
+std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid);
+// Parses a socket file name; nothing when it is not one of ours.
+std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileName);
+bool ProcessAlive(pid_t pid);
+
+} // namespace kit

@@ -1,0 +1,48 @@
+#include "device/EmulatorTransport.h"
+
+#include "device/EmulatorFolder.h"
+#include "device/EmulatorLink.h"
+
+#include <algorithm>
+
+namespace kit {
+
+bool EmulatorTransport::wanted(const std::string& modelName) const {
+    return std::find(modelNames_.begin(), modelNames_.end(), modelName) != modelNames_.end();
+}
+
+std::vector<DeviceInfo> EmulatorTransport::enumerate() {
+    std::vector<DeviceInfo> found;
+    std::string error;
+    const auto folder = EmulatorFolderPath(error);
+    if (!folder) {
+        return found;
+    }
+    for (const auto& socket : ListEmulatorSockets(*folder)) {
+        if (wanted(socket.modelName)) {
+            found.push_back({std::string(kPrefix) + socket.name,
+                             socket.modelName + " keyboard (emulated by kitemu, process " + std::to_string(socket.pid) +
+                                 ") at " + socket.path});
+        }
+    }
+    return found;
+}
+
+std::unique_ptr<DeviceLink> EmulatorTransport::open(const std::string& selector, std::string& error) {
+    const auto folder = EmulatorFolderPath(error);
+    if (!folder) {
+        return nullptr;
+    }
+    const std::string name = selector.substr(kPrefix.size());
+    for (const auto& socket : ListEmulatorSockets(*folder)) {
+        if (socket.name == name && wanted(socket.modelName)) {
+            return EmulatorLink::Connect(socket.path, error);
+        }
+    }
+    error = "no emulated keyboard '" + name + "' is running";
+    return nullptr;
+}
+
+bool EmulatorTransport::handles(const std::string& selector) const { return selector.starts_with(kPrefix); }
+
+} // namespace kit

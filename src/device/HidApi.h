@@ -1,0 +1,42 @@
+#pragma once
+// The few hidapi calls the USB transport makes, behind an interface so that tests can stand
+// in for the hidraw layer. The conventions are hidapi's (hidraw backend):
+// - the keyboard uses numbered reports, so every buffer starts with the report ID: write()
+//   takes ID + 63 bytes, read() returns ID + 63 bytes;
+// - write() returns the number of bytes written, or -1 on error;
+// - read() returns the number of bytes read, 0 when the timeout passed without a report, or
+//   -1 on error (the device was unplugged, for one);
+// - open() returns null on failure; error() then describes the last failure of that handle.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct HidDeviceEntry {
+    std::string path; // "/dev/hidraw3"
+    std::uint16_t vendor = 0;
+    std::uint16_t product = 0;
+    std::string product_name;
+    std::string serial;
+};
+
+class HidApi {
+public:
+    using Handle = void*;
+    virtual ~HidApi() = default;
+
+    virtual std::vector<HidDeviceEntry> enumerate(std::uint16_t vendor, std::uint16_t product) = 0;
+    virtual Handle open(const std::string& path) = 0;
+    virtual void close(Handle handle) = 0;
+    virtual int write(Handle handle, const std::uint8_t* data, std::size_t length) = 0;
+    virtual int read(Handle handle, std::uint8_t* data, std::size_t length, int milliseconds) = 0;
+    virtual std::string error(Handle handle) = 0;
+};
+
+// hidapi itself (hidraw backend), initialised once for the process.
+std::shared_ptr<HidApi> SystemHidApi();
+
+} // namespace kit

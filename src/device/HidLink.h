@@ -1,0 +1,28 @@
+#pragma once
+// One keyboard opened through hidapi. Owns the handle.
+#include "device/DeviceLink.h"
+#include "device/HidApi.h"
+
+#include <memory>
+
+namespace kit {
+
+class HidLink final : public DeviceLink {
+public:
+    HidLink(std::shared_ptr<HidApi> api, HidApi::Handle handle) : api_(std::move(api)), handle_(handle) {}
+    ~HidLink() override { api_->close(handle_); }
+    HidLink(const HidLink&) = delete;
+    HidLink& operator=(const HidLink&) = delete;
+
+    LinkResult send(const proto::Report& report, std::chrono::milliseconds timeout) override;
+    LinkResult receive(proto::Report& report, std::chrono::milliseconds timeout) override;
+    void drain() override;
+    std::string error() const override { return error_; }
+
+private:
+    std::shared_ptr<HidApi> api_;
+    HidApi::Handle handle_;
+    std::string error_;
+};
+
+} // namespace kit
