@@ -1,1 +1,309 @@
 #include "file/ConfigText.h"
+
+#include "file/ConfigTextRecords.h"
+
+#include <algorithm>
+#include <memory>
+
+// Reading is lenient: nothing is refused, what fails a check is skipped, and the configuration
+// changes only once the whole text has been read. Decisions where the format leaves a choice:
+// - A '<' without a '>' after it ends the reading there; the unterminated rest is not read
+//   (a cut-off record would otherwise load half a sequence).
+// - A record with more than 64 numbers keeps the first 64; the rest is ignored.
+// - A key record with more than 54 values keeps the first 54 values.
+// - A key or card value outside the catalogue (stored 1..114) is dropped on its own; the rest
+//   of the record is used. So the configuration only ever holds catalogue values.
+// - A card record with 4 to 6 numbers reads its missing numbers as 0 (empty slots).
+// - A card side with an empty slot before a value closes up: the values keep their order and
+//   fill slots 0, 1, ... so that every slot below the count holds a value of the record.
+// - enabled, Enter, repeat, sound and mode must be 0 or 1; a negative number fails the check
+//   like a number above 1, so a stored flag is always 0 or 1.
+
+namespace kit {
+
+namespace {
+
+constexpr int kEndRecord = 255;
+constexpr int kFirstLayerKeyStored = kFirstLayerKeyValue + 1; // 108: "L1" in the file
+constexpr int kLastLayerKeyStored = kFirstLayerKeyValue + kMaxLayers;
+
+bool isFlag(std::int32_t value) { return value == 0 || value == 1; }
+
+// Turns byte offsets into 1-based line and column; offsets mostly come in increasing order.
+class LineLocator {
+public:
+    explicit LineLocator(std::string_view text) : text_(text) {}
+    void Locate(std::size_t offset, ParseIssue& issue) {
+        if (offset < position_) {
+            position_ = 0;
+            line_ = 1;
+            lineStart_ = 0;
+        }
+        for (std::size_t at = text_.find('\n', position_); at != std::string_view::npos && at < offset;
+             at = text_.find('\n', at + 1)) {
+            ++line_;
+            lineStart_ = at + 1;
+        }
+        position_ = offset;
+        issue.line = line_;
+        issue.column = static_cast<int>(offset - lineStart_ + 1);
+    }
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+    int line_ = 1;
+    std::size_t lineStart_ = 0;
+};
+
+enum class Phase { Keys, Cards, Voice, After };
+
+class ConfigTextReader {
+public:
+    ConfigTextReader(std::string_view text, const ModelProfile& profile, std::vector<ParseIssue>* issues)
+        : text_(text), profile_(profile), issues_(issues), locator_(text), working_(std::make_unique<KeyConfig>()) {
+        working_->ResetCardTracks(); // keys empty and voice 0, 0, 0 from the zeroed storage
+    }
+
+    void Read();
+    void Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLoaded) const;
+
+private:
+    void Judge(const ConfigRecord& record);
+    void KeyRecordFound(const RecordNumbers& t);
+    void StoreSequence(const RecordNumbers& t, LayerSequence& sequence);
+    void CardRecordFound(const RecordNumbers& t);
+    void ReadCardSide(const RecordNumbers& t, int first, int width, const char* sideName,
+                      std::array<KeyValue, kSequenceCapacity>& values, std::int32_t& count);
+    void VoiceRecordFound(const RecordNumbers& t);
+    bool Reporting() const { return issues_ != nullptr && !quiet_; }
+    void Report(std::string_view reason);
+    // Builds the reason only when someone reads it: most texts are read without issues.
+    template <typename MakeReason> void ReportWith(MakeReason&& makeReason) {
+        if (Reporting()) {
+            Report(makeReason());
+        }
+    }
+    static std::string Num(long long value) { return std::to_string(value); }
+
+    std::string_view text_;
+    const ModelProfile& profile_;
+    std::vector<ParseIssue>* issues_;
+    LineLocator locator_;
+    std::unique_ptr<KeyConfig> working_;
+    Phase phase_ = Phase::Keys;
+    std::size_t recordOffset_ = 0;
+    bool quiet_ = false; // headings such as the format lines are read but never reported
+};
+
+void ConfigTextReader::Report(std::string_view reason) {
+    if (!Reporting()) {
+        return;
+    }
+    ParseIssue issue;
+    locator_.Locate(recordOffset_, issue);
+    issue.reason = std::string(reason);
+    issues_->push_back(std::move(issue));
+}
+
+void ConfigTextReader::Read() {
+    ConfigRecordSplitter splitter(text_);
+    while (const std::optional<ConfigRecord> record = splitter.Next()) {
+        recordOffset_ = record->offset;
+        quiet_ = false;
+        if (record->kind == RecordKind::Unterminated) {
+            Report("'<' without a closing '>': the rest of the text is not read");
+            return;
+        }
+        Judge(*record);
+    }
+}
+
+void ConfigTextReader::Judge(const ConfigRecord& record) {
+    const RecordNumbers t = ReadRecordNumbers(record.body);
+    quiet_ = t.heading || record.kind == RecordKind::Marker;
+    if (t.count == 0) {
+        Report(record.kind == RecordKind::StrayClose ? "'>' without '<': skipped"
+               : record.body.empty()                ? "empty record: skipped"
+                                                    : "no number followed by a space: skipped");
+        return;
+    }
+    if (t.moreThanRoom) {
+        Report("more than 64 numbers: the rest is ignored");
+    } else if (!t.ignoredText.empty() && phase_ != Phase::After) {
+        ReportWith([&] { return "text after the last number and its space is ignored: \"" +
+               std::string(t.ignoredText.substr(0, 20)) + "\""; });
+    }
+    if (phase_ == Phase::After) {
+        Report("record after the end of the voice section: ignored");
+        return;
+    }
+    if (t[0] == kEndRecord) {
+        phase_ = static_cast<Phase>(static_cast<int>(phase_) + 1);
+        return;
+    }
+    switch (phase_) {
+    case Phase::Keys: KeyRecordFound(t); break;
+    case Phase::Cards: CardRecordFound(t); break;
+    case Phase::Voice: VoiceRecordFound(t); break;
+    case Phase::After: break;
+    }
+}
+
+void ConfigTextReader::KeyRecordFound(const RecordNumbers& t) {
+    if (t[0] < 1 || t[0] > profile_.recordCount) {
+        ReportWith([&] { return "key number " + Num(t[0]) + " is outside 1.." + Num(profile_.recordCount) + ": skipped"; });
+        return;
+    }
+    if (t.count < 2) {
+        Report("key record without a layer number: skipped");
+        return;
+    }
+    if (t[1] < 1 || t[1] > kMaxLayers) {
+        ReportWith([&] { return "layer " + Num(t[1]) + " is outside 1..6: skipped"; });
+        return;
+    }
+    if (t.count == 2) {
+        return; // an empty layer: it stays empty, as every layer starts
+    }
+    const int keyIndex = t[0] - 1;
+    const int layer = t[1] - 1;
+    const bool usedKey = profile_.isUsedRecord(keyIndex);
+    if (!usedKey) {
+        ReportWith([&] { return "key " + Num(t[0]) + " is not used by this model: ignored"; });
+    }
+    KeyRecord& key = working_->keys[keyIndex];
+    if (t[2] >= kFirstLayerKeyStored && t[2] <= kLastLayerKeyStored) {
+        // A layer key on any of the six layers takes effect, also on a layer the model lacks.
+        key.layerKey = t[2] - kFirstLayerKeyValue;
+        if (t.count > 3) {
+            Report("numbers after the layer-key value are ignored");
+        }
+        return;
+    }
+    if (layer >= profile_.layerCount) {
+        ReportWith([&] { return "layer " + Num(t[1]) + " is not used by this model: ignored"; });
+    }
+    LayerSequence ignored; // what a key or layer outside the model reads into
+    StoreSequence(t, usedKey && layer < profile_.layerCount ? key.layers[layer] : ignored);
+}
+
+void ConfigTextReader::StoreSequence(const RecordNumbers& t, LayerSequence& sequence) {
+    sequence.count = 0;
+    for (int j = 2; j < t.count; ++j) {
+        const std::int32_t value = t[j] - 1;
+        if (!isCatalogueValue(value)) {
+            ReportWith([&] { return "value " + Num(t[j]) + " is outside the catalogue: dropped"; });
+        } else if (sequence.count == kSequenceCapacity) {
+            Report("more than 54 values: kept the first 54");
+            return;
+        } else {
+            sequence.values[sequence.count++] = value;
+        }
+    }
+}
+
+void ConfigTextReader::CardRecordFound(const RecordNumbers& t) {
+    if (t[0] < 0 || t[0] >= kCardTrackCount) {
+        ReportWith([&] { return "card track " + Num(t[0]) + " is outside 0..2: skipped"; });
+        return;
+    }
+    if (t.count < 4) {
+        ReportWith([&] { return "card record needs at least 4 numbers, has " + Num(t.count) + ": skipped"; });
+        return;
+    }
+    if (!isFlag(t[1]) || !isFlag(t[2])) {
+        Report("card enable and Enter must be 0 or 1: skipped");
+        return;
+    }
+    constexpr int kFullLayout = 3 + 2 * kCardSideValues;
+    constexpr int kShortLayout = 3 + 2 * 2;
+    const int width = t.count == kFullLayout ? kCardSideValues : 2;
+    if (t.count < kShortLayout) {
+        ReportWith([&] { return "card record has " + Num(t.count) + " numbers, the short layout 7: missing slots read as empty"; });
+    } else if (t.count > kShortLayout && t.count != kFullLayout) {
+        ReportWith([&] { return "card record has " + Num(t.count) + " numbers, neither 23 nor 7: read as 7, the rest ignored"; });
+    }
+    CardTrack& track = working_->cards[t[0]];
+    track.enabled = t[1];
+    track.enterKey = t[2];
+    ReadCardSide(t, 3, width, "prefix", track.prefix, track.prefixCount);
+    ReadCardSide(t, 3 + width, width, "suffix", track.suffix, track.suffixCount);
+}
+
+void ConfigTextReader::ReadCardSide(const RecordNumbers& t, int first, int width, const char* sideName,
+                                    std::array<KeyValue, kSequenceCapacity>& values, std::int32_t& count) {
+    count = 0;
+    bool gap = false;
+    bool closedUp = false;
+    for (int j = first; j < first + width; ++j) {
+        const std::int32_t stored = j < t.count ? t[j] : 0;
+        if (stored == 0) {
+            gap = true;
+            continue;
+        }
+        if (!isCatalogueValue(stored - 1)) {
+            ReportWith([&] { return "value " + Num(stored) + " is outside the catalogue: dropped"; });
+            continue;
+        }
+        if (gap && !closedUp) {
+            ReportWith([&] { return std::string("empty ") + sideName + " slot before a value: the values are closed up"; });
+            closedUp = true;
+        }
+        values[count++] = stored - 1;
+    }
+}
+
+void ConfigTextReader::VoiceRecordFound(const RecordNumbers& t) {
+    if (t[0] != 1) {
+        ReportWith([&] { return "voice record starts with " + Num(t[0]) + ", not 1: skipped"; });
+    } else if (t.count != 4) {
+        ReportWith([&] { return "voice record needs 4 numbers, has " + Num(t.count) + ": skipped"; });
+    } else if (!isFlag(t[1]) || !isFlag(t[2]) || !isFlag(t[3])) {
+        Report("voice settings must be 0 or 1: skipped");
+    } else {
+        working_->voice = VoiceSet{t[1], t[2], t[3]};
+    }
+}
+
+void ConfigTextReader::Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLoaded) const {
+    const int layers = std::clamp(profile_.layerCount, 0, kMaxLayers);
+    for (int keyIndex = 0; keyIndex < kKeyRecordCount; ++keyIndex) {
+        if (!profile_.isUsedRecord(keyIndex)) {
+            continue;
+        }
+        const KeyRecord& from = working_->keys[keyIndex];
+        KeyRecord& to = config.keys[keyIndex];
+        to.layerKey = from.layerKey;
+        for (int layer = 0; layer < layers; ++layer) {
+            const LayerSequence& sequence = from.layers[layer];
+            to.layers[layer].count = sequence.count;
+            std::copy_n(sequence.values.begin(), sequence.count, to.layers[layer].values.begin());
+        }
+        if (onKeyLoaded) {
+            onKeyLoaded(keyIndex);
+        }
+    }
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        const CardTrack& from = working_->cards[track];
+        CardTrack& to = config.cards[track];
+        to.enabled = from.enabled;
+        to.enterKey = from.enterKey;
+        to.prefixCount = from.prefixCount;
+        to.suffixCount = from.suffixCount;
+        std::copy_n(from.prefix.begin(), kCardSideValues, to.prefix.begin());
+        std::copy_n(from.suffix.begin(), kCardSideValues, to.suffix.begin());
+    }
+    config.voice = working_->voice;
+}
+
+} // namespace
+
+void ParseConfigText(std::string_view text, const ModelProfile& profile, KeyConfig& config,
+                     const KeyLoadedCallback& onKeyLoaded, std::vector<ParseIssue>* issues) {
+    ConfigTextReader reader(text, profile, issues);
+    reader.Read();
+    reader.Apply(config, onKeyLoaded);
+}
+
+} // namespace kit

@@ -1,0 +1,131 @@
+#include "file/ConfigText.h"
+
+#include <gtest/gtest.h>
+
+namespace kit {
+namespace {
+
+LocalTime fixedTime() { return {2024, 1, 2, 3, 4, 5}; }
+
+// Every used record filled: sequences of varied length (up to 54), some layer keys, custom tracks.
+KeyConfig busyConfig(const ModelProfile& profile) {
+    KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    for (int key : profile.usedRecords()) {
+        if (key % 7 == 3) {
+            config.SetLayerKey(key, 1 + key % profile.layerCount, profile.layerCount);
+            continue;
+        }
+        for (int layer = 0; layer < profile.layerCount; ++layer) {
+            std::vector<KeyValue> values;
+            for (int j = 0; j < (key * 5 + layer * 11) % 55; ++j) {
+                values.push_back((key + layer * 13 + j * 17) % kKeyValueCount % (kLastOrdinaryValue + 1));
+            }
+            values.push_back(kDelayValue);
+            config.SetKeySequence(key, layer, values);
+        }
+    }
+    config.SetCardSequence(0, 0, std::vector<KeyValue>{0, 1, 2, 3, 4, 5, 6, 7, 8, 113});
+    config.SetCardSequence(1, 1, {});
+    config.SetCardSequence(2, 0, {});
+    config.SetCardSequence(2, 1, std::vector<KeyValue>{106, 105, 104});
+    config.cards[1].enabled = 0;
+    config.cards[2].enterKey = 0;
+    config.voice = VoiceSet{1, 0, 1};
+    return config;
+}
+
+// What a loader could have left behind: every record, layer and slot filled.
+KeyConfig dirtyConfig() {
+    KeyConfig config;
+    for (KeyRecord& record : config.keys) {
+        record.layerKey = 0;
+        for (LayerSequence& layer : record.layers) {
+            layer.count = 3;
+            layer.values.fill(99);
+        }
+    }
+    for (CardTrack& track : config.cards) {
+        track = CardTrack{0, 0, 5, {}, 5, {}};
+        track.prefix.fill(7);
+        track.suffix.fill(8);
+    }
+    config.voice = VoiceSet{1, 1, 1};
+    return config;
+}
+
+std::vector<KeyValue> used(const LayerSequence& s) { return {s.used().begin(), s.used().end()}; }
+
+} // namespace
+
+void PrintTo(Model model, std::ostream* out) { *out << ProfileFor(model).modelName; }
+
+namespace {
+
+class ConfigTextRoundTrip : public ::testing::TestWithParam<Model> {};
+
+TEST_P(ConfigTextRoundTrip, WrittenFileReadsBackCleanly) {
+    const ModelProfile& profile = ProfileFor(GetParam());
+    const KeyConfig original = busyConfig(profile);
+    const std::string text = FormatConfigText(original, profile, "USER.dat", fixedTime);
+
+    KeyConfig loaded = dirtyConfig();
+    std::vector<int> refreshed;
+    std::vector<ParseIssue> issues;
+    ParseConfigText(text, profile, loaded, [&](int key) { refreshed.push_back(key); }, &issues);
+
+    for (const ParseIssue& issue : issues) {
+        ADD_FAILURE() << issue.line << ":" << issue.column << " " << issue.reason;
+    }
+    EXPECT_EQ(refreshed, profile.usedRecords());
+    for (int key : profile.usedRecords()) {
+        EXPECT_EQ(loaded.keys[key].layerKey, original.keys[key].layerKey) << key;
+        for (int layer = 0; layer < profile.layerCount; ++layer) {
+            // A layer key's sequences are not written: they come back empty.
+            const std::vector<KeyValue> expected =
+                original.keys[key].layerKey != 0 ? std::vector<KeyValue>{} : used(original.keys[key].layers[layer]);
+            EXPECT_EQ(used(loaded.keys[key].layers[layer]), expected) << key << "/" << layer;
+        }
+    }
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        const CardTrack& a = original.cards[track];
+        const CardTrack& b = loaded.cards[track];
+        EXPECT_EQ(b.enabled, a.enabled);
+        EXPECT_EQ(b.enterKey, a.enterKey);
+        EXPECT_EQ(std::vector<KeyValue>(b.usedPrefix().begin(), b.usedPrefix().end()),
+                  std::vector<KeyValue>(a.usedPrefix().begin(), a.usedPrefix().end()));
+        EXPECT_EQ(std::vector<KeyValue>(b.usedSuffix().begin(), b.usedSuffix().end()),
+                  std::vector<KeyValue>(a.usedSuffix().begin(), a.usedSuffix().end()));
+    }
+    EXPECT_EQ(loaded.voice.repeat, 1);
+    EXPECT_EQ(loaded.voice.sound, 0);
+    EXPECT_EQ(loaded.voice.mode, 1);
+    // Records the model does not use keep what they held.
+    for (int key = 0; key < kKeyRecordCount; ++key) {
+        if (!profile.isUsedRecord(key)) {
+            EXPECT_EQ(loaded.keys[key].layers[0].count, 3) << key;
+        }
+    }
+    // Read into a fresh configuration and written again, the text is the same.
+    KeyConfig fresh = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    ParseConfigText(text, profile, fresh);
+    EXPECT_TRUE(FormatConfigText(fresh, profile, "USER.dat", fixedTime) == text);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModels, ConfigTextRoundTrip, ::testing::ValuesIn(kAllModels),
+                         [](const ::testing::TestParamInfo<Model>& param) {
+                             return std::string(ProfileFor(param.param).modelName);
+                         });
+
+TEST(ConfigTextRoundTripOrder, CallbackSeesEachKeyStoredAndCardsNotYetApplied) {
+    const ModelProfile& tallow = ProfileFor(Model::Tallow);
+    const KeyConfig original = busyConfig(tallow);
+    KeyConfig loaded = dirtyConfig();
+    ParseConfigText(FormatConfigText(original, tallow, "a.dat", fixedTime), tallow, loaded, [&](int key) {
+        EXPECT_EQ(loaded.keys[key].layerKey, original.keys[key].layerKey);
+        EXPECT_EQ(loaded.cards[0].prefixCount, 5); // tracks and voice are applied after the keys
+    });
+    EXPECT_EQ(loaded.cards[0].prefixCount, 10);
+}
+
+} // namespace
+} // namespace kit

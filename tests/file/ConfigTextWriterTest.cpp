@@ -1,0 +1,83 @@
+#include "file/ConfigText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace kit {
+namespace {
+
+LocalTime exampleTime() { return {2016, 7, 28, 9, 5, 3}; }
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(KIT_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+TEST(ConfigTextWriterTest, WorkedExampleMatchesTheGoldenFileByteForByte) {
+    const ModelProfile& brindle = ProfileFor(Model::Brindle);
+    KeyConfig config = KeyConfig::StartUp(brindle.recordCount, brindle.layerCount);
+    config.SetKeySequence(0, 0, std::vector<KeyValue>{42, 59});
+    config.SetLayerKey(1, 2, brindle.layerCount);
+    config.cards[1] = CardTrack{};
+    config.cards[2] = CardTrack{};
+    config.voice = VoiceSet{1, 1, 0};
+    const std::string bytes = ConfigFileBytes(FormatConfigText(config, brindle, "USER.dat", exampleTime));
+    const std::string golden = readFixture("brindle_example.dat");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(bytes, golden);
+    EXPECT_EQ(TextUpToNull(bytes).size(), bytes.size() - 1);
+}
+
+TEST(ConfigTextWriterTest, DatePadsMonthDayWithZerosAndTimeWithSpaces) {
+    const ModelProfile& tallow = ProfileFor(Model::Tallow);
+    const auto clock = [] { return LocalTime{987, 12, 1, 23, 0, 59}; };
+    const std::string text = FormatConfigText(KeyConfig::StartUp(84, 6), tallow, "k.dat", clock);
+    EXPECT_EQ(linesOf(text)[4], "* @date\t\t\t\t 987-12-01 23: 0:59");
+    EXPECT_EQ(linesOf(text)[1], "* @file\t\t\t\tk.dat");
+}
+
+TEST(ConfigTextWriterTest, LayerKeyIsWrittenOnEveryLayerOfTheModel) {
+    for (Model model : kAllModels) {
+        const ModelProfile& profile = ProfileFor(model);
+        KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+        config.SetKeySequence(8, 0, std::vector<KeyValue>{1, 2}); // hidden by the layer key
+        config.SetLayerKey(8, 2, profile.layerCount);
+        const std::vector<std::string> lines = linesOf(FormatConfigText(config, profile, "x.dat", exampleTime));
+        const auto first = std::find(lines.begin(), lines.end(), "<9 1 109 >");
+        ASSERT_NE(first, lines.end());
+        for (int layer = 1; layer <= profile.layerCount; ++layer) {
+            EXPECT_EQ(*(first + layer - 1), "<9 " + std::to_string(layer) + " 109 >");
+        }
+        EXPECT_EQ(*(first + profile.layerCount), "<10 1 >");
+        EXPECT_EQ(lines.size(), model == Model::Quill ? 357u : 533u);
+    }
+}
+
+TEST(ConfigTextWriterTest, CardSidesWriteTenSlotsAtMost) {
+    KeyConfig config = KeyConfig::StartUp(84, 6);
+    config.cards[2].prefixCount = 12; // more than a side holds: only ten are written
+    for (int i = 0; i < 12; ++i) {
+        config.cards[2].prefix[i] = i;
+    }
+    config.cards[2].suffixCount = 0;
+    const std::vector<std::string> lines =
+        linesOf(FormatConfigText(config, ProfileFor(Model::Tallow), "x.dat", exampleTime));
+    EXPECT_EQ(lines[522], "<2 1 1 1 2 3 4 5 6 7 8 9 10 0 0 0 0 0 0 0 0 0 0 >");
+}
+
+} // namespace
+} // namespace kit
