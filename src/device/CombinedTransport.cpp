@@ -1,5 +1,6 @@
 #include "device/CombinedTransport.h"
 
+#include "device/EmulatorFolder.h"
 #include "device/EmulatorTransport.h"
 #include "device/HidTransport.h"
 #include "device/UsbIds.h"
@@ -40,7 +41,7 @@ std::unique_ptr<DeviceTransport> DefaultTransport(std::optional<Model> model) {
     for (Model candidate : kAllModels) {
         if (!model || *model == candidate) {
             targets.push_back({UsbIdFor(candidate), std::string(ProfileFor(candidate).modelName)});
-            emulatedModels.emplace_back(ProfileFor(candidate).modelName);
+            emulatedModels.push_back(EmulatorModelName(candidate));
         }
     }
     std::vector<std::unique_ptr<DeviceTransport>> parts;

@@ -49,6 +49,14 @@ bool PrepareEmulatorFolder(const std::string& folder, std::string& error) {
     return IsPrivateFolder(folder, error);
 }
 
+std::string EmulatorModelName(Model model) {
+    std::string name(ProfileFor(model).modelName);
+    for (char& c : name) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return name;
+}
+
 std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid) {
     return modelName + "-" + std::to_string(pid) + ".sock";
 }
@@ -75,6 +83,27 @@ std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileNam
 }
 
 bool ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+void RemoveStaleEmulatorSockets(const std::string& folder) {
+    std::string ignored;
+    if (!IsPrivateFolder(folder, ignored)) {
+        return;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto socket = ParseEmulatorSocketName(entry->d_name);
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info{};
+        if (socket && !ProcessAlive(socket->pid) && ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+            info.st_uid == ::getuid()) {
+            ::unlink(path.c_str());
+        }
+    }
+    ::closedir(dir);
+}
 
 std::vector<EmulatorSocket> ListEmulatorSockets(const std::string& folder) {
     std::vector<EmulatorSocket> sockets;

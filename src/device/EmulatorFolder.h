@@ -2,6 +2,8 @@
 // Where emulated keyboards (kitemu) listen: one Unix-domain socket each, named
 // "<model>-<pid>.sock", in $XDG_RUNTIME_DIR/kitemu. The folder must belong to the user and be
 // closed to group and others (0700); sockets of another user or open to others are ignored.
+#include "model/ModelProfile.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -25,6 +27,10 @@ bool IsPrivateFolder(const std::string& folder, std::string& error);
 // The sockets of running emulators in the folder, sorted by name. Sockets whose process is
 // gone, that belong to someone else or that others could use are left out.
 std::vector<EmulatorSocket> ListEmulatorSockets(const std::string& folder);
+// The model as socket names carry it: "tallow".
+std::string EmulatorModelName(Model model);
+// Removes our sockets whose emulator died without cleaning up.
+void RemoveStaleEmulatorSockets(const std::string& folder);
 // "<model>-<pid>.sock"
 std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid);
 // Parses a socket file name; nothing when it is not one of ours.

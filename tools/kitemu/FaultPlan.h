@@ -1,0 +1,37 @@
+#pragma once
+// Faults to inject into the next transfers, each used once, in the order given.
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit::emu {
+
+enum class FaultKind { Unplug, Corrupt, Drop, Stall, RefuseCommit, FailRead };
+
+struct Fault {
+    FaultKind kind = FaultKind::Drop;
+    std::size_t report = 0; // data report, counted from 0 within the transfer
+
+    // Whether the fault can happen in a write (else in a read).
+    bool appliesTo(bool write) const;
+    std::string describe() const;
+};
+
+// "KIND@N"; refuse-commit and fail-read take no N (one is accepted and ignored). Nothing, with
+// the reason in error, when the text is not a fault.
+std::optional<Fault> ParseFault(std::string_view text, std::string& error);
+
+class FaultPlan {
+public:
+    void add(const Fault& fault) { pending_.push_back(fault); }
+    // The fault for a transfer that starts now: the next one, if it can happen in this
+    // direction. One that cannot waits for a transfer in which it can.
+    std::optional<Fault> takeFor(bool write);
+    bool empty() const { return pending_.empty(); }
+
+private:
+    std::deque<Fault> pending_;
+};
+
+} // namespace kit::emu

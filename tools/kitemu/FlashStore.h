@@ -1,0 +1,29 @@
+#pragma once
+// The emulated keyboard's flash: the stored write image, kept in a state file that is replaced
+// atomically, so that an interrupted commit leaves the previous image.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kit::emu {
+
+class FlashStore {
+public:
+    FlashStore(std::string path, std::size_t imageBytes) : path_(std::move(path)), image_(imageBytes, 0) {}
+
+    // Loads the state file. A missing file is a new keyboard: all zeros. False with the reason
+    // when the file cannot be read or holds an image of another size.
+    bool load(std::string& error);
+    // Replaces the state file with image; on failure the file and the stored image are as before.
+    bool commit(std::span<const std::uint8_t> image, std::string& error);
+
+    const std::vector<std::uint8_t>& image() const { return image_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::vector<std::uint8_t> image_;
+};
+
+} // namespace kit::emu
