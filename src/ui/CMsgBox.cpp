@@ -1,0 +1,239 @@
+#include "ui/CMsgBox.h"
+
+#include "ui/platform/Pictures.h"
+#include "ui/platform/UiMessages.h"
+#include "ui/platform/UiResources.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+#include <deque>
+
+namespace kit {
+namespace {
+
+constexpr int kTemplateId = 172;
+constexpr int kBandId = 1104;
+constexpr int kIconId = 1102;
+constexpr int kTextId = 1103;
+constexpr QSize kButtonSize(86, 30);
+constexpr int kProgressHeight = 20;
+
+QPointer<QWidget>& MainWindowPointer() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+struct Hooks {
+    CMsgBox::Answerer answerer;
+    std::deque<int> answers;
+    QList<CMsgBox::Shown> shown;
+    std::function<void()> beep;
+};
+
+Hooks& TheHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+
+int MinimumWidth(int controlSet) {
+    switch (controlSet) {
+    case CMsgBox::MSGBOX_OK: return 86;
+    case CMsgBox::MSGBOX_OKCANCEL:
+    case CMsgBox::MSGBOX_YESNO: return 182;
+    case CMsgBox::MSGBOX_PROGRESS: return 320;
+    default: return 0;
+    }
+}
+
+void WhiteBackground(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void SetMainWindow(QWidget* window) { MainWindowPointer() = window; }
+QWidget* MainWindow() { return MainWindowPointer().data(); }
+
+CMsgBox::CMsgBox(QWidget* owner) : DialogWindow(owner != nullptr ? owner : MainWindow()) {
+    setWindowTitle(QStringLiteral("Dialog"));
+    OnMessage(UM_MSGBOX_CLOSE, [this](std::intptr_t, std::intptr_t) { done(IDOK); });
+    OnMessage(UM_MSGBOX_PROGRESS, [this](std::intptr_t percent, std::intptr_t) { OnProgress(percent); });
+}
+
+void CMsgBox::SetContent(const QString& title, const QString& text, int style) {
+    title_ = title;
+    text_ = text;
+    style_ = style;
+}
+
+int CMsgBox::IconPicture() const {
+    switch (style_ & 0xF0) {
+    case MSGBOX_ICON_QUESTION: return 175;
+    case MSGBOX_ICON_ERROR: return 174;
+    case MSGBOX_ICON_WAIT: return 176;
+    default: return 173;
+    }
+}
+
+void CMsgBox::setAnswerer(Answerer answerer) { TheHooks().answerer = std::move(answerer); }
+void CMsgBox::setNextAnswer(int result) { TheHooks().answers.push_back(result); }
+void CMsgBox::clearAnswers() {
+    TheHooks().answers.clear();
+    TheHooks().answerer = nullptr;
+}
+const QList<CMsgBox::Shown>& CMsgBox::shownBoxes() { return TheHooks().shown; }
+void CMsgBox::clearShown() { TheHooks().shown.clear(); }
+void CMsgBox::setBeepHook(std::function<void()> hook) { TheHooks().beep = std::move(hook); }
+
+int CMsgBox::DoModal() {
+    Hooks& hooks = TheHooks();
+    hooks.shown.append({title_, text_, style_});
+    if (hooks.answerer) {
+        if (const auto answer = hooks.answerer(*this)) {
+            return *answer;
+        }
+    }
+    if (!hooks.answers.empty()) {
+        const int answer = hooks.answers.front();
+        hooks.answers.pop_front();
+        return answer;
+    }
+    Initialise();
+    if (hooks.beep) {
+        hooks.beep();
+    } else {
+        QApplication::beep();
+    }
+    return exec();
+}
+
+void CMsgBox::Initialise() {
+    if (initialised_) {
+        return;
+    }
+    initialised_ = true;
+    const auto dialogTemplate = DialogTemplate::Load(kTemplateId).value_or(DialogTemplate{});
+    CreateControls(dialogTemplate, this);
+    band_ = ControlAs<QLabel>(kBandId);
+    iconLabel_ = ControlAs<QLabel>(kIconId);
+    textLabel_ = ControlAs<QLabel>(kTextId);
+    for (QLabel* label : {band_, iconLabel_, textLabel_}) {
+        if (label == nullptr) {
+            return; // a broken template: show an empty box rather than crash
+        }
+        WhiteBackground(label);
+    }
+    if (ControlSet() == MSGBOX_PROGRESS) {
+        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
+    }
+    setWindowTitle(title_);
+    textLabel_->setText(text_);
+    const int minimumWidth = CreateControlSet();
+
+    const int textWidth = textLabel_->fontMetrics().horizontalAdvance(text_);
+    textLabel_->resize(textWidth, textLabel_->height());
+    const int width = std::max(textWidth, minimumWidth) + textLabel_->x() + 28;
+    band_->resize(width, band_->height());
+    setFixedSize(width, Units().y(dialogTemplate.units.height()));
+    PlaceControls();
+
+    iconLabel_->setPixmap(Pictures::Load(IconPicture()));
+    iconLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    iconLabel_->raise();
+}
+
+QPushButton* CMsgBox::CreateButton(int stringId, int result) {
+    auto* button = new QPushButton(UiResources::String(stringId), this);
+    button->setFixedSize(kButtonSize);
+    button->setAutoDefault(true);
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    return button;
+}
+
+int CMsgBox::CreateControlSet() {
+    switch (ControlSet()) {
+    case MSGBOX_OK:
+        secondButton_ = CreateButton(27, IDOK);
+        secondButton_->setDefault(true);
+        break;
+    case MSGBOX_OKCANCEL:
+        firstButton_ = CreateButton(27, IDOK);
+        firstButton_->setDefault(true);
+        secondButton_ = CreateButton(28, IDCANCEL);
+        break;
+    case MSGBOX_YESNO:
+        firstButton_ = CreateButton(29, IDYES);
+        secondButton_ = CreateButton(30, IDNO);
+        break;
+    case MSGBOX_PROGRESS:
+        progressBar_ = new QProgressBar(this);
+        progressBar_->setObjectName(QString::number(kProgressBarId));
+        progressBar_->setRange(0, 100);
+        progressBar_->setValue(0);
+        progressBar_->setTextVisible(false);
+        progressBar_->resize(300, kProgressHeight);
+        RegisterControl(kProgressBarId, progressBar_);
+        break;
+    default: break;
+    }
+    if (firstButton_ != nullptr) {
+        firstButton_->setFocus();
+    } else if (secondButton_ != nullptr) {
+        secondButton_->setFocus();
+    }
+    return MinimumWidth(ControlSet());
+}
+
+// Buttons keep fixed distances from the right and bottom edges whatever the width.
+void CMsgBox::PlaceControls() {
+    const int right = width();
+    const int bottom = height();
+    if (firstButton_ != nullptr) {
+        firstButton_->move(right - 212, bottom - 42);
+    }
+    if (secondButton_ != nullptr) {
+        secondButton_->move(right - 116, bottom - 42);
+    }
+    if (progressBar_ != nullptr) {
+        progressBar_->setGeometry(15, bottom - 36, right - 40, kProgressHeight);
+    }
+}
+
+void CMsgBox::OnProgress(std::intptr_t percent) {
+    const int value = static_cast<int>(percent);
+    if (progressBar_ != nullptr) {
+        progressBar_->setValue(std::clamp(value, 0, 100));
+    }
+    setWindowTitle(title_ + QStringLiteral("[%1%]").arg(value));
+}
+
+void CMsgBox::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool endsBox = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (ControlSet() == MSGBOX_PROGRESS && endsBox) {
+        event->accept(); // the user cannot end a transfer's box from the keyboard
+        return;
+    }
+    DialogWindow::keyPressEvent(event);
+}
+
+void CMsgBox::closeEvent(QCloseEvent* event) {
+    if (ControlSet() == MSGBOX_PROGRESS) {
+        event->ignore();
+        return;
+    }
+    DialogWindow::closeEvent(event);
+}
+
+} // namespace kit

@@ -1,0 +1,51 @@
+#include "ui/app/LanguageSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <array>
+
+namespace kit {
+
+LanguageSettings::LanguageSettings(std::string_view settingsFolder) {
+    QString name = QString::fromUtf8(settingsFolder.data(), static_cast<qsizetype>(settingsFolder.size()));
+    while (name.startsWith(u'\\') || name.startsWith(u'/')) {
+        name.remove(0, 1);
+    }
+    // Without a data home the folder stands at the root, as the settings always did.
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    folder_ = home + u'/' + name;
+}
+
+QString LanguageSettings::FilePath() const { return folder_ + QStringLiteral("/Language.ini"); }
+
+std::optional<int> LanguageSettings::Read() const {
+    QFile file(FilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(4);
+    quint32 value = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        value |= static_cast<quint32>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    }
+    return static_cast<int>(value);
+}
+
+LanguageSettings::WriteResult LanguageSettings::Write(int languageId) const {
+    if (!QDir().mkpath(folder_)) {
+        return WriteResult::FolderFailed;
+    }
+    const auto value = static_cast<quint32>(languageId);
+    const std::array<char, 4> bytes{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                                    static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
+    QSaveFile file(FilePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), 4) != 4 || !file.commit()) {
+        return WriteResult::FileFailed;
+    }
+    return WriteResult::Written;
+}
+
+} // namespace kit

@@ -1,0 +1,235 @@
+#include "ui/main/CTallowKitDlg.h"
+
+#include "device/DeviceMessages.h"
+#include "ui/CMsgBox.h"
+#include "ui/app/CTallowKitApp.h"
+#include "ui/app/SelfRestart.h"
+#include "ui/controls/CButtonCtrl.h"
+#include "ui/controls/CPictureCtrl.h"
+#include "ui/main/KeyGrid.h"
+#include "ui/main/KeyTexts.h"
+#include "ui/main/LinkStatus.h"
+#include "ui/main/MainCommands.h"
+#include "ui/main/MainIds.h"
+#include "ui/main/MainToolBar.h"
+#include "ui/platform/MenuResource.h"
+#include "ui/platform/Pictures.h"
+#include "ui/platform/UiMessages.h"
+#include "ui/platform/UiResources.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kit {
+namespace {
+
+constexpr int kToolbarGap = 4; // pixels between the toolbar and the keyboard's frame
+
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+} // namespace
+
+CTallowKitDlg::CTallowKitDlg(CTallowKitApp& app, std::unique_ptr<CTallowInterface> device)
+    : app_(app), deviceInterface_(device ? std::move(device) : std::make_unique<CTallowInterface>(app.profile.model)) {
+    SetMainWindow(this);
+    OnInitDialog();
+}
+
+CTallowKitDlg::~CTallowKitDlg() {
+    deviceInterface_.reset(); // nothing is posted to this window after this
+    if (MainWindow() == this) {
+        SetMainWindow(nullptr);
+    }
+}
+
+void CTallowKitDlg::OnInitDialog() {
+    setWindowTitle(FromView(app_.profile.dialogCaption));
+    setWindowIcon(Pictures::ProgramIcon());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    menuBar_ = MenuResource::LoadMenuBar(main_ids::kMainMenu, this, [this](int command) { Commands().Dispatch(command); });
+    layout->setMenuBar(menuBar_);
+    auto* surface = new QWidget(this);
+    layout->addWidget(surface);
+    const int minimizeFlag = BuildSurface(surface);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | (minimizeFlag != 0 ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0)));
+
+    FillLayerBox();
+    InstallHandlers();
+    InstallMainCommands(*this);
+
+    deviceConnected_ = false;
+    deviceInterface_->Open(this);
+}
+
+// Places the template's controls, the keys, the key-lock positions and the dial; returns
+// whether the window has a minimise button.
+int CTallowKitDlg::BuildSurface(QWidget* surface) {
+    const auto dialogTemplate = DialogTemplate::Load(main_ids::kDialogTemplate).value_or(DialogTemplate{});
+    const ModelProfile& profile = app_.profile;
+    const StringSet set = UiResources::InterfaceSet();
+
+    toolBar_ = new MainToolBar(surface, [this](int command) { Commands().Dispatch(command); });
+    // The template leaves room at the top for the toolbar; move everything down if it is taller.
+    int topUnits = profile.dialPosition(set).y;
+    for (const auto& control : dialogTemplate.controls) {
+        topUnits = std::min(topUnits, control.units.y());
+    }
+    const int yOffset = std::max(0, toolBar_->sizeHint().height() + kToolbarGap - Units().y(topUnits));
+
+    CreateControls(dialogTemplate, surface, yOffset);
+    const DialogPoint dial = profile.dialPosition(set);
+    layerDial_ = new CPictureCtrl(surface);
+    layerDial_->setGeometry(QRect(Units().point(dial.x, dial.y) + QPoint(0, yOffset),
+                                  Units().size(kDialWidthUnits, kDialHeightUnits)));
+    RegisterControl(main_ids::kLayerDial, layerDial_);
+    keyGrid_ = std::make_unique<KeyGrid>(profile, set, Units(), surface, yOffset,
+                                         [this](int controlId) { OnKeyClicked(controlId); });
+    for (int k = 0; k < kKeyRecordCount; ++k) {
+        RegisterControl(kFirstKeyButtonId + k, keyGrid_->Button(k));
+    }
+
+    layerBox_ = ControlAs<QComboBox>(main_ids::kLayerBox);
+    contentBox_ = ControlAs<QPlainTextEdit>(main_ids::kContentBox);
+    statusText_ = ControlAs<QLabel>(main_ids::kStatusText);
+    linkPicture_ = ControlAs<CPictureCtrl>(main_ids::kLinkPicture);
+    decorationPicture_ = ControlAs<CPictureCtrl>(main_ids::kDecorationPicture);
+
+    const QSize client = Units().size(dialogTemplate.units.width(), dialogTemplate.units.height());
+    surface->setFixedSize(client.width(), client.height() + yOffset);
+    toolBar_->setGeometry(0, 0, client.width(), toolBar_->sizeHint().height());
+    toolBar_->raise();
+
+    linkStatus_ = std::make_unique<LinkStatus>(linkPicture_, statusText_);
+    if (decorationPicture_ != nullptr) {
+        decorationPicture_->SetPicture(main_ids::kDecoration);
+    }
+    layerDial_->SetPicture(main_ids::kFirstDialPicture);
+    return dialogTemplate.hasFlag(QStringLiteral("minimize")) ? 1 : 0;
+}
+
+void CTallowKitDlg::FillLayerBox() {
+    if (layerBox_ == nullptr) {
+        return;
+    }
+    for (int layer = 0; layer < app_.profile.layerCount; ++layer) {
+        layerBox_->addItem(UiResources::String(main_ids::kFirstLayerName + layer));
+    }
+    layerBox_->setCurrentIndex(0);
+    connect(layerBox_, &QComboBox::currentIndexChanged, this, [this](int index) { OnLayerChanged(index); });
+}
+
+void CTallowKitDlg::InstallHandlers() {
+    OnMessage(UM_KEY_HOVER, [this](std::intptr_t id, std::intptr_t) { OnKeyHover(static_cast<int>(id)); });
+    OnMessage(UM_KEY_LEAVE, [this](std::intptr_t id, std::intptr_t) { OnKeyLeave(static_cast<int>(id)); });
+    OnMessage(UM_USB_ONLINE, [this](std::intptr_t, std::intptr_t) { OnUsbOnline(); });
+    OnMessage(UM_USB_OFFLINE, [this](std::intptr_t, std::intptr_t) { OnUsbOffline(); });
+    Commands().Set(main_ids::kQuit, [this] { OnQuit(); });
+}
+
+CButtonCtrl* CTallowKitDlg::KeyButton(int keyIndex) const { return keyGrid_ ? keyGrid_->Button(keyIndex) : nullptr; }
+
+void CTallowKitDlg::refreshKey(int keyIndex) {
+    CButtonCtrl* button = KeyButton(keyIndex);
+    if (button == nullptr) {
+        return;
+    }
+    const KeyRecord& key = app_.config().keys[static_cast<std::size_t>(keyIndex)];
+    button->SetCaption(KeyCaption(key, app_.selection.currentLayer, app_.catalogue()));
+}
+
+void CTallowKitDlg::ResetLayerSelection() {
+    app_.selection.currentKey = 0;
+    if (layerBox_ != nullptr && layerBox_->currentIndex() != 0) {
+        layerBox_->setCurrentIndex(0); // runs OnLayerChanged
+        return;
+    }
+    OnLayerChanged(0);
+}
+
+void CTallowKitDlg::OnKeyClicked(int controlId) {
+    app_.selection.currentKey = controlId - kFirstKeyButtonId;
+    if (keyEditor_) {
+        keyEditor_(*this);
+    }
+    refreshKey(app_.selection.currentKey);
+}
+
+void CTallowKitDlg::OnLayerChanged(int index) {
+    if (index < 0) {
+        return;
+    }
+    app_.selection.currentLayer = index;
+    layerDial_->SetPicture(static_cast<unsigned>(main_ids::kFirstDialPicture + index));
+    for (int k = 0; k < app_.profile.recordCount; ++k) {
+        if (app_.config().keys[static_cast<std::size_t>(k)].layerKey == 0) {
+            refreshKey(k);
+        }
+    }
+}
+
+void CTallowKitDlg::ShowKeyContent(int keyIndex) {
+    if (keyIndex < 0 || keyIndex >= kKeyRecordCount || contentBox_ == nullptr) {
+        return;
+    }
+    const KeyRecord& key = app_.config().keys[static_cast<std::size_t>(keyIndex)];
+    QString text = KeyContentText(key, app_.profile.layerCount, app_.catalogue());
+    if (key.layerKey == 0) {
+        text = FitContentText(text, contentBox_->fontMetrics(), contentBox_->width());
+    }
+    contentText_ = text;
+    contentBox_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void CTallowKitDlg::OnKeyHover(int controlId) { ShowKeyContent(controlId - kFirstKeyButtonId); }
+
+void CTallowKitDlg::OnKeyLeave(int) {
+    contentText_.clear();
+    if (contentBox_ != nullptr) {
+        contentBox_->clear();
+    }
+}
+
+void CTallowKitDlg::OnUsbOnline() {
+    deviceConnected_ = true;
+    linkStatus_->SetOnline(true);
+}
+
+void CTallowKitDlg::OnUsbOffline() {
+    deviceConnected_ = false;
+    linkStatus_->SetOnline(false);
+}
+
+void CTallowKitDlg::OnQuit() {
+    restartPending_ = false;
+    PostClose();
+}
+
+void CTallowKitDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: event->accept(); return; // neither closes the window nor presses a button
+    default: DialogWindow::keyPressEvent(event);
+    }
+}
+
+void CTallowKitDlg::closeEvent(QCloseEvent* event) {
+    if (restartPending_) {
+        RestartProgram(); // the window closes whether or not the new instance started
+    }
+    DialogWindow::closeEvent(event);
+}
+
+} // namespace kit

@@ -1,0 +1,58 @@
+#include "ui/main/KeyContextMenu.h"
+
+#include "ui/app/CTallowKitApp.h"
+#include "ui/main/CTallowKitDlg.h"
+#include "ui/main/MainIds.h"
+#include "ui/platform/MenuResource.h"
+#include "ui/platform/PopupMenu.h"
+#include "ui/platform/UiMessages.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include <memory>
+
+namespace kit {
+namespace {
+
+void ShowMenu(CTallowKitDlg& dialog, int controlId) {
+    dialog.App().selection.currentKey = controlId - kFirstKeyButtonId;
+    std::unique_ptr<QMenu> menu(MenuResource::LoadPopup(main_ids::kKeyContextMenu, 0, &dialog, [&dialog](int command) {
+        dialog.Commands().Dispatch(command);
+    }));
+    if (menu) {
+        PopupMenu::Run(*menu, QCursor::pos());
+    }
+}
+
+// Applies a key operation to the current key and shows the result on its button.
+template <class Operation> void OnCurrentKey(CTallowKitDlg& dialog, Operation operation) {
+    CTallowKitApp& app = dialog.App();
+    const int key = app.selection.currentKey;
+    if (key < 0 || key >= kKeyRecordCount) {
+        return;
+    }
+    operation(app.config(), key, app.profile.layerCount, app.selection.currentLayer);
+    dialog.refreshKey(key);
+}
+
+} // namespace
+
+void InstallKeyContextMenu(CTallowKitDlg& dialog) {
+    dialog.OnMessage(UM_KEY_RBUTTONUP, [&dialog](std::intptr_t id, std::intptr_t) { ShowMenu(dialog, static_cast<int>(id)); });
+    CommandTable& commands = dialog.Commands();
+    commands.Set(main_ids::kClearLayer, [&dialog] {
+        OnCurrentKey(dialog, [](KeyConfig& config, int key, int, int layer) { config.ClearKeyLayer(key, layer); });
+    });
+    commands.Set(main_ids::kClearAll, [&dialog] {
+        OnCurrentKey(dialog, [](KeyConfig& config, int key, int layers, int) { config.ClearKey(key, layers); });
+    });
+    // Only the model's layers can be chosen (Quill: four).
+    for (int n = 1; n <= dialog.App().profile.layerCount; ++n) {
+        commands.Set(main_ids::kFirstLayerKeyCommand - 1 + n, [&dialog, n] {
+            OnCurrentKey(dialog, [n](KeyConfig& config, int key, int layers, int) { config.SetLayerKey(key, n, layers); });
+        });
+    }
+}
+
+} // namespace kit

@@ -1,0 +1,54 @@
+#include "ui/main/KeyGrid.h"
+
+#include "ui/controls/CButtonCtrl.h"
+#include "ui/platform/DialogUnits.h"
+
+namespace kit {
+namespace {
+
+constexpr int kKeyNormal = 153;
+constexpr int kKeyPressed = 167;
+constexpr int kKeyHover = 152;
+constexpr int kLockNormal = 169;
+constexpr int kLockPressed = 170;
+constexpr int kLockHover = 168;
+
+// A button takes the size of its normal face; without faces it keeps the template's size.
+CButtonCtrl* MakeButton(int controlId, QPoint position, QSize templateSize, const int (&faces)[3], QWidget* surface,
+                        const std::function<void(int)>& onClicked) {
+    auto* button = new CButtonCtrl(controlId, surface);
+    const bool hasFaces = button->SetBitmaps(faces[0], faces[1], faces[2]);
+    button->setGeometry(QRect(position, hasFaces ? button->NormalSize() : templateSize));
+    QObject::connect(button, &CButtonCtrl::clicked, button, [onClicked, controlId] { onClicked(controlId); });
+    return button;
+}
+
+} // namespace
+
+KeyGrid::KeyGrid(const ModelProfile& profile, StringSet dialogSet, const DialogUnits& units, QWidget* surface,
+                 int yOffset, const std::function<void(int)>& onClicked) {
+    const int keyFaces[3] = {kKeyNormal, kKeyPressed, kKeyHover};
+    const int lockFaces[3] = {kLockNormal, kLockPressed, kLockHover};
+    const QPoint shift(0, yOffset);
+    for (int slot : profile.gridSlots()) {
+        const DialogPoint at = profile.gridPosition(slot, dialogSet);
+        buttons_[static_cast<std::size_t>(slot)] =
+            MakeButton(kFirstKeyButtonId + slot, units.point(at.x, at.y) + shift,
+                       units.size(kKeyButtonUnits, kKeyButtonUnits), keyFaces, surface, onClicked);
+    }
+    for (int position = 0; position < profile.lockPositions; ++position) {
+        const DialogPoint at = profile.lockPosition(position, dialogSet);
+        buttons_[static_cast<std::size_t>(kFirstLockRecord + position)] =
+            MakeButton(kFirstLockButtonId + position, units.point(at.x, at.y) + shift,
+                       units.size(kLockButtonWidthUnits, kLockButtonHeightUnits), lockFaces, surface, onClicked);
+    }
+}
+
+CButtonCtrl* KeyGrid::Button(int keyIndex) const {
+    if (keyIndex < 0 || keyIndex >= kKeyRecordCount) {
+        return nullptr;
+    }
+    return buttons_[static_cast<std::size_t>(keyIndex)];
+}
+
+} // namespace kit

@@ -1,0 +1,59 @@
+#include "ui/main/KeyTexts.h"
+
+#include "ui/main/MainIds.h"
+#include "ui/platform/UiResources.h"
+
+namespace kit {
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+QString Names(const KeyValueCatalogue& catalogue, const LayerSequence& sequence, const char* separator) {
+    return QString::fromStdString(JoinedNames(catalogue, sequence.used(), separator));
+}
+
+} // namespace
+
+QString KeyCaption(const KeyRecord& key, int layer, const KeyValueCatalogue& catalogue) {
+    if (key.layerKey != 0) {
+        return UiResources::String(main_ids::kLayerKeyCaption + key.layerKey);
+    }
+    if (layer < 0 || layer >= kMaxLayers) {
+        return {};
+    }
+    return Names(catalogue, key.layers[static_cast<std::size_t>(layer)], "\r\n");
+}
+
+QString KeyContentText(const KeyRecord& key, int layerCount, const KeyValueCatalogue& catalogue) {
+    if (key.layerKey != 0) {
+        return UiResources::String(main_ids::kLayerKeyCaption + key.layerKey) + QStringLiteral(" (") +
+               UiResources::String(main_ids::kFirstLayerName - 1 + key.layerKey) + QStringLiteral(")");
+    }
+    QString text;
+    for (int layer = 0; layer < layerCount && layer < kMaxLayers; ++layer) {
+        const LayerSequence& sequence = key.layers[static_cast<std::size_t>(layer)];
+        if (sequence.count == 0) {
+            continue;
+        }
+        text += UiResources::String(main_ids::kFirstLayerName + layer) + QStringLiteral(": ") +
+                Names(catalogue, sequence, " + ") + kLineBreak;
+    }
+    return text;
+}
+
+QString FitContentText(const QString& text, const QFontMetrics& metrics, int boxWidth) {
+    // Measured as one line: each line break character counts as a character of the line.
+    QString oneLine = text;
+    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+    const int textWidth = metrics.horizontalAdvance(oneLine);
+    if (textWidth <= boxWidth || textWidth <= 0) {
+        return text;
+    }
+    const qint64 keep = static_cast<qint64>(boxWidth) * text.size() / textWidth - 10;
+    QString cut = keep > 0 ? text.left(static_cast<qsizetype>(keep)) : QString();
+    const qsizetype plus = cut.lastIndexOf(u'+');
+    cut = plus >= 0 ? cut.left(plus + 1) : QString();
+    return cut + QStringLiteral(" ...");
+}
+
+} // namespace kit

@@ -1,0 +1,90 @@
+#include "ui/platform/DialogWindow.h"
+
+#include "ui/controls/CEditCtrl.h"
+#include "ui/controls/CPictureCtrl.h"
+#include "ui/platform/UiMessages.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace kit {
+
+DialogWindow::DialogWindow(QWidget* parent) : QDialog(parent), units_(font()) {}
+
+void DialogWindow::RegisterControl(int id, QWidget* control) {
+    if (control != nullptr) {
+        controls_.insert(id, control);
+    }
+}
+
+void DialogWindow::PostClose() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void DialogWindow::reject() { done(IDCANCEL); }
+
+bool DialogWindow::event(QEvent* event) {
+    if (event->type() == WindowMessageEvent::eventType()) {
+        const auto* message = static_cast<WindowMessageEvent*>(event);
+        const auto found = messages_.find(message->message());
+        if (found != messages_.end() && found->second) {
+            const MessageHandler handler = found->second;
+            handler(message->wParam(), message->lParam());
+        } else {
+            OnUnhandledMessage(message->message(), message->wParam(), message->lParam());
+        }
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void DialogWindow::OnUnhandledMessage(int, std::intptr_t, std::intptr_t) {}
+
+void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate, QWidget* surface, int yOffset) {
+    for (const auto& control : dialogTemplate.controls) {
+        QWidget* widget = CreateControl(control, surface);
+        if (widget == nullptr) {
+            continue;
+        }
+        widget->setGeometry(units_.rect(control.units).translated(0, yOffset));
+        if (control.id != -1) {
+            RegisterControl(control.id, widget);
+        }
+    }
+}
+
+QWidget* DialogWindow::CreateControl(const DialogControl& control, QWidget* surface) {
+    const QString& kind = control.kind;
+    if (kind == u"group") {
+        return new QGroupBox(control.text, surface);
+    }
+    if (kind == u"text" || kind == u"icon" || kind == u"band") {
+        auto* label = new QLabel(control.text, surface);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    if (kind == u"picture") {
+        return new CPictureCtrl(surface);
+    }
+    if (kind == u"combo") {
+        return new QComboBox(surface);
+    }
+    if (kind == u"memo") {
+        auto* memo = new QPlainTextEdit(surface);
+        memo->setReadOnly(true);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return memo;
+    }
+    if (kind == u"edit") {
+        auto* edit = new CEditCtrl(control.id, surface);
+        edit->setReadOnly(true);
+        return edit;
+    }
+    return nullptr;
+}
+
+} // namespace kit

@@ -1,0 +1,24 @@
+#pragma once
+// Runs a pop-up menu at the pointer, behind a hook so that tests can choose an item without a
+// person: setNextChoice(command) makes the next run pick that command (0: choose nothing).
+#include <QMenu>
+#include <QPoint>
+
+#include <optional>
+
+namespace kit {
+
+class PopupMenu {
+public:
+    // Shows `menu` at `position` until an item is chosen or the menu is dismissed; triggers
+    // the chosen item and returns its command (0 when nothing was chosen).
+    static int Run(QMenu& menu, const QPoint& position);
+
+    static void setNextChoice(int command);
+    static void clearNextChoice();
+
+private:
+    static std::optional<int>& NextChoice();
+};
+
+} // namespace kit
