@@ -3,6 +3,7 @@
 #include "CommandRegistry.h"
 #include "ExitCodes.h"
 #include "FileCommands.h"
+#include "KeyboardCommands.h"
 #include "ToolError.h"
 
 #include "model/ModelProfile.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     Configure(app, modelName);
     CommandRegistry registry(app);
     RegisterFileCommands(registry);
+    RegisterKeyboardCommands(registry);
 
     try {
         app.parse(argc, argv);

@@ -96,10 +96,15 @@ KeyboardServer::End KeyboardServer::serve(int fd) {
     stalled_ = false;
     strayReported_ = false;
     while (*stop_ == 0) {
-        refuseExtraHosts();
-        pollfd entry{fd, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, 100);
+        // The host's own reports (and its hang-up) come first: a host that closed and at once
+        // connected again must find the keyboard free, not busy with its old connection.
+        pollfd entries[2] = {{fd, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        const int ready = ::poll(entries, 2, 100);
         if (ready <= 0) {
+            continue;
+        }
+        if ((entries[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+            refuseExtraHosts();
             continue;
         }
         proto::Report report{};
