@@ -47,6 +47,25 @@ void Configure(CLI::App& app, std::string& modelName) {
                "input or an unwritable output; 3 no keyboard attached.");
 }
 
+std::string CommandNames(CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    return names;
+}
+
+// CLI11 reports a misspelt command as a missing one; name what was typed, or the commands.
+std::string UsageMessage(CLI::App& app, const CLI::ParseError& error) {
+    if (app.get_subcommands().empty()) {
+        for (const std::string& word : app.remaining()) {
+            if (!word.empty() && word[0] != '-') return "unknown command '" + word + "'";
+        }
+        if (app.count("--model") > 0) return "no command given; the commands are " + CommandNames(app);
+    }
+    return error.what();
+}
+
 int RunCommand(const CommandRegistry& registry, const std::string& modelName) {
     const kit::ModelProfile& profile = kit::ProfileFor(*kit::ModelFromName(modelName));
     const int code = registry.RunSelected(ToolContext{profile, Lowercase(modelName)});
@@ -73,7 +92,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error); // --help, --help-all
-        ReportError(std::string(error.what()) + " (see 'kitctl --help')");
+        ReportError(UsageMessage(app, error) + " (see 'kitctl --help')");
         return kExitUsage;
     }
     try {

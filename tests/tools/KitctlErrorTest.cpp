@@ -1,0 +1,150 @@
+// Every failure: exit 2, one line on stderr naming the file (or argument) and the reason, and
+// no output file created or changed.
+#include "KitctlFixtures.h"
+#include "KitctlRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+namespace kit::test {
+namespace {
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class KitctlErrors : public testing::Test {
+protected:
+    void SetUp() override {
+        WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
+        WriteBytes(shortImage, std::string(100, '\0'));
+        WriteBytes(brindleImage, std::string(32512, '\0'));
+        std::filesystem::create_directory(folder.path() / "sub");
+    }
+
+    TempFolder folder;
+    const std::string in = folder / "in.dat";
+    const std::string missing = folder / "missing.dat";
+    const std::string out = folder / "out.dat";
+    const std::string shortImage = folder / "short.bin";
+    const std::string brindleImage = folder / "brindle.bin";
+};
+
+TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"convert: missing input", {"--model", "tallow", "convert", missing, out}, {"'" + missing + "'", "No such file or directory"}},
+        {"pack: missing input", {"--model", "tallow", "pack", missing, out}, {"'" + missing + "'"}},
+        {"unpack: missing input", {"--model", "tallow", "unpack", missing, out}, {"'" + missing + "'"}},
+        {"show: missing input", {"--model", "tallow", "show", missing}, {"'" + missing + "'"}},
+        {"check: missing input", {"--model", "tallow", "check", missing}, {"'" + missing + "'"}},
+        {"input is a folder", {"--model", "tallow", "show", folder / "sub"}, {"'" + (folder / "sub") + "'", "Is a directory"}},
+        {"output folder missing", {"--model", "tallow", "convert", in, folder / "nowhere/out.dat"},
+         {"'" + (folder / "nowhere/out.dat") + "'", "No such file or directory"}},
+        {"output folder is a file", {"--model", "tallow", "pack", in, folder / "in.dat/out.bin"},
+         {"'" + (folder / "in.dat/out.bin") + "'", "Not a directory"}},
+        {"output is a folder", {"--model", "tallow", "convert", in, folder / "sub"}, {"'" + (folder / "sub") + "'"}},
+        {"image too short", {"--model", "tallow", "unpack", shortImage, out}, {"'" + shortImage + "'", "100 bytes", "32512"}},
+        {"image of another model", {"--model", "quill", "unpack", brindleImage, out}, {"'" + brindleImage + "'", "21248"}},
+        {"unknown model", {"--model", "walnut", "convert", in, out}, {"walnut", "brindle, sorrel, tallow or quill"}},
+        {"no model", {"convert", in, out}, {"--model"}},
+        {"no arguments", {}, {}},
+        {"no command", {"--model", "tallow"}, {}},
+        {"unknown command", {"--model", "tallow", "frobnicate", in}, {"frobnicate"}},
+        {"output missing", {"--model", "tallow", "convert", in}, {"OUT"}},
+        {"extra argument", {"--model", "tallow", "show", in, "surplus"}, {"surplus"}},
+    };
+    const std::set<std::string> before = FilesIn(folder.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KitctlResult result = RunKitctl(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        ASSERT_EQ(result.errLines().size(), 1u) << result.err;
+        const std::string line = result.errLines()[0];
+        EXPECT_EQ(line.rfind("kitctl: ", 0), 0u) << line;
+        for (const std::string& mention : c.mentions) EXPECT_NE(line.find(mention), std::string::npos) << line;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(FilesIn(folder.path()), before); // nothing created, no temporary file left
+    }
+}
+
+TEST(KitctlOutput, AFailedWriteLeavesTheExistingOutputAsItWas) {
+    const TempFolder folder;
+    const std::string in = folder / "in.dat";
+    const std::string out = folder / "out.dat";
+    WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Sorrel)), ProfileFor(Model::Sorrel), "in.dat"));
+    const std::string previous = "previous contents\r\n";
+    WriteBytes(out, previous);
+
+    // The file size limit stops the write part-way through, as a full disk would.
+    for (const char* command : {"convert", "pack"}) {
+        SCOPED_TRACE(command);
+        const KitctlResult result = RunKitctl({"--model", "sorrel", command, in, out}, {.fileSizeLimit = 4096});
+        EXPECT_EQ(result.exitCode, 2);
+        ASSERT_EQ(result.errLines().size(), 1u) << result.err;
+        EXPECT_NE(result.err.find("'" + out + "'"), std::string::npos) << result.err;
+        EXPECT_EQ(ReadBytes(out), previous);
+        EXPECT_EQ(FilesIn(folder.path()), (std::set<std::string>{"in.dat", "out.dat"}));
+    }
+
+    // A failure before writing (an image of the wrong size) does not touch it either.
+    WriteBytes(folder / "short.bin", "short");
+    EXPECT_EQ(RunKitctl({"--model", "sorrel", "unpack", folder / "short.bin", out}).exitCode, 2);
+    EXPECT_EQ(ReadBytes(out), previous);
+}
+
+TEST(KitctlOutput, AReadOnlyFolderIsReportedAndLeftAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    const TempFolder folder;
+    const std::string in = folder / "in.dat";
+    WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
+    const std::filesystem::path locked = folder.path() / "locked";
+    std::filesystem::create_directory(locked);
+    WriteBytes((locked / "out.dat").string(), "previous");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    const KitctlResult result = RunKitctl({"--model", "tallow", "convert", in, (locked / "out.dat").string()});
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadBytes((locked / "out.dat").string()), "previous");
+}
+
+TEST(KitctlOutput, ReplacingAFileKeepsItsPermissionsAndWritesThroughALink) {
+    const TempFolder folder;
+    const std::string in = folder / "in.dat";
+    WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
+    const std::string target = folder / "target.dat";
+    WriteBytes(target, "old");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    std::filesystem::create_symlink(target, folder.path() / "link.dat");
+
+    ASSERT_EQ(RunKitctl({"--model", "tallow", "convert", in, folder / "link.dat"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.dat"));
+    EXPECT_NE(ReadBytes(target), "old");
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+}
+
+TEST(KitctlHelp, DocumentsEveryCommandAndExitsZero) {
+    const KitctlResult help = RunKitctl({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text : {"--model", "convert", "pack", "unpack", "show", "check", "Exit codes"}) {
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    }
+    const KitctlResult commandHelp = RunKitctl({"show", "--help"});
+    EXPECT_EQ(commandHelp.exitCode, 0);
+    EXPECT_NE(commandHelp.out.find("--json"), std::string::npos) << commandHelp.out;
+}
+
+} // namespace
+} // namespace kit::test

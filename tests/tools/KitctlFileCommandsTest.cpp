@@ -1,0 +1,133 @@
+// convert, pack, unpack and check on real files, for every model.
+#include "KitctlFixtures.h"
+#include "KitctlRunner.h"
+
+#include "device/DeviceImage.h"
+#include "file/ConfigText.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace kit::test {
+namespace {
+
+struct ModelCase {
+    const char* name;
+    Model model;
+    std::size_t imageBytes;
+};
+
+class KitctlFileCommands : public testing::TestWithParam<ModelCase> {
+protected:
+    const ModelProfile& profile() const { return ProfileFor(GetParam().model); }
+
+    // The sample configuration saved as in.dat; returns its path.
+    std::string WriteSample() const {
+        const std::string in = folder / "in.dat";
+        WriteBytes(in, SavedFileBytes(SampleConfig(profile()), profile(), "in.dat"));
+        return in;
+    }
+
+    KitctlResult Run(const std::vector<std::string>& commandArgs) const {
+        std::vector<std::string> args{"--model", GetParam().name};
+        args.insert(args.end(), commandArgs.begin(), commandArgs.end());
+        return RunKitctl(args);
+    }
+
+    TempFolder folder;
+};
+
+TEST_P(KitctlFileCommands, ConvertWritesWhatSaveWritesUnderTheOutputName) {
+    const std::string out = folder / "converted.dat";
+    const KitctlResult result = Run({"convert", WriteSample(), out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const std::string written = ReadBytes(out);
+    EXPECT_EQ(WithoutDateLine(written), WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "converted.dat")));
+    EXPECT_NE(written.find("* @file\t\t\t\tconverted.dat\r\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(written, std::regex("\r\n\\* @date\t\t\t\t[0-9]{4}-[0-9]{2}-[0-9]{2} [ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}\r\n")));
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), '\0');
+    EXPECT_EQ(written.find('\0'), written.size() - 1);
+}
+
+TEST_P(KitctlFileCommands, PackWritesTheWriteImageOfTheModel) {
+    const std::string out = folder / "image.bin";
+    const KitctlResult result = Run({"pack", WriteSample(), out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const std::string image = ReadBytes(out);
+    EXPECT_EQ(image.size(), GetParam().imageBytes);
+    const DeviceImage expected = PackDeviceImage(SampleConfig(profile()), profile());
+    EXPECT_EQ(image, std::string(expected.begin(), expected.end()));
+}
+
+TEST_P(KitctlFileCommands, UnpackOfPackGivesBackTheConfiguration) {
+    const std::string image = folder / "image.bin";
+    ASSERT_EQ(Run({"pack", WriteSample(), image}).exitCode, 0);
+    const std::string out = folder / "back.dat";
+    const KitctlResult result = Run({"unpack", image, out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    EXPECT_EQ(WithoutDateLine(ReadBytes(out)), WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "back.dat")));
+}
+
+TEST_P(KitctlFileCommands, UnpackTakesTheImageAsTheKeyboardReturnsIt) {
+    const DeviceImage writeImage = PackDeviceImage(SampleConfig(profile()), profile());
+    for (const std::uint8_t reportId : {std::uint8_t{0x00}, std::uint8_t{0xF0}}) {
+        SCOPED_TRACE(reportId);
+        const DeviceImage readImage = ReadImageFromWriteImage(writeImage, reportId);
+        const std::string image = folder / "read.bin";
+        WriteBytes(image, std::string(readImage.begin(), readImage.end()));
+        const std::string out = folder / "read.dat";
+        const KitctlResult result = Run({"unpack", image, out});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(WithoutDateLine(ReadBytes(out)), WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "read.dat")));
+    }
+}
+
+TEST_P(KitctlFileCommands, UnpackOfAnEmptyImageGivesTheStartUpConfiguration) {
+    const std::string image = folder / "zeros.bin";
+    WriteBytes(image, std::string(GetParam().imageBytes, '\0'));
+    const std::string out = folder / "zeros.dat";
+    ASSERT_EQ(Run({"unpack", image, out}).exitCode, 0);
+    const KeyConfig startUp = KeyConfig::StartUp(profile().recordCount, profile().layerCount);
+    EXPECT_EQ(WithoutDateLine(ReadBytes(out)), WithoutDateLine(SavedFileBytes(startUp, profile(), "zeros.dat")));
+}
+
+TEST_P(KitctlFileCommands, CheckAcceptsAFileTheWriterMade) {
+    const std::string in = WriteSample();
+    const KitctlResult result = Run({"check", in});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(result.out, in + ": no problems found\n");
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, KitctlFileCommands,
+                         testing::Values(ModelCase{"brindle", Model::Brindle, 32512},
+                                         ModelCase{"sorrel", Model::Sorrel, 32512},
+                                         ModelCase{"tallow", Model::Tallow, 32512},
+                                         ModelCase{"quill", Model::Quill, 21248}),
+                         [](const testing::TestParamInfo<ModelCase>& param) { return std::string(param.param.name); });
+
+TEST(KitctlCheck, ListsEverySkippedRecordWithItsPositionAndFails) {
+    const TempFolder folder;
+    const std::string in = folder / "odd.dat";
+    WriteBytes(in, std::string("<1 1 43 >\r\n"
+                               "<99 1 5 >\r\n"   // no key 99
+                               "  <3 9 4 >\r\n"  // no layer 9
+                               "<255 >\r\n<0 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n<255 >\r\n"
+                               "<1 0 0 0 >\r\n<255 >\r\n") +
+                       '\0');
+    const KitctlResult result = RunKitctl({"--model", "tallow", "check", in});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find(in + ":2:1: "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(in + ":3:3: "), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(":1:1: "), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+}
+
+} // namespace
+} // namespace kit::test
