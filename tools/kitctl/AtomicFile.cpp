@@ -108,6 +108,8 @@ void SyncFolder(const std::filesystem::path& target) {
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target = ResolvedTarget(path);
+    // Said up front: renaming onto a folder fails with less telling errors (EBUSY for ".").
+    if (struct stat info {}; ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) CannotWrite(path, EISDIR);
     const mode_t mode = NewFileMode(target.string());
 
     TemporaryFile temporary(TemplateNextTo(target));
