@@ -1,0 +1,153 @@
+#include "UiTestSupport.h"
+
+#include "ui/CMsgBox.h"
+#include "ui/app/LanguageSettings.h"
+#include "ui/app/SelfRestart.h"
+#include "ui/main/LanguageCommands.h"
+#include "ui/platform/UiMessages.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kit::test {
+namespace {
+
+LanguageSettings Settings() { return LanguageSettings(ProfileFor(Model::Tallow).settingsFolder); }
+
+void Store(const QByteArray& bytes) {
+    QDir().mkpath(Settings().FolderPath());
+    QFile file(Settings().FilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray Stored() {
+    QFile file(Settings().FilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class LanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(Settings().FolderPath()).removeRecursively();
+        SetRestartHook([this] { return ++restarts > 0; });
+        CMsgBox::clearAnswers();
+        CMsgBox::clearShown();
+        setenv("LANG", "C.UTF-8", 1);
+    }
+    void TearDown() override {
+        SetRestartHook(nullptr);
+        CMsgBox::clearAnswers();
+        setenv("LANG", "C.UTF-8", 1);
+        UiResources::SetInterfaceSet(StringSet::English);
+    }
+    StringSet StartWith(const QByteArray* stored) {
+        if (stored != nullptr) {
+            Store(*stored);
+        }
+        CTallowKitApp app(ProfileFor(Model::Brindle));
+        app.InitInstance();
+        return UiResources::InterfaceSet();
+    }
+    int restarts = 0;
+};
+
+TEST_F(LanguageTest, StoredValueChoosesTheInterfaceLanguage) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> stored;
+        const char* lang;
+        StringSet expected;
+    };
+    const Case cases[] = {
+        {"missing file, English system", std::nullopt, "C.UTF-8", StringSet::English},
+        {"missing file, Chinese system", std::nullopt, "zh_CN.UTF-8", StringSet::Chinese},
+        {"Chinese stored", QByteArray("\x04\x08\x00\x00", 4), "en_GB.UTF-8", StringSet::Chinese},
+        {"English stored", QByteArray("\x09\x04\x00\x00", 4), "zh_CN.UTF-8", StringSet::English},
+        {"empty file is 0: system default", QByteArray(), "zh_TW.UTF-8", StringSet::Chinese},
+        {"two bytes, high bytes 0", QByteArray("\x04\x08", 2), "C", StringSet::Chinese},
+        {"other value: system default", QByteArray("\x07\x04\x00\x00", 4), "C", StringSet::English},
+    };
+    for (const auto& c : cases) {
+        QDir(Settings().FolderPath()).removeRecursively();
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(StartWith(c.stored ? &*c.stored : nullptr), c.expected) << c.name;
+    }
+}
+
+TEST_F(LanguageTest, KeyNamesKeepTheSystemSetWhateverIsStored) {
+    Store(QByteArray("\x09\x04\x00\x00", 4));
+    setenv("LANG", "zh_CN.UTF-8", 1);
+    CTallowKitApp app(ProfileFor(Model::Tallow));
+    app.InitInstance();
+    EXPECT_EQ(UiResources::InterfaceSet(), StringSet::English);
+    EXPECT_EQ(app.catalogue().keyNames[93], "num_7");
+    EXPECT_EQ(app.catalogue().shiftedKeyNames[93], "n_7");
+}
+
+TEST_F(LanguageTest, ChoosingChineseWritesTheFileAndRestartsOnClose) {
+    MainWindowFixture f(Model::Tallow);
+    ASSERT_TRUE(IsEnglishInterface());
+    f.dialog->Commands().Dispatch(32823);
+    EXPECT_EQ(Stored(), QByteArray("\x04\x08\x00\x00", 4));
+    EXPECT_TRUE(f.dialog->RestartPending());
+    EXPECT_EQ(restarts, 0) << "the restart happens only when the window closes";
+    DeliverPosted();
+    EXPECT_FALSE(f.dialog->isVisible());
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(LanguageTest, ChoosingTheShownLanguageDoesNothing) {
+    {
+        MainWindowFixture f(Model::Tallow);
+        f.dialog->Commands().Dispatch(32824);
+        DeliverPosted();
+        EXPECT_TRUE(f.dialog->isVisible());
+    }
+    {
+        MainWindowFixture f(Model::Quill, StringSet::Chinese);
+        ASSERT_FALSE(IsEnglishInterface());
+        f.dialog->Commands().Dispatch(32823);
+        DeliverPosted();
+        EXPECT_TRUE(f.dialog->isVisible());
+        f.dialog->Commands().Dispatch(32824);
+        EXPECT_EQ(Stored(), QByteArray("\x09\x04\x00\x00", 4));
+    }
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(LanguageTest, FailedWriteShowsAnErrorAndQuitDoesNotRestart) {
+    QDir().mkpath(Settings().FilePath()); // a folder where the file should be
+    CMsgBox::setNextAnswer(IDOK);
+    MainWindowFixture f(Model::Tallow);
+    f.dialog->Commands().Dispatch(32823);
+    ASSERT_EQ(CMsgBox::shownBoxes().size(), 1);
+    EXPECT_EQ(CMsgBox::shownBoxes()[0].title, QStringLiteral("Work Failed"));
+    EXPECT_FALSE(f.dialog->RestartPending());
+    f.dialog->Commands().Dispatch(32795);
+    DeliverPosted();
+    EXPECT_FALSE(f.dialog->isVisible());
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(LanguageTest, UnwritableSettingsFolderDoesNothingSilently) {
+    const QString parent = QFileInfo(Settings().FolderPath()).path();
+    QDir().mkpath(parent);
+    QFile blocker(Settings().FolderPath());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    MainWindowFixture f(Model::Tallow);
+    f.dialog->Commands().Dispatch(32823);
+    DeliverPosted();
+    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+    EXPECT_FALSE(f.dialog->RestartPending());
+    EXPECT_TRUE(f.dialog->isVisible());
+    QFile::remove(Settings().FolderPath());
+}
+
+} // namespace
+} // namespace kit::test

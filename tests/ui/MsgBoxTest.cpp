@@ -1,0 +1,177 @@
+#include "UiTestSupport.h"
+
+#include "ui/CMsgBox.h"
+#include "ui/platform/UiMessages.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kit::test {
+namespace {
+
+// Runs the box modally; `whileOpen` runs inside its modal loop.
+int RunModal(CMsgBox& box, const std::function<void(CMsgBox&)>& whileOpen) {
+    QTimer::singleShot(0, &box, [&box, whileOpen] { whileOpen(box); });
+    return box.DoModal();
+}
+
+int TextLeft(CMsgBox& box) { return box.Control(1103)->x(); }
+
+class MsgBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CMsgBox::clearAnswers();
+        CMsgBox::clearShown();
+        CMsgBox::setBeepHook([this] { ++beeps; });
+    }
+    void TearDown() override { CMsgBox::setBeepHook(nullptr); }
+    int beeps = 0;
+};
+
+TEST_F(MsgBoxTest, ShortOkBoxTakesTheMinimumWidth) {
+    CMsgBox box;
+    box.SetContent(QStringLiteral("No Device"), QStringLiteral("Hi"), 0x31);
+    box.Initialise();
+    const int width = 86 + TextLeft(box) + 28;
+    EXPECT_EQ(box.width(), width);
+    EXPECT_EQ(box.FirstButton(), nullptr);
+    ASSERT_NE(box.SecondButton(), nullptr);
+    EXPECT_EQ(box.SecondButton()->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(box.SecondButton()->geometry(), QRect(width - 116, box.height() - 42, 86, 30));
+    EXPECT_EQ(box.Control(1104)->width(), width);
+}
+
+TEST_F(MsgBoxTest, LongTextWidensTheBoxAndButtonsKeepTheirDistance) {
+    CMsgBox box;
+    const QString text = QStringLiteral("Data is transmiting, please keep the Usb Cable connecting !!");
+    box.SetContent(QStringLiteral("All Clear"), text, 0x13);
+    box.Initialise();
+    const int textWidth = box.Control(1103)->fontMetrics().horizontalAdvance(text);
+    ASSERT_GT(textWidth, 182);
+    EXPECT_EQ(box.width(), textWidth + TextLeft(box) + 28);
+    EXPECT_EQ(box.Control(1103)->width(), textWidth);
+    EXPECT_EQ(box.FirstButton()->pos(), QPoint(box.width() - 212, box.height() - 42));
+    EXPECT_EQ(box.SecondButton()->pos(), QPoint(box.width() - 116, box.height() - 42));
+    EXPECT_EQ(box.FirstButton()->text(), QStringLiteral("&Yes"));
+}
+
+TEST_F(MsgBoxTest, MinimumWidthsAndIconsByStyle) {
+    struct Case {
+        int style;
+        int minimum;
+        int icon;
+    };
+    for (const Case c : {Case{0x21, 86, 173}, Case{0x12, 182, 175}, Case{0x33, 182, 174}, Case{0x44, 320, 176},
+                         Case{0x50, 0, 173}}) {
+        CMsgBox box;
+        box.SetContent(QStringLiteral("T"), QStringLiteral("i"), c.style);
+        box.Initialise();
+        const int textWidth = box.Control(1103)->fontMetrics().horizontalAdvance(QStringLiteral("i"));
+        EXPECT_EQ(box.width(), std::max(textWidth, c.minimum) + TextLeft(box) + 28) << c.style;
+        EXPECT_EQ(box.IconPicture(), c.icon) << c.style;
+    }
+}
+
+TEST_F(MsgBoxTest, ButtonsEscAndCloseMessageGiveTheirResults) {
+    struct Case {
+        int style;
+        std::function<void(CMsgBox&)> act;
+        int result;
+    };
+    const Case cases[] = {
+        {0x31, [](CMsgBox& b) { b.SecondButton()->click(); }, IDOK},
+        {0x22, [](CMsgBox& b) { b.FirstButton()->click(); }, IDOK},
+        {0x22, [](CMsgBox& b) { b.SecondButton()->click(); }, IDCANCEL},
+        {0x13, [](CMsgBox& b) { b.FirstButton()->click(); }, IDYES},
+        {0x13, [](CMsgBox& b) { b.SecondButton()->click(); }, IDNO},
+        {0x13, [](CMsgBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, IDCANCEL},
+        {0x13, [](CMsgBox& b) { QTest::keyClick(b.FirstButton(), Qt::Key_Return); }, IDYES},
+        {0x31, [](CMsgBox& b) { PostWindowMessage(&b, UM_MSGBOX_CLOSE); }, IDOK},
+    };
+    for (const auto& c : cases) {
+        CMsgBox box;
+        box.SetContent(QStringLiteral("Title"), QStringLiteral("Text"), c.style);
+        EXPECT_EQ(RunModal(box, c.act), c.result) << c.style;
+    }
+    EXPECT_EQ(beeps, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(MsgBoxTest, ProgressBoxIgnoresTheKeyboardAndEndsOnTheCloseMessage) {
+    CMsgBox box;
+    box.SetContent(QStringLiteral("Data Transmission"), QStringLiteral("Data is transmiting"), 0x44);
+    QStringList captions;
+    int value = -1;
+    const int result = RunModal(box, [&](CMsgBox& b) {
+        QTest::keyClick(&b, Qt::Key_Escape);
+        QTest::keyClick(&b, Qt::Key_Return);
+        b.close();
+        EXPECT_TRUE(b.isVisible());
+        PostWindowMessage(&b, UM_MSGBOX_PROGRESS, 50);
+        QTimer::singleShot(0, &b, [&] {
+            captions << b.windowTitle();
+            value = b.ProgressBar()->value();
+            PostWindowMessage(&b, UM_MSGBOX_PROGRESS, 75);
+            QTimer::singleShot(0, &b, [&] {
+                captions << b.windowTitle();
+                PostWindowMessage(&b, UM_MSGBOX_CLOSE);
+            });
+        });
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(value, 50);
+    EXPECT_EQ(captions, (QStringList{"Data Transmission[50%]", "Data Transmission[75%]"}));
+    EXPECT_EQ(box.ProgressBar()->geometry(), QRect(15, box.height() - 36, box.width() - 40, 20));
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(MsgBoxTest, ProgressMessageOnABoxWithoutBarChangesOnlyTheCaption) {
+    CMsgBox box;
+    box.SetContent(QStringLiteral("Result"), QStringLiteral("Text"), 0x21);
+    box.Initialise();
+    PostWindowMessage(&box, UM_MSGBOX_PROGRESS, 30);
+    DeliverPosted();
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Result[30%]"));
+    EXPECT_EQ(box.ProgressBar(), nullptr);
+}
+
+TEST_F(MsgBoxTest, ChineseButtonTexts) {
+    UiResources::SetInterfaceSet(StringSet::Chinese);
+    CMsgBox yesNo;
+    yesNo.SetContent(QStringLiteral("清除全部"), QStringLiteral("是否清除全部设置？"), 0x13);
+    yesNo.Initialise();
+    CMsgBox okCancel;
+    okCancel.SetContent(QStringLiteral("T"), QStringLiteral("t"), 0x22);
+    okCancel.Initialise();
+    UiResources::SetInterfaceSet(StringSet::English);
+    EXPECT_EQ(yesNo.FirstButton()->text(), QStringLiteral("是(&Y)"));
+    EXPECT_EQ(yesNo.SecondButton()->text(), QStringLiteral("否(&N)"));
+    EXPECT_EQ(okCancel.FirstButton()->text(), QStringLiteral("确定"));
+    EXPECT_EQ(okCancel.SecondButton()->text(), QStringLiteral("取消"));
+}
+
+TEST_F(MsgBoxTest, HookAnswersWithoutShowingAndRecordsTheBox) {
+    CMsgBox::setNextAnswer(IDYES);
+    CMsgBox box;
+    box.SetContent(QStringLiteral("All Clear"), QStringLiteral("Sure?"), 0x13);
+    EXPECT_EQ(box.DoModal(), IDYES);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(beeps, 0);
+
+    CMsgBox::setAnswerer([](const CMsgBox& b) -> std::optional<int> {
+        return b.ControlSet() == CMsgBox::MSGBOX_OK ? std::optional<int>(IDOK) : std::nullopt;
+    });
+    CMsgBox second;
+    second.SetContent(QStringLiteral("Work Failed"), QStringLiteral("Open file failed !"), 0x31);
+    EXPECT_EQ(second.DoModal(), IDOK);
+    ASSERT_EQ(CMsgBox::shownBoxes().size(), 2);
+    EXPECT_EQ(CMsgBox::shownBoxes()[1].text, QStringLiteral("Open file failed !"));
+    EXPECT_EQ(CMsgBox::shownBoxes()[1].style, 0x31);
+}
+
+} // namespace
+} // namespace kit::test

@@ -1,0 +1,116 @@
+// Renders the main window of each model in both languages, and each message box style, to
+// PNG files (offscreen platform): RenderScreenshots <output folder>.
+#include "model/KeyValue.h"
+#include "ui/CMsgBox.h"
+#include "ui/app/CTallowKitApp.h"
+#include "ui/app/RunProgram.h"
+#include "ui/main/CTallowKitDlg.h"
+#include "ui/platform/UiMessages.h"
+#include "ui/platform/UiResources.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using kit::KeyValue;
+
+void Save(QWidget& widget, const QString& path) {
+    widget.show();
+    QApplication::processEvents();
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    } else {
+        std::printf("%s\n", qPrintable(path));
+    }
+}
+
+// A few keys with content so that captions show: letters, shifted digits, a long sequence,
+// a layer key and a key-lock position.
+void FillSampleKeys(kit::CTallowKitApp& app, kit::CTallowKitDlg& dialog) {
+    const std::vector<KeyValue> hello{kit::kLShiftValue, 47, kit::kLShiftValue, 30, 50, 50, 36};
+    const std::vector<KeyValue> total{kit::kLShiftValue, 14};
+    const std::vector<KeyValue> enter{53};
+    const std::vector<KeyValue> numbers{93, 94, 95};
+    auto keySlots = app.profile.gridSlots();
+    auto set = [&](std::size_t nth, const std::vector<KeyValue>& values) {
+        if (nth < keySlots.size()) {
+            app.config().SetKeySequence(keySlots[nth], 0, values);
+        }
+    };
+    set(0, hello);
+    set(1, total);
+    set(2, enter);
+    set(7, numbers);
+    set(12, {kit::kCapsValue});
+    if (keySlots.size() > 20) {
+        app.config().SetLayerKey(keySlots[20], 2, app.profile.layerCount);
+    }
+    app.config().SetKeySequence(kit::kFirstLockRecord, 0, std::vector<KeyValue>{1});
+    for (int k = 0; k < kit::kKeyRecordCount; ++k) {
+        dialog.refreshKey(k);
+    }
+    dialog.ShowKeyContent(keySlots[0]);
+}
+
+void RenderMainWindows(const QString& folder) {
+    const std::array<const char*, 2> languages{"en", "zh"};
+    for (kit::Model model : kit::kAllModels) {
+        for (const char* language : languages) {
+            kit::CTallowKitApp app(kit::ProfileFor(model));
+            app.InitInstance();
+            kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
+            kit::CTallowKitDlg dialog(app);
+            FillSampleKeys(app, dialog);
+            const auto& name = app.profile.programName;
+            Save(dialog, QStringLiteral("%1/%2-%3.png")
+                             .arg(folder, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower(),
+                                  QLatin1String(language)));
+        }
+    }
+}
+
+void RenderMessageBoxes(const QString& folder) {
+    struct Box {
+        const char* file;
+        int title;
+        int text;
+        int style;
+    };
+    const std::array<Box, 5> boxes{{
+        {"msgbox-error", 39, 48, 0x31},
+        {"msgbox-question", 36, 37, 0x13},
+        {"msgbox-okcancel", 34, 35, 0x22},
+        {"msgbox-progress", 44, 45, 0x44},
+        {"msgbox-success", 44, 40, 0x21},
+    }};
+    for (const char* language : {"en", "zh"}) {
+        kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
+        for (const Box& box : boxes) {
+            kit::CMsgBox dialog;
+            dialog.SetContent(kit::UiResources::String(box.title), kit::UiResources::String(box.text), box.style);
+            dialog.Initialise();
+            if ((box.style & 0x0F) == kit::CMsgBox::MSGBOX_PROGRESS) {
+                kit::PostWindowMessage(&dialog, kit::UM_MSGBOX_PROGRESS, 60);
+            }
+            Save(dialog, QStringLiteral("%1/%2-%3.png").arg(folder, QLatin1String(box.file), QLatin1String(language)));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    kit::SetUpAppearance();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QDir().mkpath(folder);
+    RenderMainWindows(folder);
+    RenderMessageBoxes(folder);
+    return 0;
+}
