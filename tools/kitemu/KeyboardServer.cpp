@@ -3,6 +3,7 @@
 #include "device/Crc32.h"
 #include "device/EmulatorFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,20 @@ namespace kit::emu {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Image bytes in write data report index; the rest of the last report is padding.
+std::size_t CarriedBytes(std::size_t index, int packetCount) {
+    const std::size_t total = static_cast<std::size_t>(packetCount) * proto::kPacketBytes;
+    const std::size_t from = index * proto::kPayloadSize;
+    return from >= total ? proto::kPayloadSize : std::min(proto::kPayloadSize, total - from);
+}
+
+// The padding after the image must be zero: anything else means the stream is not what the
+// host sent.
+bool PaddingIsZero(const proto::Report& report, std::size_t carried) {
+    return std::all_of(report.begin() + 1 + static_cast<std::ptrdiff_t>(carried), report.end(),
+                       [](std::uint8_t b) { return b == 0; });
+}
 
 } // namespace
 
@@ -190,7 +205,8 @@ KeyboardServer::End KeyboardServer::writeData(int fd, const proto::Report& repor
             log("fault: dropped data report " + std::to_string(index));
             return End::HostLeft;
         case FaultKind::Corrupt:
-            data[1 + index % proto::kPayloadSize] ^= 0x5A;
+            // A byte that carries image data: flipping the last report's padding would change nothing.
+            data[1 + index % CarriedBytes(index, settings_.packetCount)] ^= 0x5A;
             log("fault: corrupted data report " + std::to_string(index));
             break;
         case FaultKind::Stall:
@@ -206,6 +222,7 @@ KeyboardServer::End KeyboardServer::writeData(int fd, const proto::Report& repor
     }
     const std::size_t expected = static_cast<std::size_t>(settings_.packetCount) * proto::kPacketBytes;
     const std::size_t take = std::min(proto::kPayloadSize, expected - std::min(expected, session_->data.size()));
+    session_->paddingClean = session_->paddingClean && PaddingIsZero(data, take);
     session_->data.insert(session_->data.end(), data.begin() + 1, data.begin() + 1 + static_cast<std::ptrdiff_t>(take));
     return End::HostLeft;
 }
@@ -227,7 +244,7 @@ KeyboardServer::End KeyboardServer::commit(int fd, const proto::Command& command
         return End::HostLeft;
     }
     const auto crc = Crc32(done.data);
-    if (crc != command.crc) {
+    if (crc != command.crc || !done.paddingClean) {
         log("write failed: checksum mismatch; nothing stored");
         sendStatus(fd, proto::kCommit, proto::Status::BadChecksum, crc, static_cast<std::uint32_t>(done.data.size()));
         return End::HostLeft;

@@ -37,6 +37,7 @@ private:
     struct WriteSession {
         std::vector<std::uint8_t> data; // at most the announced size
         std::size_t reports = 0;
+        bool paddingClean = true;
         std::optional<Fault> fault;
     };
 

@@ -1,0 +1,170 @@
+#include "DeviceTestSupport.h"
+
+#include "device/DeviceMessages.h"
+#include "device/EmulatorFolder.h"
+#include "device/WindowMessage.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kit::test {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+PrivateRuntime::PrivateRuntime() {
+    char pattern[] = "/tmp/kitdev-XXXXXX";
+    path_ = ::mkdtemp(pattern); // 0700
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
+        previous_ = old;
+        hadPrevious_ = true;
+    }
+    ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+}
+
+PrivateRuntime::~PrivateRuntime() {
+    if (hadPrevious_) {
+        ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Kitemu::Kitemu(const std::string& model, const std::string& state, const std::vector<std::string>& extra,
+               bool pacing) {
+    std::vector<std::string> args{KITEMU_PATH, "--model", model, "--state", state};
+    if (!pacing) {
+        args.emplace_back("--no-pacing");
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (std::getenv("KIT_TEST_VERBOSE") == nullptr) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::string error;
+    const auto folder = EmulatorFolderPath(error);
+    const auto deadline = Clock::now() + 5s;
+    while (pid_ > 0 && folder && Clock::now() < deadline && !attached_ && exitStatus_ < 0) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) { // ended before attaching (refused to start)
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+            pid_ = -1;
+            break;
+        }
+        for (const auto& socket : ListEmulatorSockets(*folder)) {
+            attached_ = attached_ || socket.pid == pid_;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+Kitemu::~Kitemu() { stop(); }
+
+int Kitemu::stop() {
+    if (pid_ <= 0) {
+        return -1;
+    }
+    ::kill(pid_, SIGTERM);
+    return waitForExit(10s);
+}
+
+int Kitemu::waitForExit(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) {
+        return exitStatus_;
+    }
+    const auto deadline = Clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool MessageRecorder::event(QEvent* event) {
+    if (event->type() == WindowMessageEvent::eventType()) {
+        const auto* message = static_cast<WindowMessageEvent*>(event);
+        messages.emplace_back(message->message(), message->wParam());
+        return true;
+    }
+    return QObject::event(event);
+}
+
+bool MessageRecorder::waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!done() && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(2ms);
+    }
+    QCoreApplication::processEvents();
+    return done();
+}
+
+std::optional<int> MessageRecorder::result() const {
+    for (const auto& [message, wParam] : messages) {
+        if (message == UM_TRANSFER_RESULT) {
+            return static_cast<int>(wParam);
+        }
+    }
+    return std::nullopt;
+}
+
+int MessageRecorder::count(int message) const {
+    int n = 0;
+    for (const auto& entry : messages) {
+        n += entry.first == message ? 1 : 0;
+    }
+    return n;
+}
+
+std::optional<int> MessageRecorder::waitForResult(std::chrono::milliseconds limit) {
+    waitFor([this] { return result().has_value(); }, limit);
+    return result();
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int RunCommand(const std::string& commandLine, const std::string& outputFile) {
+    const int status = std::system((commandLine + " > " + outputFile + " 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace kit::test

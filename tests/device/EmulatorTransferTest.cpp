@@ -1,0 +1,242 @@
+// CTallowInterface against kitemu run as a real process.
+#include "DeviceTestSupport.h"
+
+#include "device/CTallowInterface.h"
+#include "device/CombinedTransport.h"
+#include "device/DeviceImage.h"
+#include "device/DeviceMessages.h"
+#include "device/EmulatorFolder.h"
+#include "device/Protocol.h"
+#include "file/ConfigText.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kit {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Kitemu;
+using test::MessageRecorder;
+using test::PrivateRuntime;
+
+// A configuration that uses every kind of packet: sequences, a layer key, card tracks, voice.
+KeyConfig SampleConfig(const ModelProfile& profile) {
+    KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    const auto used = profile.usedRecords();
+    const std::vector<KeyValue> values{4, 5, 6, 40, 113 - 10};
+    config.SetKeySequence(used.front(), 0, values);
+    config.SetKeySequence(used.back(), profile.layerCount - 1, std::span(values).first(2));
+    config.SetLayerKey(used[used.size() / 2], 3, profile.layerCount);
+    const std::vector<KeyValue> suffix{7, 8};
+    config.SetCardSequence(1, 1, suffix);
+    config.SetVoice({1, 0, 1});
+    return config;
+}
+
+std::string AsText(const KeyConfig& config, const ModelProfile& profile) {
+    return FormatConfigText(config, profile, "x.dat", [] { return LocalTime{2024, 1, 2, 3, 4, 5}; });
+}
+
+std::unique_ptr<CTallowInterface> Library(Model model, std::chrono::milliseconds stall = 1000ms) {
+    CTallowInterface::Options options;
+    options.stallTimeout = stall;
+    options.packetCount = ProfileFor(model).packetCount;
+    return std::make_unique<CTallowInterface>(DefaultTransport(model), options);
+}
+
+class RoundTripTest : public ::testing::TestWithParam<Model> {};
+
+TEST_P(RoundTripTest, WriteThenReadGivesBackTheConfiguration) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(GetParam());
+    Kitemu emulator(std::string(EmulatorModelName(GetParam())), runtime.file("flash.bin"));
+    ASSERT_TRUE(emulator.attached());
+    auto library = Library(GetParam());
+
+    const KeyConfig written = SampleConfig(profile);
+    DeviceImage image = PackDeviceImage(written, profile);
+    MessageRecorder writeWindow;
+    library->Write(&writeWindow, image.data(), profile.packetCount);
+    ASSERT_EQ(writeWindow.waitForResult(), kWriteSucceeded) << library->LastError();
+    EXPECT_EQ(test::ReadFile(runtime.file("flash.bin")), image); // the state file is the written image
+
+    // Progress only grows, and reaches 100 before the result.
+    int last = -1;
+    for (const auto& [message, wParam] : writeWindow.messages) {
+        if (message == UM_TRANSFER_PROGRESS) {
+            EXPECT_GE(wParam, last);
+            last = static_cast<int>(wParam);
+        }
+    }
+    EXPECT_EQ(last, 100);
+    EXPECT_EQ(writeWindow.messages.back().first, UM_TRANSFER_RESULT);
+
+    DeviceImage readBack(DeviceImageBytes(profile), 0xEE);
+    MessageRecorder readWindow;
+    library->Read(&readWindow, readBack.data(), profile.packetCount);
+    ASSERT_EQ(readWindow.waitForResult(), kReadSucceeded) << library->LastError();
+    EXPECT_EQ(readBack, ReadImageFromWriteImage(image, proto::kReadDataReport));
+
+    KeyConfig loaded = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    UnpackDeviceImage(readBack, profile, loaded);
+    EXPECT_EQ(AsText(loaded, profile), AsText(written, profile));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModels, RoundTripTest, ::testing::ValuesIn(kAllModels),
+                         [](const auto& param) { return std::string(ProfileFor(param.param).modelName); });
+
+TEST(EmulatorTransferTest, ANewKeyboardReadsBackAsAllZeros) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Quill);
+    Kitemu emulator("quill", runtime.file("new.bin"));
+    auto library = Library(Model::Quill);
+    DeviceImage image(DeviceImageBytes(profile), 0xEE);
+    MessageRecorder window;
+    library->Read(&window, image.data(), profile.packetCount);
+    ASSERT_EQ(window.waitForResult(), kReadSucceeded);
+    EXPECT_EQ(image, ReadImageFromWriteImage(DeviceImage(image.size(), 0), proto::kReadDataReport));
+}
+
+TEST(EmulatorTransferTest, OnlineAndOfflineFollowTheEmulator) {
+    PrivateRuntime runtime;
+    auto library = Library(Model::Tallow);
+    MessageRecorder window;
+    library->Open(&window);
+    auto emulator = std::make_unique<Kitemu>("tallow", runtime.file("t.bin"));
+    ASSERT_TRUE(emulator->attached());
+    EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_ONLINE) == 1; }, 5s));
+    emulator->stop();
+    EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_OFFLINE) == 1; }, 5s));
+    // An emulator of another model is not this library's keyboard.
+    Kitemu other("quill", runtime.file("q.bin"));
+    std::this_thread::sleep_for(1200ms);
+    window.waitFor([] { return false; }, 10ms);
+    EXPECT_EQ(window.count(UM_USB_ONLINE), 1);
+}
+
+TEST(EmulatorTransferTest, AKeyboardAlreadyAttachedIsAnnouncedOnOpen) {
+    PrivateRuntime runtime;
+    Kitemu emulator("sorrel", runtime.file("s.bin"));
+    auto library = Library(Model::Sorrel);
+    MessageRecorder window;
+    library->Open(&window);
+    EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_ONLINE) == 1; }, 5s));
+    EXPECT_EQ(window.count(UM_USB_OFFLINE), 0);
+}
+
+TEST(EmulatorTransferTest, TransfersWithoutAKeyboardFail) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Tallow);
+    auto library = Library(Model::Tallow);
+    DeviceImage image(DeviceImageBytes(profile), 0xEE);
+    MessageRecorder readWindow, writeWindow;
+    library->Read(&readWindow, image.data(), profile.packetCount);
+    EXPECT_EQ(readWindow.waitForResult(), kReadFailed);
+    EXPECT_EQ(image, DeviceImage(image.size(), 0xEE)); // untouched
+    library->Write(&writeWindow, image.data(), profile.packetCount);
+    EXPECT_EQ(writeWindow.waitForResult(), kWriteFailed);
+    EXPECT_NE(library->LastError().find("no keyboard"), std::string::npos);
+}
+
+TEST(EmulatorTransferTest, BadArgumentsAndASecondTransferFailAtOnce) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Tallow);
+    Kitemu emulator("tallow", runtime.file("t.bin"), {}, /*pacing=*/true); // half a second a transfer
+    auto library = Library(Model::Tallow);
+    DeviceImage image(DeviceImageBytes(profile), 0);
+    DeviceImage other(DeviceImageBytes(profile), 0xEE);
+
+    MessageRecorder first, second, wrongCount, noBuffer;
+    EXPECT_TRUE(library->Write(&first, image.data(), profile.packetCount));
+    EXPECT_FALSE(library->Read(&second, other.data(), profile.packetCount));
+    EXPECT_FALSE(library->Read(&wrongCount, other.data(), 332));
+    EXPECT_FALSE(library->Write(&noBuffer, nullptr, profile.packetCount));
+    EXPECT_EQ(second.waitForResult(), kReadFailed);
+    EXPECT_EQ(wrongCount.waitForResult(), kReadFailed);
+    EXPECT_EQ(noBuffer.waitForResult(), kWriteFailed);
+    EXPECT_EQ(first.waitForResult(), kWriteSucceeded);
+    EXPECT_EQ(other, DeviceImage(other.size(), 0xEE));
+}
+
+TEST(EmulatorTransferTest, AKeyboardOfAnotherSizeRefusesTheImage) {
+    PrivateRuntime runtime;
+    Kitemu emulator("tallow", runtime.file("t.bin"));
+    CTallowInterface library; // every model: it sees the Tallow keyboard
+    const auto& quill = ProfileFor(Model::Quill);
+    DeviceImage image(DeviceImageBytes(quill), 0x11);
+    MessageRecorder window;
+    library.Write(&window, image.data(), quill.packetCount);
+    EXPECT_EQ(window.waitForResult(), kWriteFailed);
+    EXPECT_NE(library.LastError().find("different number of packets"), std::string::npos);
+    EXPECT_TRUE(test::ReadFile(runtime.file("t.bin")).empty()); // nothing was ever stored
+}
+
+TEST(EmulatorTransferTest, SeveralKeyboardsAreListedInOrderAndOneCanBeChosen) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Brindle);
+    Kitemu a("brindle", runtime.file("a.bin"));
+    Kitemu b("brindle", runtime.file("b.bin"));
+    auto library = Library(Model::Brindle);
+    const auto devices = library->Devices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_LT(devices[0].selector, devices[1].selector);
+    const std::string wanted = "emu:brindle-" + std::to_string(b.pid());
+    library->SelectDevice(wanted);
+    DeviceImage image(DeviceImageBytes(profile), 0x42);
+    MessageRecorder window;
+    library->Write(&window, image.data(), profile.packetCount);
+    ASSERT_EQ(window.waitForResult(), kWriteSucceeded);
+    EXPECT_EQ(test::ReadFile(runtime.file("b.bin")), image);
+    EXPECT_TRUE(test::ReadFile(runtime.file("a.bin")).empty());
+}
+
+TEST(EmulatorTransferTest, NothingIsPostedAfterTheDestructorReturns) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Tallow);
+    Kitemu emulator("tallow", runtime.file("t.bin"), {}, /*pacing=*/true);
+    MessageRecorder window;
+    DeviceImage image(DeviceImageBytes(profile), 0x42);
+    {
+        auto library = Library(Model::Tallow);
+        library->Open(&window);
+        library->Write(&window, image.data(), profile.packetCount);
+        window.waitFor([&] { return window.count(UM_TRANSFER_PROGRESS) > 3; }, 5s);
+    } // destroyed mid-transfer
+    window.waitFor([] { return false; }, 50ms);
+    const auto seen = window.messages.size();
+    window.waitFor([] { return false; }, 1500ms);
+    EXPECT_EQ(window.messages.size(), seen);
+    EXPECT_FALSE(window.result().has_value());
+    EXPECT_TRUE(test::ReadFile(runtime.file("t.bin")).empty()); // the interrupted write stored nothing
+}
+
+TEST(EmulatorFolderTest, UnsafeFoldersAndForeignSocketsAreIgnored) {
+    PrivateRuntime runtime;
+    Kitemu emulator("tallow", runtime.file("t.bin"));
+    auto library = Library(Model::Tallow);
+    ASSERT_EQ(library->Devices().size(), 1u);
+
+    const std::string folder = runtime.file("kitemu");
+    ::chmod(folder.c_str(), 0750);
+    EXPECT_TRUE(library->Devices().empty()); // a folder open to the group is not trusted
+    Kitemu refused("tallow", runtime.file("u.bin"));
+    EXPECT_FALSE(refused.attached());
+    EXPECT_EQ(refused.waitForExit(5s), 2);
+    ::chmod(folder.c_str(), 0700);
+
+    // A socket whose process is gone, or that is not a socket, is not a keyboard.
+    test::WriteFile(folder + "/tallow-999999.sock", {});
+    EXPECT_EQ(library->Devices().size(), 1u);
+    if (::getuid() == 0) {
+        const std::string socket = folder + "/tallow-" + std::to_string(emulator.pid()) + ".sock";
+        ASSERT_EQ(::chown(socket.c_str(), 1, 1), 0);
+        EXPECT_TRUE(library->Devices().empty()); // another user's socket
+    }
+}
+
+} // namespace
+} // namespace kit

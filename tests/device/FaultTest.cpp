@@ -1,0 +1,130 @@
+// Every fault kitemu can inject, at the first, a middle and the last data report: the library
+// reports a failure (never a success), a failed write leaves the stored configuration as it
+// was, and a failed read leaves the caller's buffer untouched.
+#include "DeviceTestSupport.h"
+
+#include "device/CTallowInterface.h"
+#include "device/CombinedTransport.h"
+#include "device/DeviceImage.h"
+#include "device/DeviceMessages.h"
+#include "device/Protocol.h"
+
+#include <gtest/gtest.h>
+
+namespace kit {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Direction { Write, Read };
+enum class Where { First, Middle, Last };
+
+struct FaultCase {
+    std::string kind;
+    Direction direction;
+    Where where;
+};
+
+constexpr Model kModel = Model::Tallow;
+constexpr auto kStall = 800ms;
+
+std::size_t DataReports(Direction direction) {
+    const int packets = ProfileFor(kModel).packetCount;
+    return direction == Direction::Write ? proto::WriteDataReports(packets) : static_cast<std::size_t>(packets);
+}
+
+std::size_t ReportIndex(const FaultCase& c) {
+    const std::size_t count = DataReports(c.direction);
+    return c.where == Where::First ? 0 : c.where == Where::Middle ? count / 2 : count - 1;
+}
+
+std::string Name(const ::testing::TestParamInfo<FaultCase>& info) {
+    std::string name = info.param.kind + (info.param.direction == Direction::Write ? "_write_" : "_read_") +
+                       (info.param.where == Where::First ? "first" : info.param.where == Where::Middle ? "middle" : "last");
+    for (char& c : name) {
+        c = c == '-' ? '_' : c;
+    }
+    return name;
+}
+
+std::vector<FaultCase> AllCases() {
+    std::vector<FaultCase> cases;
+    for (Direction direction : {Direction::Write, Direction::Read}) {
+        for (const char* kind : {"unplug", "corrupt", "drop", "stall"}) {
+            for (Where where : {Where::First, Where::Middle, Where::Last}) {
+                cases.push_back({kind, direction, where});
+            }
+        }
+    }
+    cases.push_back({"refuse-commit", Direction::Write, Where::First});
+    cases.push_back({"fail-read", Direction::Read, Where::First});
+    return cases;
+}
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, FailsAndChangesNothing) {
+    const FaultCase& c = GetParam();
+    test::PrivateRuntime runtime;
+    const auto& profile = ProfileFor(kModel);
+    const std::string state = runtime.file("flash.bin");
+    std::vector<std::uint8_t> stored(DeviceImageBytes(profile));
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        stored[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    test::WriteFile(state, stored);
+
+    const std::string fault = c.kind + "@" + std::to_string(ReportIndex(c));
+    test::Kitemu emulator("tallow", state, {"--fault", fault});
+    ASSERT_TRUE(emulator.attached());
+    CTallowInterface::Options options;
+    options.stallTimeout = kStall;
+    CTallowInterface library(DefaultTransport(kModel), options);
+    test::MessageRecorder window;
+
+    DeviceImage buffer(DeviceImageBytes(profile), 0x5C);
+    if (c.direction == Direction::Write) {
+        library.Write(&window, buffer.data(), profile.packetCount);
+    } else {
+        library.Read(&window, buffer.data(), profile.packetCount);
+    }
+    // A stalled keyboard too ends in a result: the bound is the stall time-out plus slack.
+    const auto result = window.waitForResult(kStall + 15s);
+    ASSERT_TRUE(result.has_value()) << fault << ": no result";
+    EXPECT_EQ(*result, c.direction == Direction::Write ? kWriteFailed : kReadFailed) << fault;
+    EXPECT_FALSE(library.LastError().empty());
+    window.waitFor([] { return false; }, 100ms);
+    EXPECT_EQ(window.count(UM_TRANSFER_RESULT), 1);
+    EXPECT_EQ(window.count(UM_TRANSFER_PROGRESS) > 0 && window.messages.back().second == 100, false);
+
+    if (c.direction == Direction::Read) {
+        EXPECT_EQ(buffer, DeviceImage(buffer.size(), 0x5C)) << "a failed read touched the buffer";
+    }
+    if (c.kind == "unplug") {
+        EXPECT_EQ(emulator.waitForExit(5s), 0);
+    } else {
+        emulator.stop();
+    }
+    EXPECT_EQ(test::ReadFile(state), stored) << "the keyboard's configuration changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, FaultTest, ::testing::ValuesIn(AllCases()), Name);
+
+TEST(FaultRecoveryTest, TheKeyboardWorksAgainAfterAFailedTransfer) {
+    test::PrivateRuntime runtime;
+    const auto& profile = ProfileFor(kModel);
+    test::Kitemu emulator("tallow", runtime.file("flash.bin"), {"--fault", "stall@5", "--fault", "corrupt@9"});
+    CTallowInterface::Options options;
+    options.stallTimeout = kStall;
+    CTallowInterface library(DefaultTransport(kModel), options);
+    DeviceImage image(DeviceImageBytes(profile), 0x24);
+    for (int expected : {kWriteFailed, kWriteFailed, kWriteSucceeded}) {
+        test::MessageRecorder window;
+        library.Write(&window, image.data(), profile.packetCount);
+        EXPECT_EQ(window.waitForResult(), expected);
+    }
+    EXPECT_EQ(test::ReadFile(runtime.file("flash.bin")), image);
+}
+
+} // namespace
+} // namespace kit

@@ -1,0 +1,138 @@
+// The USB link against a stand-in for hidapi: how reports are framed and how hidapi's return
+// values (-1 error, 0 timeout, a byte count) become link results.
+#include "device/HidLink.h"
+#include "device/HidTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace kit {
+namespace {
+
+class FakeHid : public HidApi {
+public:
+    std::vector<std::vector<std::uint8_t>> written;
+    int writeResult = 64;
+    std::deque<int> readResults;                       // what read() returns, in turn
+    std::deque<std::vector<std::uint8_t>> inputReports; // the bytes a positive read delivers
+    std::vector<HidDeviceEntry> devices;
+    bool closed = false;
+    int handle = 0;
+
+    std::vector<HidDeviceEntry> enumerate(std::uint16_t vendor, std::uint16_t product) override {
+        std::vector<HidDeviceEntry> out;
+        for (const auto& d : devices) {
+            if (d.vendor == vendor && d.product == product) {
+                out.push_back(d);
+            }
+        }
+        return out;
+    }
+    Handle open(const std::string&) override { return &handle; }
+    void close(Handle) override { closed = true; }
+    int write(Handle, const std::uint8_t* data, std::size_t length) override {
+        written.emplace_back(data, data + length);
+        return writeResult;
+    }
+    int read(Handle, std::uint8_t* data, std::size_t length, int) override {
+        if (readResults.empty()) {
+            return 0;
+        }
+        const int result = readResults.front();
+        readResults.pop_front();
+        if (result > 0) {
+            const auto bytes = inputReports.front();
+            inputReports.pop_front();
+            std::copy_n(bytes.begin(), std::min(bytes.size(), length), data);
+        }
+        return result;
+    }
+    std::string error(Handle) override { return "device disconnected"; }
+};
+
+using namespace std::chrono_literals;
+
+TEST(HidLinkTest, SendsTheReportIdFirstAndAllSixtyFourBytes) {
+    auto hid = std::make_shared<FakeHid>();
+    {
+        HidLink link(hid, &hid->handle);
+        auto report = proto::EncodeCommand({proto::kBeginRead, 332, 0, 0});
+        EXPECT_EQ(link.send(report, 100ms), LinkResult::Ok);
+        ASSERT_EQ(hid->written.size(), 1u);
+        EXPECT_EQ(hid->written[0].size(), 64u);
+        EXPECT_EQ(hid->written[0][0], proto::kCommandReport);
+        EXPECT_EQ(hid->written[0][1], proto::kBeginRead);
+    }
+    EXPECT_TRUE(hid->closed); // the link owns the handle
+}
+
+TEST(HidLinkTest, MapsHidapiReturnValuesToLinkResults) {
+    struct Case {
+        const char* what;
+        int writeResult;
+        LinkResult expected;
+    };
+    for (const Case& c : {Case{"error", -1, LinkResult::Gone}, Case{"short write", 10, LinkResult::Error},
+                          Case{"whole report", 64, LinkResult::Ok}}) {
+        auto hid = std::make_shared<FakeHid>();
+        hid->writeResult = c.writeResult;
+        HidLink link(hid, &hid->handle);
+        EXPECT_EQ(link.send(proto::Report{}, 100ms), c.expected) << c.what;
+    }
+
+    struct ReadCase {
+        const char* what;
+        int readResult;
+        std::size_t bytes;
+        LinkResult expected;
+    };
+    for (const ReadCase& c : {ReadCase{"timeout", 0, 0, LinkResult::Timeout}, ReadCase{"error", -1, 0, LinkResult::Gone},
+                              ReadCase{"short report", 20, 20, LinkResult::Error},
+                              ReadCase{"long report", 65, 65, LinkResult::Error},
+                              ReadCase{"report", 64, 64, LinkResult::Ok}}) {
+        auto hid = std::make_shared<FakeHid>();
+        hid->readResults = {c.readResult};
+        std::vector<std::uint8_t> bytes(c.bytes, 0x03);
+        hid->inputReports = {bytes};
+        HidLink link(hid, &hid->handle);
+        proto::Report report{};
+        EXPECT_EQ(link.receive(report, 100ms), c.expected) << c.what;
+        if (c.expected == LinkResult::Ok) {
+            EXPECT_EQ(report[0], 0x03); // the report ID stays in front, as the read image wants it
+        }
+        if (c.expected == LinkResult::Gone) {
+            EXPECT_NE(link.error().find("device disconnected"), std::string::npos);
+        }
+    }
+}
+
+TEST(HidLinkTest, DrainDiscardsWaitingReportsOnly) {
+    auto hid = std::make_shared<FakeHid>();
+    hid->readResults = {64, 64, 0, 64};
+    hid->inputReports = {std::vector<std::uint8_t>(64, 1), std::vector<std::uint8_t>(64, 2),
+                         std::vector<std::uint8_t>(64, 3)};
+    HidLink link(hid, &hid->handle);
+    link.drain();
+    proto::Report report{};
+    ASSERT_EQ(link.receive(report, 100ms), LinkResult::Ok);
+    EXPECT_EQ(report[0], 3); // the stale reports are gone, the one after the pause is not
+}
+
+TEST(HidTransportTest, ListsOnlyOurKeyboardsSortedByPath) {
+    auto hid = std::make_shared<FakeHid>();
+    hid->devices = {{"/dev/hidraw7", 0xF055, 0x4B03, "", ""},
+                    {"/dev/hidraw2", 0xF055, 0x4B03, "", ""},
+                    {"/dev/hidraw1", 0x046D, 0xC52B, "", ""}, // somebody's mouse receiver
+                    {"/dev/hidraw3", 0xF055, 0x4B04, "", ""}};
+    HidTransport transport({{{0xF055, 0x4B03}, "Tallow"}}, hid);
+    const auto found = transport.enumerate();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].selector, "hid:/dev/hidraw2");
+    EXPECT_EQ(found[1].selector, "hid:/dev/hidraw7");
+    EXPECT_TRUE(transport.handles("hid:/dev/hidraw2"));
+    EXPECT_FALSE(transport.handles("emu:tallow-1"));
+}
+
+} // namespace
+} // namespace kit
