@@ -1,0 +1,150 @@
+// Speed of the configuration text and the device image: writing, reading a full file, reading
+// large texts of random records and junk (to show reading stays linear), packing and unpacking.
+#include "device/DeviceImage.h"
+#include "file/ConfigText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+
+namespace kit {
+namespace {
+
+LocalTime fixedTime() { return {2024, 5, 6, 7, 8, 9}; }
+
+// Every used record of the model with a sequence on every layer, some layer keys, full tracks.
+KeyConfig fullConfig(const ModelProfile& profile) {
+    KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    for (int key : profile.usedRecords()) {
+        if (key % 9 == 4) {
+            config.SetLayerKey(key, 2, profile.layerCount);
+            continue;
+        }
+        for (int layer = 0; layer < profile.layerCount; ++layer) {
+            std::vector<KeyValue> values;
+            for (int j = 0; j < 1 + (key + layer) % 8; ++j) {
+                values.push_back((key * 7 + j * 13) % (kLastOrdinaryValue + 1));
+            }
+            config.SetKeySequence(key, layer, values);
+        }
+    }
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        config.SetCardSequence(track, 0, std::vector<KeyValue>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        config.SetCardSequence(track, 1, std::vector<KeyValue>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    }
+    config.voice = VoiceSet{1, 1, 0};
+    return config;
+}
+
+const ModelProfile& tallow() { return ProfileFor(Model::Tallow); }
+
+void BM_FormatTallow(benchmark::State& state) {
+    const KeyConfig config = fullConfig(tallow());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = FormatConfigText(config, tallow(), "USER.dat", fixedTime);
+        bytes += text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_FormatTallow);
+
+void BM_ParseTallowFile(benchmark::State& state) {
+    const std::string text = FormatConfigText(fullConfig(tallow()), tallow(), "USER.dat", fixedTime);
+    KeyConfig config = KeyConfig::StartUp(84, 6);
+    for (auto _ : state) {
+        ParseConfigText(text, tallow(), config);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseTallowFile);
+
+// Random key, card and voice records with values in and out of range, headings, junk words,
+// stray '>' and the odd marker text; fixed seed, so every run reads the same text.
+std::string randomText(std::size_t size) {
+    std::mt19937 random(20240506u);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const char* junk[] = {"* @content\t\tKey Set\r\n", "lorem ipsum dolor\r\n", "***************\r\n",
+                          "> stray\r\n", "END OF KEY FILE\r\n", "<ID Layer Value Value ... >\r\n", "<>\r\n"};
+    std::string text;
+    text.reserve(size + 512);
+    while (text.size() < size) {
+        const int kind = pick(0, 9);
+        if (kind < 6) {
+            text += '<' + std::to_string(pick(0, 90)) + ' ' + std::to_string(pick(0, 7)) + ' ';
+            for (int n = pick(0, 60); n > 0; --n) {
+                text += std::to_string(pick(0, 120)) + ' ';
+            }
+            text += ">\r\n";
+        } else if (kind < 8) {
+            text += '<' + std::to_string(pick(0, 3)) + " 1 1";
+            for (int n = 0; n < 20; ++n) {
+                text += ' ' + std::to_string(pick(0, 3) == 0 ? pick(1, 114) : 0);
+            }
+            text += " >\r\n";
+        } else {
+            text += junk[pick(0, 6)];
+        }
+    }
+    return text;
+}
+
+const std::string& randomTextOf(std::size_t megabytes) {
+    static std::map<std::size_t, std::string> texts;
+    std::string& text = texts[megabytes];
+    if (text.empty()) {
+        text = randomText(megabytes * 1000 * 1000);
+    }
+    return text;
+}
+
+void BM_ParseRandomText(benchmark::State& state) {
+    const std::string& text = randomTextOf(static_cast<std::size_t>(state.range(0)));
+    KeyConfig config = KeyConfig::StartUp(84, 6);
+    for (auto _ : state) {
+        ParseConfigText(text, tallow(), config);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseRandomText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ParseRandomTextWithIssues(benchmark::State& state) {
+    const std::string& text = randomTextOf(static_cast<std::size_t>(state.range(0)));
+    KeyConfig config = KeyConfig::StartUp(84, 6);
+    for (auto _ : state) {
+        std::vector<ParseIssue> issues;
+        ParseConfigText(text, tallow(), config, {}, &issues);
+        benchmark::DoNotOptimize(issues.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseRandomTextWithIssues)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PackTallow(benchmark::State& state) {
+    const KeyConfig config = fullConfig(tallow());
+    for (auto _ : state) {
+        DeviceImage image = PackDeviceImage(config, tallow());
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DeviceImageBytes(tallow())));
+}
+BENCHMARK(BM_PackTallow);
+
+void BM_UnpackTallow(benchmark::State& state) {
+    const DeviceImage read = ReadImageFromWriteImage(PackDeviceImage(fullConfig(tallow()), tallow()));
+    KeyConfig config = KeyConfig::StartUp(84, 6);
+    for (auto _ : state) {
+        UnpackDeviceImage(read, tallow(), config);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * read.size()));
+}
+BENCHMARK(BM_UnpackTallow);
+
+} // namespace
+} // namespace kit

@@ -1,0 +1,200 @@
+// Full write and full read of every model against kitemu with its default pacing (one report
+// per millisecond each way, as USB full speed allows), as a ratio of the wire limit
+// (packetCount reports x 1 ms); then every fault kind, checked to never give a success or a
+// changed keyboard. Usage: device_bench [runs per model, default 3]. Exit 1 if a goal is missed.
+#include "device/CTallowInterface.h"
+#include "device/CombinedTransport.h"
+#include "device/DeviceImage.h"
+#include "device/DeviceMessages.h"
+#include "device/EmulatorFolder.h"
+#include "device/Protocol.h"
+#include "device/WindowMessage.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+constexpr double kGoal = 1.10;
+
+class Window : public QObject {
+public:
+    int result = 0;
+    bool event(QEvent* event) override {
+        if (event->type() == kit::WindowMessageEvent::eventType()) {
+            const auto* message = static_cast<kit::WindowMessageEvent*>(event);
+            if (message->message() == kit::UM_TRANSFER_RESULT) {
+                result = static_cast<int>(message->wParam());
+            }
+            return true;
+        }
+        return QObject::event(event);
+    }
+    void wait() {
+        while (result == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+};
+
+pid_t StartKitemu(const std::string& model, const std::string& state, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{KITEMU_PATH, "--model", model, "--state", state};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string error;
+    const auto folder = kit::EmulatorFolderPath(error);
+    for (int i = 0; i < 500; ++i) {
+        for (const auto& socket : kit::ListEmulatorSockets(*folder)) {
+            if (socket.pid == pid) {
+                return pid;
+            }
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+std::vector<std::uint8_t> Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+bool MeasureModel(kit::Model model, int runs, const std::string& folder) {
+    const auto& profile = kit::ProfileFor(model);
+    const std::string name = kit::EmulatorModelName(model);
+    const std::string state = folder + "/" + name + ".bin";
+    const pid_t pid = StartKitemu(name, state, {});
+    CTallowInterface library(model);
+    kit::DeviceImage image(kit::DeviceImageBytes(profile));
+    const double wire = profile.packetCount * 0.001;
+    double bestWrite = 1e9, bestRead = 1e9, worstWrite = 0, worstRead = 0;
+    bool ok = true;
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < image.size(); ++i) {
+            image[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(run));
+        }
+        Window writeWindow;
+        auto start = Clock::now();
+        library.Write(&writeWindow, image.data(), profile.packetCount);
+        writeWindow.wait();
+        const double write = Seconds(Clock::now() - start);
+        kit::DeviceImage back(image.size());
+        Window readWindow;
+        start = Clock::now();
+        library.Read(&readWindow, back.data(), profile.packetCount);
+        readWindow.wait();
+        const double read = Seconds(Clock::now() - start);
+        ok = ok && writeWindow.result == kit::kWriteSucceeded && readWindow.result == kit::kReadSucceeded &&
+             back == kit::ReadImageFromWriteImage(image, kit::proto::kReadDataReport);
+        bestWrite = std::min(bestWrite, write);
+        worstWrite = std::max(worstWrite, write);
+        bestRead = std::min(bestRead, read);
+        worstRead = std::max(worstRead, read);
+    }
+    Stop(pid);
+    std::printf("%-8s wire %.3f s | write %.3f-%.3f s (%.3fx worst) | read %.3f-%.3f s (%.3fx worst) %s\n",
+                std::string(profile.modelName).c_str(), wire, bestWrite, worstWrite, worstWrite / wire, bestRead,
+                worstRead, worstRead / wire, ok ? "" : "TRANSFER FAILED");
+    return ok && worstWrite / wire <= kGoal && worstRead / wire <= kGoal;
+}
+
+bool CheckFaults(const std::string& folder) {
+    const auto model = kit::Model::Quill;
+    const auto& profile = kit::ProfileFor(model);
+    const std::string state = folder + "/faults.bin";
+    const std::size_t writeReports = kit::proto::WriteDataReports(profile.packetCount);
+    const std::size_t readReports = static_cast<std::size_t>(profile.packetCount);
+    struct Case {
+        std::string fault;
+        bool write;
+    };
+    std::vector<Case> cases{{"refuse-commit", true}, {"fail-read", false}};
+    for (const char* kind : {"unplug", "corrupt", "drop", "stall"}) {
+        for (bool write : {true, false}) {
+            const std::size_t count = write ? writeReports : readReports;
+            for (std::size_t at : {std::size_t{0}, count / 2, count - 1}) {
+                cases.push_back({std::string(kind) + "@" + std::to_string(at), write});
+            }
+        }
+    }
+    int bad = 0;
+    for (const auto& c : cases) {
+        std::filesystem::remove(state);
+        const pid_t pid = StartKitemu("quill", state, {"--no-pacing", "--fault", c.fault});
+        CTallowInterface::Options options;
+        options.stallTimeout = 1s;
+        options.packetCount = profile.packetCount;
+        CTallowInterface library(kit::DefaultTransport(model), options);
+        kit::DeviceImage image(kit::DeviceImageBytes(profile), 0x33);
+        Window window;
+        if (c.write) {
+            library.Write(&window, image.data(), profile.packetCount);
+        } else {
+            library.Read(&window, image.data(), profile.packetCount);
+        }
+        window.wait();
+        Stop(pid);
+        const bool failed = window.result == (c.write ? kit::kWriteFailed : kit::kReadFailed);
+        const bool unchanged = Slurp(state).empty() && (c.write || image == kit::DeviceImage(image.size(), 0x33));
+        if (!failed || !unchanged) {
+            std::printf("fault %s (%s): %s\n", c.fault.c_str(), c.write ? "write" : "read",
+                        !failed ? "reported as success" : "keyboard or buffer changed");
+            ++bad;
+        }
+    }
+    std::printf("faults: %zu cases, %d gave a success or a change\n", cases.size(), bad);
+    return bad == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    char pattern[] = "/tmp/kitbench-XXXXXX";
+    const std::string runtime = mkdtemp(pattern);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    bool ok = true;
+    for (kit::Model model : kit::kAllModels) {
+        ok = MeasureModel(model, runs, runtime) && ok;
+    }
+    ok = CheckFaults(runtime) && ok;
+    std::filesystem::remove_all(runtime);
+    std::printf("goal (write and read <= %.2fx the wire limit, no fault ever a success): %s\n", kGoal,
+                ok ? "met" : "MISSED");
+    return ok ? 0 : 1;
+}
