@@ -14,7 +14,8 @@ namespace {
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -41,20 +42,34 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         std::vector<std::string> args;
         std::vector<std::string> mentions;
     } cases[] = {
-        {"convert: missing input", {"--model", "tallow", "convert", missing, out}, {"'" + missing + "'", "No such file or directory"}},
+        {"convert: missing input",
+         {"--model", "tallow", "convert", missing, out},
+         {"'" + missing + "'", "No such file or directory"}},
         {"pack: missing input", {"--model", "tallow", "pack", missing, out}, {"'" + missing + "'"}},
         {"unpack: missing input", {"--model", "tallow", "unpack", missing, out}, {"'" + missing + "'"}},
         {"show: missing input", {"--model", "tallow", "show", missing}, {"'" + missing + "'"}},
         {"check: missing input", {"--model", "tallow", "check", missing}, {"'" + missing + "'"}},
-        {"input is a folder", {"--model", "tallow", "show", folder / "sub"}, {"'" + (folder / "sub") + "'", "Is a directory"}},
-        {"output folder missing", {"--model", "tallow", "convert", in, folder / "nowhere/out.dat"},
+        {"input is a folder",
+         {"--model", "tallow", "show", folder / "sub"},
+         {"'" + (folder / "sub") + "'", "Is a directory"}},
+        {"output folder missing",
+         {"--model", "tallow", "convert", in, folder / "nowhere/out.dat"},
          {"'" + (folder / "nowhere/out.dat") + "'", "No such file or directory"}},
-        {"output folder is a file", {"--model", "tallow", "pack", in, folder / "in.dat/out.bin"},
+        {"output folder is a file",
+         {"--model", "tallow", "pack", in, folder / "in.dat/out.bin"},
          {"'" + (folder / "in.dat/out.bin") + "'", "Not a directory"}},
-        {"output is a folder", {"--model", "tallow", "convert", in, folder / "sub"}, {"'" + (folder / "sub") + "'", "Is a directory"}},
-        {"output is a folder's '.'", {"--model", "tallow", "convert", in, folder / "sub/."}, {"'" + (folder / "sub/.") + "'", "Is a directory"}},
-        {"image too short", {"--model", "tallow", "unpack", shortImage, out}, {"'" + shortImage + "'", "100 bytes", "32512"}},
-        {"image of another model", {"--model", "quill", "unpack", brindleImage, out}, {"'" + brindleImage + "'", "21248"}},
+        {"output is a folder",
+         {"--model", "tallow", "convert", in, folder / "sub"},
+         {"'" + (folder / "sub") + "'", "Is a directory"}},
+        {"output is a folder's '.'",
+         {"--model", "tallow", "convert", in, folder / "sub/."},
+         {"'" + (folder / "sub/.") + "'", "Is a directory"}},
+        {"image too short",
+         {"--model", "tallow", "unpack", shortImage, out},
+         {"'" + shortImage + "'", "100 bytes", "32512"}},
+        {"image of another model",
+         {"--model", "quill", "unpack", brindleImage, out},
+         {"'" + brindleImage + "'", "21248"}},
         {"unknown model", {"--model", "walnut", "convert", in, out}, {"walnut", "brindle, sorrel, tallow or quill"}},
         {"no model", {"convert", in, out}, {"--model"}},
         {"no arguments", {}, {}},
@@ -71,7 +86,8 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         ASSERT_EQ(result.errLines().size(), 1u) << result.err;
         const std::string line = result.errLines()[0];
         EXPECT_EQ(line.rfind("kitctl: ", 0), 0u) << line;
-        for (const std::string& mention : c.mentions) EXPECT_NE(line.find(mention), std::string::npos) << line;
+        for (const std::string& mention : c.mentions)
+            EXPECT_NE(line.find(mention), std::string::npos) << line;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(FilesIn(folder.path()), before); // nothing created, no temporary file left
     }
@@ -103,7 +119,8 @@ TEST(KitctlOutput, AFailedWriteLeavesTheExistingOutputAsItWas) {
 }
 
 TEST(KitctlOutput, AReadOnlyFolderIsReportedAndLeftAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
     const TempFolder folder;
     const std::string in = folder / "in.dat";
     WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
@@ -132,8 +149,9 @@ TEST(KitctlOutput, ReplacingAFileKeepsItsPermissionsAndWritesThroughALink) {
     ASSERT_EQ(RunKitctl({"--model", "tallow", "convert", in, folder / "link.dat"}).exitCode, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.dat"));
     EXPECT_NE(ReadBytes(target), "old");
-    EXPECT_EQ(std::filesystem::status(target).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_write |
+                                                                 std::filesystem::perms::group_read);
 }
 
 TEST(KitctlHelp, DocumentsEveryCommandAndExitsZero) {

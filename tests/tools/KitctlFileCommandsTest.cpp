@@ -45,9 +45,11 @@ TEST_P(KitctlFileCommands, ConvertWritesWhatSaveWritesUnderTheOutputName) {
     EXPECT_EQ(result.err, "");
 
     const std::string written = ReadBytes(out);
-    EXPECT_EQ(WithoutDateLine(written), WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "converted.dat")));
+    EXPECT_EQ(WithoutDateLine(written),
+              WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "converted.dat")));
     EXPECT_NE(written.find("* @file\t\t\t\tconverted.dat\r\n"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(written, std::regex("\r\n\\* @date\t\t\t\t[0-9]{4}-[0-9]{2}-[0-9]{2} [ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}\r\n")));
+    EXPECT_TRUE(std::regex_search(
+        written, std::regex("\r\n\\* @date\t\t\t\t[0-9]{4}-[0-9]{2}-[0-9]{2} [ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}\r\n")));
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), '\0');
     EXPECT_EQ(written.find('\0'), written.size() - 1);
@@ -71,7 +73,8 @@ TEST_P(KitctlFileCommands, UnpackOfPackGivesBackTheConfiguration) {
     const KitctlResult result = Run({"unpack", image, out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
-    EXPECT_EQ(WithoutDateLine(ReadBytes(out)), WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "back.dat")));
+    EXPECT_EQ(WithoutDateLine(ReadBytes(out)),
+              WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "back.dat")));
 }
 
 TEST_P(KitctlFileCommands, UnpackTakesTheImageAsTheKeyboardReturnsIt) {
@@ -84,7 +87,8 @@ TEST_P(KitctlFileCommands, UnpackTakesTheImageAsTheKeyboardReturnsIt) {
         const std::string out = folder / "read.dat";
         const KitctlResult result = Run({"unpack", image, out});
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(WithoutDateLine(ReadBytes(out)), WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "read.dat")));
+        EXPECT_EQ(WithoutDateLine(ReadBytes(out)),
+                  WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "read.dat")));
     }
 }
 
@@ -116,8 +120,8 @@ TEST(KitctlCheck, ListsEverySkippedRecordWithItsPositionAndFails) {
     const TempFolder folder;
     const std::string in = folder / "odd.dat";
     WriteBytes(in, std::string("<1 1 43 >\r\n"
-                               "<99 1 5 >\r\n"   // no key 99
-                               "  <3 9 4 >\r\n"  // no layer 9
+                               "<99 1 5 >\r\n"  // no key 99
+                               "  <3 9 4 >\r\n" // no layer 9
                                "<255 >\r\n<0 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n<255 >\r\n"
                                "<1 0 0 0 >\r\n<255 >\r\n") +
                        '\0');

@@ -28,7 +28,9 @@ KeyConfig SampleConfig(const ModelProfile& profile) {
     return config;
 }
 
-LocalTime FixedTime() { return {2016, 7, 28, 9, 5, 3}; }
+LocalTime FixedTime() {
+    return {2016, 7, 28, 9, 5, 3};
+}
 
 std::string SavedFileBytes(const KeyConfig& config, const ModelProfile& profile, const std::string& fileName) {
     return ConfigFileBytes(FormatConfigText(config, profile, fileName, FixedTime));
@@ -39,11 +41,13 @@ std::string WithoutDateLine(const std::string& fileBytes) {
     std::size_t start = 0;
     for (int line = 0; line < 4; ++line) {
         start = text.find("\r\n", start);
-        if (start == std::string::npos) return text;
+        if (start == std::string::npos)
+            return text;
         start += 2;
     }
     const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) return text;
+    if (end == std::string::npos)
+        return text;
     return text.replace(start, end - start, "<date line>");
 }
 

@@ -9,8 +9,8 @@
 namespace kit::test {
 
 struct KitctlResult {
-    int exitCode = -1;   // -1 when the process did not exit normally
-    int signal = 0;      // the signal that ended it, if one did
+    int exitCode = -1; // -1 when the process did not exit normally
+    int signal = 0;    // the signal that ended it, if one did
     std::string out;
     std::string err;
 

@@ -22,9 +22,11 @@ namespace {
 // A link is followed so that saving through it updates the file it points to, as editors do.
 std::string ResolvedTarget(const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
     char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path; // a dangling link is replaced by the file
+    if (real == nullptr)
+        return path; // a dangling link is replaced by the file
     std::string resolved(real);
     std::free(real);
     return resolved;
@@ -32,7 +34,8 @@ std::string ResolvedTarget(const std::string& path) {
 
 mode_t NewFileMode(const std::string& target) {
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return info.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -47,8 +50,10 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!renamed_ && Exists()) ::unlink(name_.data());
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!renamed_ && Exists())
+            ::unlink(name_.data());
     }
 
     int fd() const { return fd_; }
@@ -74,7 +79,8 @@ private:
 
 std::vector<char> TemplateNextTo(const std::filesystem::path& target) {
     std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -85,7 +91,8 @@ int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -97,9 +104,11 @@ int WriteAll(int fd, std::string_view bytes) {
 // write that has already replaced the file, so failures here are ignored.
 void SyncFolder(const std::filesystem::path& target) {
     std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::fsync(fd);
     ::close(fd);
 }
@@ -109,16 +118,23 @@ void SyncFolder(const std::filesystem::path& target) {
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target = ResolvedTarget(path);
     // Said up front: renaming onto a folder fails with less telling errors (EBUSY for ".").
-    if (struct stat info {}; ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) CannotWrite(path, EISDIR);
+    if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        CannotWrite(path, EISDIR);
     const mode_t mode = NewFileMode(target.string());
 
     TemporaryFile temporary(TemplateNextTo(target));
-    if (temporary.fd() < 0) CannotWrite(path, errno);
-    if (::fchmod(temporary.fd(), mode) != 0) CannotWrite(path, errno);
-    if (const int error = WriteAll(temporary.fd(), bytes); error != 0) CannotWrite(path, error);
-    if (::fsync(temporary.fd()) != 0) CannotWrite(path, errno);
-    if (temporary.Close() != 0) CannotWrite(path, errno);
-    if (::rename(temporary.name(), target.c_str()) != 0) CannotWrite(path, errno);
+    if (temporary.fd() < 0)
+        CannotWrite(path, errno);
+    if (::fchmod(temporary.fd(), mode) != 0)
+        CannotWrite(path, errno);
+    if (const int error = WriteAll(temporary.fd(), bytes); error != 0)
+        CannotWrite(path, error);
+    if (::fsync(temporary.fd()) != 0)
+        CannotWrite(path, errno);
+    if (temporary.Close() != 0)
+        CannotWrite(path, errno);
+    if (::rename(temporary.name(), target.c_str()) != 0)
+        CannotWrite(path, errno);
     temporary.MarkRenamed();
     SyncFolder(target);
 }

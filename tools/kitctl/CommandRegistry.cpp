@@ -12,7 +12,8 @@ CLI::App& CommandRegistry::Add(const std::string& name, const std::string& descr
 
 int CommandRegistry::RunSelected(const ToolContext& context) const {
     for (const auto& [command, action] : commands_) {
-        if (command->parsed()) return action(context);
+        if (command->parsed())
+            return action(context);
     }
     // The parser requires one subcommand, so this is only reached if a command was added
     // to the app without going through Add.

@@ -6,7 +6,9 @@ namespace kit::ctl {
 
 namespace {
 
-std::string LayerName(int layer) { return "Layer " + std::to_string(layer); }
+std::string LayerName(int layer) {
+    return "Layer " + std::to_string(layer);
+}
 
 // "L3 (Layer 3)": the text the main window shows for a key that switches layers.
 std::string LayerKeyText(const KeyValueCatalogue& catalogue, int layer) {
@@ -42,7 +44,8 @@ KeySummary DescribeKey(int record, const KeyRecord& key, const ModelProfile& pro
     }
     for (int layer = 0; layer < profile.layerCount; ++layer) {
         const LayerSequence& sequence = key.layers[static_cast<std::size_t>(layer)];
-        if (sequence.count <= 0) continue;
+        if (sequence.count <= 0)
+            continue;
         summary.layers.push_back(
             {layer + 1, LayerName(layer + 1),
              SummariseSequence(catalogue, Used(sequence.values, sequence.count, kSequenceCapacity))});
@@ -57,8 +60,10 @@ SequenceSummary SummariseSequence(const KeyValueCatalogue& catalogue, std::span<
     summary.names = ShiftCapsWalk(catalogue, values);
     for (std::size_t i = 0; i < values.size(); ++i) {
         summary.storedValues.push_back(values[i] + 1);
-        if (!isCatalogueValue(values[i])) summary.names[i] = "(value " + std::to_string(values[i] + 1) + ")";
-        if (i > 0) summary.text += " + ";
+        if (!isCatalogueValue(values[i]))
+            summary.names[i] = "(value " + std::to_string(values[i] + 1) + ")";
+        if (i > 0)
+            summary.text += " + ";
         summary.text += summary.names[i];
     }
     return summary;
@@ -71,7 +76,8 @@ ConfigSummary SummariseConfig(const KeyConfig& config, const ModelProfile& profi
     summary.layerCount = profile.layerCount;
     for (const int record : profile.usedRecords()) {
         KeySummary key = DescribeKey(record, config.keys[static_cast<std::size_t>(record)], profile, catalogue);
-        if (key.layerKey != 0 || !key.layers.empty()) summary.keys.push_back(std::move(key));
+        if (key.layerKey != 0 || !key.layers.empty())
+            summary.keys.push_back(std::move(key));
     }
     for (int track = 0; track < kCardTrackCount; ++track) {
         const CardTrack& card = config.cards[static_cast<std::size_t>(track)];

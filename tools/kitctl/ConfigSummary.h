@@ -18,19 +18,19 @@ struct SequenceSummary {
 };
 
 struct LayerSummary {
-    int layer = 0;       // 1-based
-    std::string name;    // "Layer 1"
+    int layer = 0;    // 1-based
+    std::string name; // "Layer 1"
     SequenceSummary sequence;
 };
 
 enum class KeyKind { GridKey, LockPosition };
 
 struct KeySummary {
-    int record = 0;      // keyIndex
+    int record = 0; // keyIndex
     KeyKind kind = KeyKind::GridKey;
-    int number = 0;      // grid key: record + 1; lock position: record - 77
-    std::string label;   // "key 12", "lock position 3"
-    int layerKey = 0;    // 0: ordinary key; n: switches to layer n
+    int number = 0;                   // grid key: record + 1; lock position: record - 77
+    std::string label;                // "key 12", "lock position 3"
+    int layerKey = 0;                 // 0: ordinary key; n: switches to layer n
     std::string layerKeyText;         // "L3 (Layer 3)" for a layer key
     std::vector<LayerSummary> layers; // non-empty layers of an ordinary key
 };
@@ -57,8 +57,7 @@ struct ConfigSummary {
     PropertiesSummary properties;
 };
 
-ConfigSummary SummariseConfig(const KeyConfig& config, const ModelProfile& profile,
-                              const KeyValueCatalogue& catalogue);
+ConfigSummary SummariseConfig(const KeyConfig& config, const ModelProfile& profile, const KeyValueCatalogue& catalogue);
 
 // The names of a sequence as the program shows them. A value outside the catalogue (which only
 // a hand-edited file can hold) is named "(value N)" with its stored number N.

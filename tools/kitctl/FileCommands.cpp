@@ -74,7 +74,8 @@ void AddUnpack(CommandRegistry& registry) {
             WriteConfigFile(paths->output, loaded->config, context.profile);
             return kExitOk;
         });
-    AddInOut(command, *paths, "device image to read (exactly packets x 64 bytes)", "configuration file to write (.dat)");
+    AddInOut(command, *paths, "device image to read (exactly packets x 64 bytes)",
+             "configuration file to write (.dat)");
 }
 
 struct ShowOptions {
@@ -88,8 +89,8 @@ void AddShow(CommandRegistry& registry) {
         "show", "List every programmed key per layer, the card tracks and the key properties",
         [options](const ToolContext& context) {
             const auto loaded = LoadConfigFile(options->input, context.profile);
-            const ConfigSummary summary = SummariseConfig(loaded->config, context.profile,
-                                                          KeyValueCatalogue::ForStringSet(StringSet::English));
+            const ConfigSummary summary =
+                SummariseConfig(loaded->config, context.profile, KeyValueCatalogue::ForStringSet(StringSet::English));
             std::cout << (options->json ? FormatSummaryJson(summary, context.modelName) : FormatSummaryText(summary));
             return kExitOk;
         });
@@ -99,21 +100,22 @@ void AddShow(CommandRegistry& registry) {
 
 void AddCheck(CommandRegistry& registry) {
     auto input = std::make_shared<std::string>();
-    CLI::App& command = registry.Add(
-        "check",
-        "List every record the reader skips, cuts or cannot fully use, as IN:line:column: reason; "
-        "exit 1 when there is any",
-        [input](const ToolContext& context) {
-            const auto loaded = LoadConfigFile(*input, context.profile);
-            for (const ParseIssue& issue : loaded->issues) {
-                std::cout << *input << ':' << issue.line << ':' << issue.column << ": " << issue.reason << '\n';
-            }
-            if (loaded->issues.empty()) {
-                std::cout << *input << ": no problems found\n";
-                return kExitOk;
-            }
-            return kExitFailed;
-        });
+    CLI::App& command =
+        registry.Add("check",
+                     "List every record the reader skips, cuts or cannot fully use, as IN:line:column: reason; "
+                     "exit 1 when there is any",
+                     [input](const ToolContext& context) {
+                         const auto loaded = LoadConfigFile(*input, context.profile);
+                         for (const ParseIssue& issue : loaded->issues) {
+                             std::cout << *input << ':' << issue.line << ':' << issue.column << ": " << issue.reason
+                                       << '\n';
+                         }
+                         if (loaded->issues.empty()) {
+                             std::cout << *input << ": no problems found\n";
+                             return kExitOk;
+                         }
+                         return kExitFailed;
+                     });
     command.add_option("IN", *input, "configuration file to read (.dat)")->required();
 }
 

@@ -21,7 +21,8 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     int get() const { return fd_; }
 
@@ -33,17 +34,20 @@ private:
 
 std::string ReadFileBytes(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) CannotRead(path, std::strerror(errno));
+    if (file.get() < 0)
+        CannotRead(path, std::strerror(errno));
 
     std::string bytes;
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             CannotRead(path, std::strerror(errno));
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         if (bytes.size() + static_cast<std::size_t>(got) > kMaxInputBytes) {
             CannotRead(path, "file is larger than " + std::to_string(kMaxInputBytes / (1024 * 1024)) + " MiB");
         }

@@ -8,13 +8,27 @@ std::string JsonWriter::Quote(std::string_view value) {
     std::string quoted = "\"";
     for (const char c : value) {
         switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\b': quoted += "\\b"; break;
-        case '\f': quoted += "\\f"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\b':
+            quoted += "\\b";
+            break;
+        case '\f':
+            quoted += "\\f";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
                 char escaped[8];
@@ -39,8 +53,10 @@ void JsonWriter::BeforeValue() {
         afterKey_ = false;
         return;
     }
-    if (hasItems_.empty()) return;
-    if (hasItems_.back()) text_ += ',';
+    if (hasItems_.empty())
+        return;
+    if (hasItems_.back())
+        text_ += ',';
     hasItems_.back() = true;
     NewLine();
 }
@@ -54,15 +70,25 @@ void JsonWriter::Open(char bracket) {
 void JsonWriter::Close(char bracket) {
     const bool hadItems = hasItems_.back();
     hasItems_.pop_back();
-    if (hadItems) NewLine();
+    if (hadItems)
+        NewLine();
     text_ += bracket;
-    if (hasItems_.empty()) text_ += '\n';
+    if (hasItems_.empty())
+        text_ += '\n';
 }
 
-void JsonWriter::BeginObject() { Open('{'); }
-void JsonWriter::EndObject() { Close('}'); }
-void JsonWriter::BeginArray() { Open('['); }
-void JsonWriter::EndArray() { Close(']'); }
+void JsonWriter::BeginObject() {
+    Open('{');
+}
+void JsonWriter::EndObject() {
+    Close('}');
+}
+void JsonWriter::BeginArray() {
+    Open('[');
+}
+void JsonWriter::EndArray() {
+    Close(']');
+}
 
 void JsonWriter::Key(std::string_view key) {
     BeforeValue();

@@ -9,11 +9,13 @@ void WriteSequence(JsonWriter& json, const SequenceSummary& sequence) {
     json.BeginObject();
     json.Key("values");
     json.BeginArray();
-    for (const int value : sequence.storedValues) json.Integer(value);
+    for (const int value : sequence.storedValues)
+        json.Integer(value);
     json.EndArray();
     json.Key("names");
     json.BeginArray();
-    for (const std::string& name : sequence.names) json.String(name);
+    for (const std::string& name : sequence.names)
+        json.String(name);
     json.EndArray();
     json.Key("text");
     json.String(sequence.text);
@@ -96,11 +98,13 @@ std::string FormatSummaryJson(const ConfigSummary& summary, const std::string& m
     json.Integer(summary.layerCount);
     json.Key("keys");
     json.BeginArray();
-    for (const KeySummary& key : summary.keys) WriteKey(json, key);
+    for (const KeySummary& key : summary.keys)
+        WriteKey(json, key);
     json.EndArray();
     json.Key("cardTracks");
     json.BeginArray();
-    for (const CardSummary& card : summary.cards) WriteCard(json, card);
+    for (const CardSummary& card : summary.cards)
+        WriteCard(json, card);
     json.EndArray();
     json.Key("keyProperties");
     WriteProperties(json, summary.properties);

@@ -4,7 +4,9 @@ namespace kit::ctl {
 
 namespace {
 
-std::string OnOff(bool on) { return on ? "on" : "off"; }
+std::string OnOff(bool on) {
+    return on ? "on" : "off";
+}
 
 std::string SequenceText(const SequenceSummary& sequence) {
     return sequence.names.empty() ? "(none)" : sequence.text;
@@ -22,7 +24,8 @@ void AppendKeys(std::string& out, const ConfigSummary& summary) {
             continue;
         }
         out += "  " + key.label + "\n";
-        for (const LayerSummary& layer : key.layers) out += "    " + layer.name + ": " + layer.sequence.text + "\n";
+        for (const LayerSummary& layer : key.layers)
+            out += "    " + layer.name + ": " + layer.sequence.text + "\n";
     }
 }
 

@@ -19,6 +19,8 @@ private:
 };
 
 // "'name'": how every message names a file.
-inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+inline std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
 
 } // namespace kit::ctl
