@@ -11,7 +11,9 @@
 namespace kit {
 namespace {
 
-LocalTime fixedTime() { return {2024, 5, 6, 7, 8, 9}; }
+LocalTime fixedTime() {
+    return {2024, 5, 6, 7, 8, 9};
+}
 
 // Every used record of the model with a sequence on every layer, some layer keys, full tracks.
 KeyConfig fullConfig(const ModelProfile& profile) {
@@ -37,7 +39,9 @@ KeyConfig fullConfig(const ModelProfile& profile) {
     return config;
 }
 
-const ModelProfile& tallow() { return ProfileFor(Model::Tallow); }
+const ModelProfile& tallow() {
+    return ProfileFor(Model::Tallow);
+}
 
 void BM_FormatTallow(benchmark::State& state) {
     const KeyConfig config = fullConfig(tallow());
@@ -68,8 +72,13 @@ BENCHMARK(BM_ParseTallowFile);
 std::string randomText(std::size_t size) {
     std::mt19937 random(20240506u);
     const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
-    const char* junk[] = {"* @content\t\tKey Set\r\n", "lorem ipsum dolor\r\n", "***************\r\n",
-                          "> stray\r\n", "END OF KEY FILE\r\n", "<ID Layer Value Value ... >\r\n", "<>\r\n"};
+    const char* junk[] = {"* @content\t\tKey Set\r\n",
+                          "lorem ipsum dolor\r\n",
+                          "***************\r\n",
+                          "> stray\r\n",
+                          "END OF KEY FILE\r\n",
+                          "<ID Layer Value Value ... >\r\n",
+                          "<>\r\n"};
     std::string text;
     text.reserve(size + 512);
     while (text.size() < size) {

@@ -13,10 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
         int lastKey = -1;
         std::vector<ParseIssue> issues;
-        ParseConfigText(text, profile, config, [&](int key) {
-            Require(key > lastKey && profile.isUsedRecord(key));
-            lastKey = key;
-        }, &issues);
+        ParseConfigText(
+            text, profile, config,
+            [&](int key) {
+                Require(key > lastKey && profile.isUsedRecord(key));
+                lastKey = key;
+            },
+            &issues);
         for (const ParseIssue& issue : issues) {
             Require(issue.line >= 1 && issue.column >= 1 && !issue.reason.empty());
         }

@@ -24,9 +24,13 @@ constexpr int kReadKeyValueRoom = kPacketSize - kReadShift - kKeyValues; // 59
 constexpr int kFirstLayerKeyByte = kFirstLayerKeyValue + 1;              // 108: "L1"
 constexpr int kLastLayerKeyByte = kFirstLayerKeyValue + kMaxLayers;      // 113: "L6"
 
-constexpr std::uint8_t low8(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+constexpr std::uint8_t low8(int value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
 
-int clampCount(std::int32_t count, int capacity) { return std::clamp(static_cast<int>(count), 0, capacity); }
+int clampCount(std::int32_t count, int capacity) {
+    return std::clamp(static_cast<int>(count), 0, capacity);
+}
 
 void packKey(std::uint8_t* packet, const KeyRecord& record, int layer, int keyIndex) {
     packet[0] = kKeyPacketTag;
@@ -71,10 +75,17 @@ public:
     void Slot(const std::uint8_t* slot) {
         const std::uint8_t* packet = slot + kReadShift; // 63 packet bytes
         switch (packet[0]) {
-        case kKeyPacketTag: KeySlot(packet); break;
-        case kCardPacketTag: CardSlot(packet); break;
-        case kVoicePacketTag: VoiceSlot(packet); break;
-        default: break;
+        case kKeyPacketTag:
+            KeySlot(packet);
+            break;
+        case kCardPacketTag:
+            CardSlot(packet);
+            break;
+        case kVoicePacketTag:
+            VoiceSlot(packet);
+            break;
+        default:
+            break;
         }
     }
 
@@ -116,8 +127,8 @@ void ImageReader::KeySlot(const std::uint8_t* packet) {
         return;
     }
     LayerSequence& sequence = record.layers[layerNumber - 1];
-    sequence.count = ReadValues(packet + kKeyValues, std::min(count, kReadKeyValueRoom), kSequenceCapacity,
-                                sequence.values.data());
+    sequence.count =
+        ReadValues(packet + kKeyValues, std::min(count, kReadKeyValueRoom), kSequenceCapacity, sequence.values.data());
 }
 
 void ImageReader::CardSlot(const std::uint8_t* packet) {

@@ -27,7 +27,9 @@ constexpr int kEndRecord = 255;
 constexpr int kFirstLayerKeyStored = kFirstLayerKeyValue + 1; // 108: "L1" in the file
 constexpr int kLastLayerKeyStored = kFirstLayerKeyValue + kMaxLayers;
 
-bool isFlag(std::int32_t value) { return value == 0 || value == 1; }
+bool isFlag(std::int32_t value) {
+    return value == 0 || value == 1;
+}
 
 // Turns byte offsets into 1-based line and column; offsets mostly come in increasing order.
 class LineLocator {
@@ -124,15 +126,17 @@ void ConfigTextReader::Judge(const ConfigRecord& record) {
     quiet_ = t.heading || record.kind == RecordKind::Marker;
     if (t.count == 0) {
         Report(record.kind == RecordKind::StrayClose ? "'>' without '<': skipped"
-               : record.body.empty()                ? "empty record: skipped"
-                                                    : "no number followed by a space: skipped");
+               : record.body.empty()                 ? "empty record: skipped"
+                                                     : "no number followed by a space: skipped");
         return;
     }
     if (t.moreThanRoom) {
         Report("more than 64 numbers: the rest is ignored");
     } else if (!t.ignoredText.empty() && phase_ != Phase::After) {
-        ReportWith([&] { return "text after the last number and its space is ignored: \"" +
-               std::string(t.ignoredText.substr(0, 20)) + "\""; });
+        ReportWith([&] {
+            return "text after the last number and its space is ignored: \"" +
+                   std::string(t.ignoredText.substr(0, 20)) + "\"";
+        });
     }
     if (phase_ == Phase::After) {
         Report("record after the end of the voice section: ignored");
@@ -143,16 +147,24 @@ void ConfigTextReader::Judge(const ConfigRecord& record) {
         return;
     }
     switch (phase_) {
-    case Phase::Keys: KeyRecordFound(t); break;
-    case Phase::Cards: CardRecordFound(t); break;
-    case Phase::Voice: VoiceRecordFound(t); break;
-    case Phase::After: break;
+    case Phase::Keys:
+        KeyRecordFound(t);
+        break;
+    case Phase::Cards:
+        CardRecordFound(t);
+        break;
+    case Phase::Voice:
+        VoiceRecordFound(t);
+        break;
+    case Phase::After:
+        break;
     }
 }
 
 void ConfigTextReader::KeyRecordFound(const RecordNumbers& t) {
     if (t[0] < 1 || t[0] > profile_.recordCount) {
-        ReportWith([&] { return "key number " + Num(t[0]) + " is outside 1.." + Num(profile_.recordCount) + ": skipped"; });
+        ReportWith(
+            [&] { return "key number " + Num(t[0]) + " is outside 1.." + Num(profile_.recordCount) + ": skipped"; });
         return;
     }
     if (t.count < 2) {
@@ -220,9 +232,13 @@ void ConfigTextReader::CardRecordFound(const RecordNumbers& t) {
     constexpr int kShortLayout = 3 + 2 * 2;
     const int width = t.count == kFullLayout ? kCardSideValues : 2;
     if (t.count < kShortLayout) {
-        ReportWith([&] { return "card record has " + Num(t.count) + " numbers, the short layout 7: missing slots read as empty"; });
+        ReportWith([&] {
+            return "card record has " + Num(t.count) + " numbers, the short layout 7: missing slots read as empty";
+        });
     } else if (t.count > kShortLayout && t.count != kFullLayout) {
-        ReportWith([&] { return "card record has " + Num(t.count) + " numbers, neither 23 nor 7: read as 7, the rest ignored"; });
+        ReportWith([&] {
+            return "card record has " + Num(t.count) + " numbers, neither 23 nor 7: read as 7, the rest ignored";
+        });
     }
     CardTrack& track = working_->cards[t[0]];
     track.enabled = t[1];
@@ -247,7 +263,8 @@ void ConfigTextReader::ReadCardSide(const RecordNumbers& t, int first, int width
             continue;
         }
         if (gap && !closedUp) {
-            ReportWith([&] { return std::string("empty ") + sideName + " slot before a value: the values are closed up"; });
+            ReportWith(
+                [&] { return std::string("empty ") + sideName + " slot before a value: the values are closed up"; });
             closedUp = true;
         }
         values[count++] = stored - 1;

@@ -10,7 +10,9 @@ namespace {
 constexpr std::string_view kMarkers[] = {"END OF KEY FILE", "END OF CARD FILE", "END OF KEY BORRD SET FILE"};
 constexpr std::string_view kMarkerRecord = "255 ";
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 struct Token {
     std::int32_t value = 0;
@@ -40,7 +42,9 @@ Token readToken(std::string_view token) {
     return result;
 }
 
-bool onlySpace(std::string_view text) { return std::all_of(text.begin(), text.end(), isSpace); }
+bool onlySpace(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), isSpace);
+}
 
 } // namespace
 

@@ -51,8 +51,8 @@ inline constexpr int kMaxRecordNumbers = 64;
 struct RecordNumbers {
     std::array<std::int32_t, kMaxRecordNumbers> values{};
     int count = 0;
-    bool heading = false;        // numbers were read but none had a digit: a heading like "<ID Repeat Sound Mode >"
-    bool moreThanRoom = false;   // a 65th number was there and is ignored
+    bool heading = false;         // numbers were read but none had a digit: a heading like "<ID Repeat Sound Mode >"
+    bool moreThanRoom = false;    // a 65th number was there and is ignored
     std::string_view ignoredText; // what follows the last number read, when it is not only white space
 
     std::int32_t operator[](int i) const { return values[static_cast<std::size_t>(i)]; }

@@ -60,9 +60,13 @@ void appendField(std::string& out, long long value) {
     out += ' ';
     appendNumber(out, value);
 }
-void appendRecordEnd(std::string& out) { out += " >\r\n"; }
+void appendRecordEnd(std::string& out) {
+    out += " >\r\n";
+}
 
-int usedCount(std::int32_t count, int capacity) { return std::clamp(static_cast<int>(count), 0, capacity); }
+int usedCount(std::int32_t count, int capacity) {
+    return std::clamp(static_cast<int>(count), 0, capacity);
+}
 
 void appendKeySection(std::string& out, const KeyConfig& config, const ModelProfile& profile) {
     const int records = std::clamp(profile.recordCount, 0, kKeyRecordCount);
@@ -152,6 +156,8 @@ std::string ConfigFileBytes(std::string_view text) {
     return bytes;
 }
 
-std::string_view TextUpToNull(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+std::string_view TextUpToNull(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
 
 } // namespace kit

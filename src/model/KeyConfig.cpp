@@ -6,9 +6,15 @@ namespace kit {
 
 namespace {
 
-bool isKeyIndex(int key) { return key >= 0 && key < kKeyRecordCount; }
-bool isLayerIndex(int layer) { return layer >= 0 && layer < kMaxLayers; }
-int clampLayerCount(int layerCount) { return std::clamp(layerCount, 0, kMaxLayers); }
+bool isKeyIndex(int key) {
+    return key >= 0 && key < kKeyRecordCount;
+}
+bool isLayerIndex(int layer) {
+    return layer >= 0 && layer < kMaxLayers;
+}
+int clampLayerCount(int layerCount) {
+    return std::clamp(layerCount, 0, kMaxLayers);
+}
 
 // Copies at most `capacity` catalogue values into `out` and returns how many were stored.
 // The editors never pass more or anything outside the catalogue; the guard keeps the model's
@@ -89,7 +95,9 @@ void KeyConfig::ResetCardTracks() {
     }
 }
 
-void KeyConfig::ResetVoiceSet() { voice = VoiceSet{}; }
+void KeyConfig::ResetVoiceSet() {
+    voice = VoiceSet{};
+}
 
 void KeyConfig::SetCardSequence(int track, int side, std::span<const KeyValue> values) {
     if (track < 0 || track >= kCardTrackCount) {

@@ -57,11 +57,8 @@ constexpr int kQuillColumnXChinese[] = {34, 69, 103, 138, 173, 207, 242, 277, 31
 constexpr int kQuillRowY[] = {87, 115, 143, 171, 199};
 // Column 4 holds slot 24 on top and slots 20..23 below it.
 constexpr GridException kQuillExceptions[] = {
-    {24, {183, 87}, {173, 87}},
-    {20, {183, 115}, {173, 115}},
-    {21, {183, 143}, {173, 143}},
-    {22, {183, 171}, {173, 171}},
-    {23, {183, 199}, {173, 199}},
+    {24, {183, 87}, {173, 87}},   {20, {183, 115}, {173, 115}}, {21, {183, 143}, {173, 143}},
+    {22, {183, 171}, {173, 171}}, {23, {183, 199}, {173, 199}},
 };
 
 constexpr GridGeometry kBrindleGrid{71, 6, 5, {}, kBrindleColumnX, {}, kBrindleRowY, {}};
@@ -76,7 +73,9 @@ constexpr DialogPoint kQuillLocksChinese[] = {{66, 64}, {86, 57}, {86, 43}, {66,
 constexpr LockGeometry kSixLockGeometry{kSixLocks, {}, {369, 38}, {369, 38}};
 constexpr LockGeometry kQuillLockGeometry{kQuillLocks, kQuillLocksChinese, {15, 34}, {13, 33}};
 
-constexpr int packets(int layers, int records) { return layers * records + kCardTrackCount + 1; }
+constexpr int packets(int layers, int records) {
+    return layers * records + kCardTrackCount + 1;
+}
 
 const ModelProfile kProfiles[] = {
     {Model::Brindle, "Brindle", "BrindleKit", "Brindle.dll", 6, 6, 84, packets(6, 84), "BrindleKitPro",
@@ -95,15 +94,21 @@ const ModelProfile kProfiles[] = {
 
 const GridGeometry& gridOf(Model model) {
     switch (model) {
-    case Model::Brindle: return kBrindleGrid;
-    case Model::Sorrel: return kSorrelGrid;
-    case Model::Tallow: return kTallowGrid;
-    case Model::Quill: return kQuillGrid;
+    case Model::Brindle:
+        return kBrindleGrid;
+    case Model::Sorrel:
+        return kSorrelGrid;
+    case Model::Tallow:
+        return kTallowGrid;
+    case Model::Quill:
+        return kQuillGrid;
     }
     return kTallowGrid;
 }
 
-const LockGeometry& locksOf(Model model) { return model == Model::Quill ? kQuillLockGeometry : kSixLockGeometry; }
+const LockGeometry& locksOf(Model model) {
+    return model == Model::Quill ? kQuillLockGeometry : kSixLockGeometry;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -148,7 +153,9 @@ std::vector<int> ModelProfile::usedRecords() const {
     return records;
 }
 
-int ModelProfile::usedRecordCount() const { return static_cast<int>(usedRecords().size()); }
+int ModelProfile::usedRecordCount() const {
+    return static_cast<int>(usedRecords().size());
+}
 
 DialogPoint ModelProfile::gridPosition(int slot, StringSet dialog) const {
     if (!hasGridSlot(slot)) {

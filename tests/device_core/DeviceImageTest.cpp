@@ -7,7 +7,9 @@
 
 namespace kit {
 
-void PrintTo(Model model, std::ostream* out) { *out << ProfileFor(model).modelName; }
+void PrintTo(Model model, std::ostream* out) {
+    *out << ProfileFor(model).modelName;
+}
 
 namespace {
 
@@ -28,9 +30,15 @@ Bytes packetAt(const DeviceImage& image, int index) {
     return {image.begin() + index * kPacketSize, image.begin() + (index + 1) * kPacketSize};
 }
 
-Values used(const LayerSequence& s) { return {s.used().begin(), s.used().end()}; }
-Values prefixOf(const CardTrack& t) { return {t.usedPrefix().begin(), t.usedPrefix().end()}; }
-Values suffixOf(const CardTrack& t) { return {t.usedSuffix().begin(), t.usedSuffix().end()}; }
+Values used(const LayerSequence& s) {
+    return {s.used().begin(), s.used().end()};
+}
+Values prefixOf(const CardTrack& t) {
+    return {t.usedPrefix().begin(), t.usedPrefix().end()};
+}
+Values suffixOf(const CardTrack& t) {
+    return {t.usedSuffix().begin(), t.usedSuffix().end()};
+}
 
 TEST(PackDeviceImageTest, BrindleStartUpImage) {
     const ModelProfile& brindle = ProfileFor(Model::Brindle);
@@ -155,7 +163,9 @@ struct UnpackCase {
     std::function<void(const KeyConfig&)> check;
 };
 
-void PrintTo(const UnpackCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const UnpackCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 std::string keyPacket(int layer, int key, int count, const std::string& values) {
     char head[16];
@@ -173,7 +183,9 @@ std::string repeatedHex(const std::string& byte, int times) {
 
 std::vector<UnpackCase> unpackCases() {
     return {
-        {"AllZeroSlots", Model::Tallow, {},
+        {"AllZeroSlots",
+         Model::Tallow,
+         {},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[0].layers[0].count, 0);
              EXPECT_EQ(prefixOf(c.cards[0]), (Values{54, 64}));
@@ -181,12 +193,15 @@ std::vector<UnpackCase> unpackCases() {
              EXPECT_EQ(c.cards[1].enabled, 1);
              EXPECT_EQ(c.voice.repeat + c.voice.sound + c.voice.mode, 0);
          }},
-        {"LayerKeyWithCountAboveOne", Model::Tallow, {keyPacket(3, 1, 4, "6e 05 06 07")},
+        {"LayerKeyWithCountAboveOne",
+         Model::Tallow,
+         {keyPacket(3, 1, 4, "6e 05 06 07")},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[0].layerKey, 3);
              EXPECT_EQ(c.keys[0].layers[2].count, 0);
          }},
-        {"CountZeroAndBadLayerOrKeySkipped", Model::Tallow,
+        {"CountZeroAndBadLayerOrKeySkipped",
+         Model::Tallow,
          {keyPacket(1, 1, 0, "05"), keyPacket(7, 2, 1, "05"), keyPacket(1, 0, 1, "05"), keyPacket(1, 85, 1, "05"),
           keyPacket(2, 3, 2, "05 06")},
          [](const KeyConfig& c) {
@@ -194,52 +209,78 @@ std::vector<UnpackCase> unpackCases() {
              EXPECT_EQ(c.keys[1].layers[0].count, 0);
              EXPECT_EQ(used(c.keys[2].layers[1]), (Values{4, 5}));
          }},
-        {"LaterSlotOverwrites", Model::Tallow, {keyPacket(1, 1, 1, "05"), keyPacket(1, 1, 2, "07 08")},
-         [](const KeyConfig& c) { EXPECT_EQ(used(c.keys[0].layers[0]), (Values{6, 7})); }},
-        {"CardPrefixEmptySuffixTwo", Model::Tallow, {"f9 02 01 00 00 00 00 00 00 00 00 00 00 00 02 10 11"},
+        {"LaterSlotOverwrites",
+         Model::Tallow,
+         {keyPacket(1, 1, 1, "05"), keyPacket(1, 1, 2, "07 08")},
+         [](const KeyConfig& c) {
+             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{6, 7}));
+         }},
+        {"CardPrefixEmptySuffixTwo",
+         Model::Tallow,
+         {"f9 02 01 00 00 00 00 00 00 00 00 00 00 00 02 10 11"},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[1].enabled, 1);
              EXPECT_EQ(c.cards[1].enterKey, 0);
              EXPECT_EQ(prefixOf(c.cards[1]), Values{});
              EXPECT_EQ(suffixOf(c.cards[1]), (Values{15, 16}));
          }},
-        {"CardBadTrackOrModeSkipped", Model::Tallow, {"f9 04 02 01 05", "f9 01 03 01 05", "f9 00 02 01 05"},
+        {"CardBadTrackOrModeSkipped",
+         Model::Tallow,
+         {"f9 04 02 01 05", "f9 01 03 01 05", "f9 00 02 01 05"},
          [](const KeyConfig& c) {
              for (const CardTrack& t : c.cards) {
                  EXPECT_EQ(prefixOf(t), (Values{54, 64}));
              }
          }},
-        {"VoiceSlotsNeedSubTagAndFlags", Model::Tallow, {"f4 02 01 01 01", "f4 01 02 00 00", "f4 01 00 00 07"},
+        {"VoiceSlotsNeedSubTagAndFlags",
+         Model::Tallow,
+         {"f4 02 01 01 01", "f4 01 02 00 00", "f4 01 00 00 07"},
          [](const KeyConfig& c) { EXPECT_EQ(c.voice.repeat + c.voice.sound + c.voice.mode, 0); }},
-        {"ValidVoiceSlot", Model::Tallow, {"f4 01 01 00 01", "f4 01 01 01 09"},
+        {"ValidVoiceSlot",
+         Model::Tallow,
+         {"f4 01 01 00 01", "f4 01 01 01 09"},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.voice.repeat, 1);
              EXPECT_EQ(c.voice.sound, 0);
              EXPECT_EQ(c.voice.mode, 1);
          }},
-        {"QuillLayerFiveLayerKeyOnly", Model::Quill, {keyPacket(5, 1, 1, "05"), keyPacket(6, 2, 1, "70")},
+        {"QuillLayerFiveLayerKeyOnly",
+         Model::Quill,
+         {keyPacket(5, 1, 1, "05"), keyPacket(6, 2, 1, "70")},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[0].layers[4].count, 9); // untouched
              EXPECT_EQ(c.keys[1].layerKey, 5);
          }},
-        {"UnusedRecordsUntouched", Model::Brindle, {keyPacket(1, 6, 1, "05")},
+        {"UnusedRecordsUntouched",
+         Model::Brindle,
+         {keyPacket(1, 6, 1, "05")},
          [](const KeyConfig& c) { EXPECT_EQ(c.keys[5].layers[0].count, 9); }},
         // Decisions for what a packed image never holds.
-        {"KeyCountAbove54KeepsFirst54", Model::Tallow, {keyPacket(1, 1, 59, repeatedHex("05", 59))},
+        {"KeyCountAbove54KeepsFirst54",
+         Model::Tallow,
+         {keyPacket(1, 1, 59, repeatedHex("05", 59))},
          [](const KeyConfig& c) { EXPECT_EQ(c.keys[0].layers[0].count, 54); }},
-        {"KeyCountBeyondTheSlotReadsWhatIsThere", Model::Tallow,
+        {"KeyCountBeyondTheSlotReadsWhatIsThere",
+         Model::Tallow,
          {keyPacket(1, 1, 250, "00 00 00 00 00 00 " + repeatedHex("05", 53))},
          [](const KeyConfig& c) { EXPECT_EQ(c.keys[0].layers[0].count, 53); }},
-        {"InvalidValueBytesDropped", Model::Tallow, {keyPacket(1, 1, 5, "00 05 73 ff 72")},
-         [](const KeyConfig& c) { EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4, 113})); }},
-        {"CardCountsAbove10", Model::Tallow,
+        {"InvalidValueBytesDropped",
+         Model::Tallow,
+         {keyPacket(1, 1, 5, "00 05 73 ff 72")},
+         [](const KeyConfig& c) {
+             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4, 113}));
+         }},
+        {"CardCountsAbove10",
+         Model::Tallow,
          {"f9 01 02 0c " + repeatedHex("05", 10) + " 0b " + repeatedHex("06", 10)},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[0].prefixCount, 10);
              EXPECT_EQ(c.cards[0].suffixCount, 10);
              EXPECT_EQ(c.cards[0].suffix[9], 5);
          }},
-        {"CardInvalidValuesDropped", Model::Tallow, {"f9 01 00 03 00 05 80 00 00 00 00 00 00 00 01 90"},
+        {"CardInvalidValuesDropped",
+         Model::Tallow,
+         {"f9 01 00 03 00 05 80 00 00 00 00 00 00 00 01 90"},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[0].enabled, 0);
              EXPECT_EQ(prefixOf(c.cards[0]), (Values{4}));

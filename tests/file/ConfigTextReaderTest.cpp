@@ -9,9 +9,15 @@ namespace {
 
 using Values = std::vector<KeyValue>;
 
-Values used(const LayerSequence& s) { return {s.used().begin(), s.used().end()}; }
-Values prefixOf(const CardTrack& t) { return {t.usedPrefix().begin(), t.usedPrefix().end()}; }
-Values suffixOf(const CardTrack& t) { return {t.usedSuffix().begin(), t.usedSuffix().end()}; }
+Values used(const LayerSequence& s) {
+    return {s.used().begin(), s.used().end()};
+}
+Values prefixOf(const CardTrack& t) {
+    return {t.usedPrefix().begin(), t.usedPrefix().end()};
+}
+Values suffixOf(const CardTrack& t) {
+    return {t.usedSuffix().begin(), t.usedSuffix().end()};
+}
 
 // Something for the reader to overwrite: every record and layer filled, custom tracks, voice on.
 KeyConfig filledConfig() {
@@ -62,10 +68,13 @@ std::vector<ReaderCase> readerCases() {
     const ModelProfile& tallow = ProfileFor(Model::Tallow);
     return {
         {"EmptyText", Model::Tallow, "", [&](const KeyConfig& c) { expectDefaultsEverywhere(c, tallow); }, {}},
-        {"Utf16CutAtFirstNull", Model::Tallow, std::string(TextUpToNull(std::string("\xFF\xFE<\0001\0 ", 7))),
+        {"Utf16CutAtFirstNull",
+         Model::Tallow,
+         std::string(TextUpToNull(std::string("\xFF\xFE<\0001\0 ", 7))),
          [&](const KeyConfig& c) { expectDefaultsEverywhere(c, tallow); },
          {"'<' without a closing '>'"}},
-        {"MarkersEndSections", Model::Tallow,
+        {"MarkersEndSections",
+         Model::Tallow,
          "<1 1 5 >\r\nEND OF KEY FILE\r\n<0 1 0 1 0 2 0 >\r\nEND OF CARD FILE\r\n<1 1 0 1 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4}));
@@ -76,7 +85,8 @@ std::vector<ReaderCase> readerCases() {
              EXPECT_EQ(c.voice.mode, 1);
          },
          {}},
-        {"RecordAndMarkerEndTwoSections", Model::Tallow,
+        {"RecordAndMarkerEndTwoSections",
+         Model::Tallow,
          "<1 1 5 >\r\n" + kEnd + "END OF KEY FILE\r\n<0 1 0 1 0 2 0 >\r\n" + kEnd + "<1 1 0 1 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4}));
@@ -84,14 +94,17 @@ std::vector<ReaderCase> readerCases() {
              EXPECT_EQ(c.voice.repeat, 0);
          },
          {"voice record starts with 0", "after the end of the voice section"}},
-        {"MarkerRightAfterBracketIsNotRecognised", Model::Tallow,
+        {"MarkerRightAfterBracketIsNotRecognised",
+         Model::Tallow,
          "<1 1 5 >END OF KEY FILE<2 1 6 >\r\n" + kEnd + "<0 0 0 1 2 3 4 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(used(c.keys[1].layers[0]), (Values{5}));
              EXPECT_EQ(c.cards[0].enabled, 0);
          },
          {}},
-        {"ShortCardLayout", Model::Tallow, kEnd + "<1 1 0 55 65 52 0 >\r\n",
+        {"ShortCardLayout",
+         Model::Tallow,
+         kEnd + "<1 1 0 55 65 52 0 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[1].enabled, 1);
              EXPECT_EQ(c.cards[1].enterKey, 0);
@@ -99,23 +112,36 @@ std::vector<ReaderCase> readerCases() {
              EXPECT_EQ(suffixOf(c.cards[1]), (Values{51}));
          },
          {}},
-        {"LastNumberNeedsASpace", Model::Tallow, "<3 1 12 13>\r\n<4 1 12  13 >",
+        {"LastNumberNeedsASpace",
+         Model::Tallow,
+         "<3 1 12 13>\r\n<4 1 12  13 >",
          [](const KeyConfig& c) {
              EXPECT_EQ(used(c.keys[2].layers[0]), (Values{11}));
              EXPECT_EQ(used(c.keys[3].layers[0]), (Values{11}));
          },
          {"ignored: \"13\"", "ignored: \" 13 \""}},
-        {"VoiceWithFiveNumbersIgnored", Model::Tallow, kEnd + kEnd + "<1 1 1 0 1 >\r\n",
-         [](const KeyConfig& c) { EXPECT_EQ(c.voice.repeat, 0); }, {"voice record needs 4 numbers, has 5"}},
-        {"EndRecordWithMoreNumbers", Model::Tallow, "<255 4 5 >\r\n<0 0 1 5 6 7 8 >",
-         [](const KeyConfig& c) { EXPECT_EQ(prefixOf(c.cards[0]), (Values{4, 5})); }, {}},
-        {"LayerKeyAndSequenceBothTakeEffect", Model::Tallow, "<5 2 110 7 >\r\n<5 1 2 >\r\n<5 1 3 4 >\r\n",
+        {"VoiceWithFiveNumbersIgnored",
+         Model::Tallow,
+         kEnd + kEnd + "<1 1 1 0 1 >\r\n",
+         [](const KeyConfig& c) { EXPECT_EQ(c.voice.repeat, 0); },
+         {"voice record needs 4 numbers, has 5"}},
+        {"EndRecordWithMoreNumbers",
+         Model::Tallow,
+         "<255 4 5 >\r\n<0 0 1 5 6 7 8 >",
+         [](const KeyConfig& c) {
+             EXPECT_EQ(prefixOf(c.cards[0]), (Values{4, 5}));
+         },
+         {}},
+        {"LayerKeyAndSequenceBothTakeEffect",
+         Model::Tallow,
+         "<5 2 110 7 >\r\n<5 1 2 >\r\n<5 1 3 4 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[4].layerKey, 3);
              EXPECT_EQ(used(c.keys[4].layers[0]), (Values{2, 3}));
          },
          {"numbers after the layer-key value"}},
-        {"QuillIgnoresKeysAndLayersItLacks", Model::Quill,
+        {"QuillIgnoresKeysAndLayersItLacks",
+         Model::Quill,
          "<83 1 5 >\r\n<1 5 5 >\r\n<2 6 113 >\r\n<51 1 5 >\r\n<82 1 5 >\r\n<51 1 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[0].layers[4].count, 2); // not applied: kept
@@ -125,13 +151,16 @@ std::vector<ReaderCase> readerCases() {
              EXPECT_EQ(c.keys[82].layers[0].count, 2);
          },
          {"key number 83 is outside 1..82", "layer 5 is not used by this model", "key 51 is not used"}},
-        {"UnterminatedRecordIsNotRead", Model::Tallow, "<1 1 5 >\r\n<2 1 6 7 ",
+        {"UnterminatedRecordIsNotRead",
+         Model::Tallow,
+         "<1 1 5 >\r\n<2 1 6 7 ",
          [](const KeyConfig& c) {
              EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4}));
              EXPECT_EQ(c.keys[1].layers[0].count, 0);
          },
          {"'<' without a closing '>'"}},
-        {"MoreThan64NumbersAnd54Values", Model::Tallow,
+        {"MoreThan64NumbersAnd54Values",
+         Model::Tallow,
          [] {
              std::string text = "<1 1 ";
              for (int i = 0; i < 70; ++i) {
@@ -144,59 +173,82 @@ std::vector<ReaderCase> readerCases() {
              EXPECT_EQ(c.keys[0].layers[0].values[53], 53);
          },
          {"more than 64 numbers", "more than 54 values: kept the first 54"}},
-        {"ValuesOutsideTheCatalogueDropped", Model::Tallow, "<1 1 5 200 0 -3 114 115 99999999999 >\r\n",
-         [](const KeyConfig& c) { EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4, 113})); },
+        {"ValuesOutsideTheCatalogueDropped",
+         Model::Tallow,
+         "<1 1 5 200 0 -3 114 115 99999999999 >\r\n",
+         [](const KeyConfig& c) {
+             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4, 113}));
+         },
          {"value 200 is outside", "value 0 is outside", "value -3 is outside", "value 115 is outside",
           "value 2147483647 is outside"}},
-        {"CardValuesOutsideTheCatalogueDropped", Model::Tallow, kEnd + "<0 1 1 300 5 0 0 0 0 0 0 0 0 -1 0 0 0 0 0 0 0 0 0 >",
+        {"CardValuesOutsideTheCatalogueDropped",
+         Model::Tallow,
+         kEnd + "<0 1 1 300 5 0 0 0 0 0 0 0 0 -1 0 0 0 0 0 0 0 0 0 >",
          [](const KeyConfig& c) {
              EXPECT_EQ(prefixOf(c.cards[0]), (Values{4}));
              EXPECT_EQ(suffixOf(c.cards[0]), Values{});
          },
          {"value 300 is outside", "value -1 is outside"}},
-        {"CardWithFiveNumbers", Model::Tallow, kEnd + "<2 0 1 5 6 >",
+        {"CardWithFiveNumbers",
+         Model::Tallow,
+         kEnd + "<2 0 1 5 6 >",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[2].enabled, 0);
              EXPECT_EQ(prefixOf(c.cards[2]), (Values{4, 5}));
              EXPECT_EQ(suffixOf(c.cards[2]), Values{});
          },
          {"card record has 5 numbers"}},
-        {"CardGapsCloseUp", Model::Tallow, kEnd + "<0 1 1 0 5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 7 >",
+        {"CardGapsCloseUp",
+         Model::Tallow,
+         kEnd + "<0 1 1 0 5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 7 >",
          [](const KeyConfig& c) {
              EXPECT_EQ(prefixOf(c.cards[0]), (Values{4}));
              EXPECT_EQ(suffixOf(c.cards[0]), (Values{5, 6}));
          },
          {"empty prefix slot", "empty suffix slot"}},
-        {"NegativeFlagsAreSkipped", Model::Tallow, kEnd + "<0 -1 1 5 6 7 8 >\r\n" + kEnd + "<1 1 -1 0 >",
+        {"NegativeFlagsAreSkipped",
+         Model::Tallow,
+         kEnd + "<0 -1 1 5 6 7 8 >\r\n" + kEnd + "<1 1 -1 0 >",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[0].enabled, 1);
              EXPECT_EQ(c.voice.sound, 0);
          },
          {"card enable and Enter must be 0 or 1", "voice settings must be 0 or 1"}},
-        {"CardHeadingIsARecordButNoIssue", Model::Tallow, kEnd + kCardHeading,
+        {"CardHeadingIsARecordButNoIssue",
+         Model::Tallow,
+         kEnd + kCardHeading,
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[0].enabled, 0);
              EXPECT_EQ(c.cards[0].enterKey, 0);
              EXPECT_EQ(c.cards[0].prefixCount + c.cards[0].suffixCount, 0);
          },
          {}},
-        {"LaterRecordReplacesEarlier", Model::Tallow, "<1 1 5 6 >\r\n<1 1 7 >\r\n" + kEnd + "<1 1 1 1 5 6 7 >\r\n<1 0 0 0 0 0 0 >",
+        {"LaterRecordReplacesEarlier",
+         Model::Tallow,
+         "<1 1 5 6 >\r\n<1 1 7 >\r\n" + kEnd + "<1 1 1 1 5 6 7 >\r\n<1 0 0 0 0 0 0 >",
          [](const KeyConfig& c) {
              EXPECT_EQ(used(c.keys[0].layers[0]), (Values{6}));
              EXPECT_EQ(c.cards[1].enabled, 0);
              EXPECT_EQ(c.cards[1].prefixCount, 0);
          },
          {}},
-        {"StrayBracketsAndJunk", Model::Tallow, "junk > more 12 > <> < >\r\n  <1 9 5 >\r\n<1 1 5 >",
+        {"StrayBracketsAndJunk",
+         Model::Tallow,
+         "junk > more 12 > <> < >\r\n  <1 9 5 >\r\n<1 1 5 >",
          [](const KeyConfig& c) { EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4})); },
          {"'>' without '<'", "'>' without '<'", "empty record", "no number followed by a space",
           "layer 9 is outside 1..6"}},
-        {"TextBeforeALastBracketIsARecord", Model::Tallow, "<1 1 5 >\r\n2 1 6 >\r\n",
-         [](const KeyConfig& c) { EXPECT_EQ(used(c.keys[1].layers[0]), (Values{5})); }, {}},
+        {"TextBeforeALastBracketIsARecord",
+         Model::Tallow,
+         "<1 1 5 >\r\n2 1 6 >\r\n",
+         [](const KeyConfig& c) { EXPECT_EQ(used(c.keys[1].layers[0]), (Values{5})); },
+         {}},
     };
 }
 
-void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class ConfigTextReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 

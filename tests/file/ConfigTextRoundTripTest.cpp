@@ -5,7 +5,9 @@
 namespace kit {
 namespace {
 
-LocalTime fixedTime() { return {2024, 1, 2, 3, 4, 5}; }
+LocalTime fixedTime() {
+    return {2024, 1, 2, 3, 4, 5};
+}
 
 // Every used record filled: sequences of varied length (up to 54), some layer keys, custom tracks.
 KeyConfig busyConfig(const ModelProfile& profile) {
@@ -53,11 +55,15 @@ KeyConfig dirtyConfig() {
     return config;
 }
 
-std::vector<KeyValue> used(const LayerSequence& s) { return {s.used().begin(), s.used().end()}; }
+std::vector<KeyValue> used(const LayerSequence& s) {
+    return {s.used().begin(), s.used().end()};
+}
 
 } // namespace
 
-void PrintTo(Model model, std::ostream* out) { *out << ProfileFor(model).modelName; }
+void PrintTo(Model model, std::ostream* out) {
+    *out << ProfileFor(model).modelName;
+}
 
 namespace {
 
@@ -71,7 +77,8 @@ TEST_P(ConfigTextRoundTrip, WrittenFileReadsBackCleanly) {
     KeyConfig loaded = dirtyConfig();
     std::vector<int> refreshed;
     std::vector<ParseIssue> issues;
-    ParseConfigText(text, profile, loaded, [&](int key) { refreshed.push_back(key); }, &issues);
+    ParseConfigText(
+        text, profile, loaded, [&](int key) { refreshed.push_back(key); }, &issues);
 
     for (const ParseIssue& issue : issues) {
         ADD_FAILURE() << issue.line << ":" << issue.column << " " << issue.reason;

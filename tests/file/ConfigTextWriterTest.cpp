@@ -10,7 +10,9 @@
 namespace kit {
 namespace {
 
-LocalTime exampleTime() { return {2016, 7, 28, 9, 5, 3}; }
+LocalTime exampleTime() {
+    return {2016, 7, 28, 9, 5, 3};
+}
 
 std::string readFixture(const std::string& name) {
     std::ifstream in(std::string(KIT_TEST_DATA_DIR) + "/" + name, std::ios::binary);

@@ -7,7 +7,9 @@
 namespace kit {
 namespace {
 
-std::vector<KeyValue> used(const LayerSequence& sequence) { return {sequence.used().begin(), sequence.used().end()}; }
+std::vector<KeyValue> used(const LayerSequence& sequence) {
+    return {sequence.used().begin(), sequence.used().end()};
+}
 
 TEST(KeyConfigTest, StartUpHasEmptyKeysDefaultTracksAndSilentVoice) {
     const KeyConfig config = KeyConfig::StartUp(84, 6);

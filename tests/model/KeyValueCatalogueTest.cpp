@@ -36,7 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"RShiftPadChinese", StringSet::Chinese, {65, 93}, {"RShift", "n_7"}},
                       WalkCase{"PadUnshiftedChinese", StringSet::Chinese, {106}, {"num_Enter"}},
                       WalkCase{"Delay", StringSet::English, {54, 113}, {"LShift", "Delay0.5s"}},
-                      WalkCase{"Punctuation", StringSet::English, {13, 40, 52, 54, 13, 40, 52},
+                      WalkCase{"Punctuation",
+                               StringSet::English,
+                               {13, 40, 52, 54, 13, 40, 52},
                                {"`", "\\", "'", "LShift", "~", "|", "\""}},
                       WalkCase{"OutsideCatalogue", StringSet::English, {114, -1}, {"", ""}}),
     [](const ::testing::TestParamInfo<WalkCase>& param) { return std::string(param.param.label); });
@@ -49,9 +51,18 @@ TEST(KeyValueCatalogueTest, TablesHoldEveryValue) {
         const char* name;
         const char* shifted;
     };
-    const Row rows[] = {{0, "Esc", "Esc"},   {12, "F12", "F12"},        {26, "BkSp", "BackSp"}, {41, "Caps", "Caps"},
-                        {53, "Enter", "Enter"}, {61, "m", "M"},         {64, "/", "?"},         {77, "PrtSc", "PrtSc"},
-                        {90, "Num", "Num"},  {91, "n_/", "num_/"},      {107, "L1", "L1"},      {112, "L6", "L6"},
+    const Row rows[] = {{0, "Esc", "Esc"},
+                        {12, "F12", "F12"},
+                        {26, "BkSp", "BackSp"},
+                        {41, "Caps", "Caps"},
+                        {53, "Enter", "Enter"},
+                        {61, "m", "M"},
+                        {64, "/", "?"},
+                        {77, "PrtSc", "PrtSc"},
+                        {90, "Num", "Num"},
+                        {91, "n_/", "num_/"},
+                        {107, "L1", "L1"},
+                        {112, "L6", "L6"},
                         {113, "Delay0.5s", "Delay0.5s"}};
     for (const Row& row : rows) {
         EXPECT_EQ(english.keyNames[row.value], row.name) << row.value;
