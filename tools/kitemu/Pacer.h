@@ -1,6 +1,6 @@
 #pragma once
 // Holds reports to the pace of a USB full-speed interrupt endpoint: one report per
-// millisecond. An idle pacer lets the next report through at once.
+// millisecond on a fixed grid. An idle pacer lets the next report through at once.
 #include <chrono>
 #include <thread>
 
@@ -18,14 +18,19 @@ public:
         if (next_ > now) {
             std::this_thread::sleep_until(next_);
             next_ += kInterval;
+        } else if (now - next_ < kCatchUp) {
+            // Late within a stream (the sleep overshot, or the process was not scheduled): keep
+            // the millisecond grid, as USB frames do, instead of letting every delay add up.
+            next_ += kInterval;
         } else {
-            next_ = now + kInterval;
+            next_ = now + kInterval; // idle: the next report goes at once
         }
     }
 
 private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::microseconds kInterval{1000};
+    static constexpr std::chrono::microseconds kCatchUp{10000};
     bool enabled_;
     Clock::time_point next_{};
 };
