@@ -4,6 +4,7 @@
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/platform/UiResources.h"
 
+#include <QEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,17 +16,33 @@ namespace {
 
 CTallowKitApp* instance = nullptr;
 
-// For start-up measurements: end the run as soon as the window has been shown.
+// For start-up measurements: end the run as soon as the window has been painted once.
+class ExitWhenShown : public QObject {
+public:
+    explicit ExitWhenShown(CTallowKitDlg& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, &dialog_, [this] {
+                std::puts("kit: main window shown");
+                std::fflush(stdout);
+                dialog_.done(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    CTallowKitDlg& dialog_;
+    bool done_ = false;
+};
+
 void ExitWhenShownIfAsked(CTallowKitDlg& dialog) {
     const char* flag = std::getenv("KIT_EXIT_WHEN_SHOWN");
-    if (flag == nullptr || std::strcmp(flag, "1") != 0) {
-        return;
+    if (flag != nullptr && std::strcmp(flag, "1") == 0) {
+        new ExitWhenShown(dialog);
     }
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        std::puts("kit: main window shown");
-        std::fflush(stdout);
-        dialog.done(0);
-    });
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "ui/app/RunProgram.h"
 
 #include "ui/app/CTallowKitApp.h"
+#include "ui/main/CTallowKitDlg.h"
+#include "ui/platform/Pictures.h"
+#include "ui/platform/UiResources.h"
 
 #include <QApplication>
 #include <QFont>
@@ -25,6 +28,8 @@ int RunProgram(Model model, int argc, char** argv) {
     const ModelProfile& profile = ProfileFor(model);
     QApplication::setApplicationName(QString::fromUtf8(profile.programName.data(),
                                                        static_cast<qsizetype>(profile.programName.size())));
+    UiResources::SetModel(model);
+    Pictures::Prefetch(CTallowKitDlg::StartupPictures());
     SetUpAppearance();
     CTallowKitApp app(profile);
     app.InitInstance();

@@ -49,7 +49,11 @@ void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate, QWidget*
         if (widget == nullptr) {
             continue;
         }
-        widget->setGeometry(units_.rect(control.units).translated(0, yOffset));
+        QRect geometry = units_.rect(control.units).translated(0, yOffset);
+        if (control.kind == u"combo") {
+            geometry.setHeight(widget->sizeHint().height()); // the template's height includes the list
+        }
+        widget->setGeometry(geometry);
         if (control.id != -1) {
             RegisterControl(control.id, widget);
         }

@@ -3,11 +3,13 @@
 #include "ui/platform/UiResources.h"
 
 #include <QHash>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <array>
+#include <future>
 
 namespace kit {
 namespace {
@@ -100,6 +102,28 @@ void KeyOut(QImage& image, QRgb colour) {
     }
 }
 
+// An icon drawn from its SVG at whatever size the window system asks for, when it asks:
+// rendering every size at start-up cost more than the rest of the window's set-up.
+class SvgIconEngine : public QIconEngine {
+public:
+    explicit SvgIconEngine(QString file) : file_(std::move(file)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        QSvgRenderer(file_).render(painter, rect);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return QPixmap::fromImage(image);
+    }
+    QIconEngine* clone() const override { return new SvgIconEngine(file_); }
+
+private:
+    QString file_;
+};
+
 } // namespace
 
 QString Pictures::FileName(int id) {
@@ -112,35 +136,70 @@ QSize Pictures::Size(int id) {
     return entry == nullptr ? QSize() : QSize(entry->width, entry->height);
 }
 
+namespace {
+
+QString CacheKey(const QString& file, QRgb transparent) { return QStringLiteral("%1#%2").arg(file).arg(transparent, 6, 16); }
+
+QImage RenderKeyed(const QString& file, QSize size, QRgb transparent) {
+    QImage image = Render(file, size);
+    if (!image.isNull()) {
+        KeyOut(image, transparent);
+    }
+    return image;
+}
+
+// Pictures drawn ahead on a worker thread: file -> image, keyed with white.
+std::future<QHash<QString, QImage>>& Prefetched() {
+    static std::future<QHash<QString, QImage>> prefetched;
+    return prefetched;
+}
+
+} // namespace
+
+void Pictures::Prefetch(std::vector<int> ids) {
+    std::vector<std::pair<QString, QSize>> work;
+    for (int id : ids) {
+        if (const QString file = FileName(id); !file.isEmpty()) {
+            work.emplace_back(file, Size(id));
+        }
+    }
+    Prefetched() = std::async(std::launch::async, [work = std::move(work)] {
+        QHash<QString, QImage> images;
+        for (const auto& [file, size] : work) {
+            images.insert(CacheKey(file, kTransparentWhite), RenderKeyed(file, size, kTransparentWhite));
+        }
+        return images;
+    });
+}
+
 QPixmap Pictures::Load(int id, QRgb transparent) {
     static QHash<QString, QPixmap> cache;
     const QString file = FileName(id);
     if (file.isEmpty()) {
         return {};
     }
-    const QString key = QStringLiteral("%1#%2").arg(file).arg(transparent, 6, 16);
+    if (auto& prefetched = Prefetched(); prefetched.valid()) {
+        const QHash<QString, QImage> images = prefetched.get();
+        for (auto it = images.constBegin(); it != images.constEnd(); ++it) {
+            cache.insert(it.key(), it.value().isNull() ? QPixmap() : QPixmap::fromImage(it.value()));
+        }
+    }
+    const QString key = CacheKey(file, transparent);
     if (auto found = cache.constFind(key); found != cache.constEnd()) {
         return *found;
     }
-    QImage image = Render(file, Size(id));
-    if (!image.isNull()) {
-        KeyOut(image, transparent);
-    }
+    QImage image = RenderKeyed(file, Size(id), transparent);
     QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     cache.insert(key, pixmap);
     return pixmap;
 }
 
 QIcon Pictures::ProgramIcon() {
-    QIcon icon;
     const QString file = FileName(kProgramIconId);
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-        const QImage image = Render(file, QSize(side, side));
-        if (!image.isNull()) {
-            icon.addPixmap(QPixmap::fromImage(image));
-        }
+    if (!QSvgRenderer(file).isValid()) {
+        return {};
     }
-    return icon;
+    return QIcon(new SvgIconEngine(file)); // drawn at the size asked for, when it is asked for
 }
 
 QIcon Pictures::Icon(int id) {

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 namespace kit {
 
 inline constexpr QRgb kTransparentWhite = 0xFFFFFF;
@@ -21,6 +23,10 @@ public:
 
     // The picture with every pixel of `transparent` left out; cached.
     static QPixmap Load(int id, QRgb transparent = kTransparentWhite);
+    // Starts drawing these pictures (white transparent) on a worker thread, so that the
+    // window's set-up does not wait for them; Load takes the results when it needs them.
+    static void Prefetch(std::vector<int> ids);
+
     // The program icon (picture 128) at the usual icon sizes.
     static QIcon ProgramIcon();
     // A square icon from picture `id` (toolbar, message box).
