@@ -105,6 +105,8 @@ struct CTallowInterface::Impl {
 
     void finish(const Job& done, bool ok, const std::string& message) {
         std::lock_guard lock(mutex);
+        // Free before posting: whoever handles the result may start the next transfer at once.
+        busy = false;
         if (stopping) {
             return; // being destroyed: nothing more is posted
         }
