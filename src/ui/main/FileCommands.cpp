@@ -1,0 +1,160 @@
+#include "ui/main/FileCommands.h"
+
+#include "file/ConfigText.h"
+#include "ui/CMsgBox.h"
+#include "ui/app/CTallowKitApp.h"
+#include "ui/controls/CPictureCtrl.h"
+#include "ui/main/CTallowKitDlg.h"
+#include "ui/main/MainIds.h"
+#include "ui/platform/FileDialog.h"
+#include "ui/platform/UiMessages.h"
+#include "ui/platform/UiResources.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+
+#include <string>
+
+namespace kit {
+namespace {
+
+constexpr int kClearAllTitle = 36;
+constexpr int kClearAllQuestion = 37;
+constexpr int kWorkFailedTitle = 39;
+constexpr int kOpenFailedText = 48;
+constexpr int kCreateFailedText = 49;
+
+const QString kFilter = QStringLiteral("DAT Files (*.dat)");
+const QString kSuffix = QStringLiteral("dat");
+const QString kSuggestedName = QStringLiteral("USER");
+
+QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+
+void ShowFailure(CTallowKitDlg& dialog, int textId) {
+    CMsgBox box(&dialog);
+    box.SetContent(UiResources::String(kWorkFailedTitle), UiResources::String(textId),
+                   CMsgBox::MSGBOX_ICON_ERROR | CMsgBox::MSGBOX_OK);
+    box.DoModal();
+}
+
+// Layer 1 shown and selected without running the layer box's handler, then every key of the
+// emptied configuration redrawn.
+void EmptyKeys(CTallowKitDlg& dialog) {
+    CTallowKitApp& app = dialog.App();
+    if (QComboBox* layerBox = dialog.LayerBox()) {
+        const QSignalBlocker quiet(layerBox);
+        layerBox->setCurrentIndex(0);
+    }
+    if (CPictureCtrl* dial = dialog.LayerDial()) {
+        dial->SetPicture(static_cast<unsigned>(main_ids::kFirstDialPicture));
+    }
+    app.selection.currentLayer = 0;
+    app.selection.currentKey = 0;
+    app.config().ResetKeys(app.profile.recordCount, app.profile.layerCount);
+    for (int k = 0; k < kKeyRecordCount; ++k) {
+        dialog.refreshKey(k);
+    }
+}
+
+} // namespace
+
+QString ConfigFolder(const ModelProfile& profile) {
+    QString name = QString::fromUtf8(profile.dataFolder.data(), static_cast<qsizetype>(profile.dataFolder.size()));
+    while (name.startsWith(u'\\') || name.startsWith(u'/')) {
+        name.remove(0, 1);
+    }
+    return DataHome() + u'/' + name; // without a data home, the folder at the root
+}
+
+QString FileDialogStartFolder(const ModelProfile& profile) {
+    for (const QString& folder : {ConfigFolder(profile), DataHome()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            return folder;
+        }
+    }
+    return QDir::homePath();
+}
+
+bool SaveConfigFile(CTallowKitDlg& dialog, const QString& path) {
+    CTallowKitApp& app = dialog.App();
+    const std::string text = FormatConfigText(app.config(), app.profile, QFileInfo(path).fileName().toStdString());
+    const std::string bytes = ConfigFileBytes(text);
+    // The old file is replaced only once every byte of the new one is on disk. The explicit
+    // flush matters: Qt 6.4's commit() drops the error of its own flush and would put a cut file
+    // in place of the old one when the disk fills up.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size || !file.flush()) {
+        return false; // the unfinished file is discarded with the QSaveFile
+    }
+    return file.commit();
+}
+
+bool LoadConfigFile(CTallowKitDlg& dialog, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return false; // half a file would empty the keys it does not reach
+    }
+    CTallowKitApp& app = dialog.App();
+    const std::string_view text = TextUpToNull(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ParseConfigText(text, app.profile, app.config(), [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
+    return true;
+}
+
+void OnNewConfig(CTallowKitDlg& dialog) { EmptyKeys(dialog); }
+
+void OnOpenConfig(CTallowKitDlg& dialog) {
+    const QString path =
+        FileDialog::GetOpenFileName(&dialog, QString(), FileDialogStartFolder(dialog.App().profile), kFilter, kSuffix);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!LoadConfigFile(dialog, path)) {
+        ShowFailure(dialog, kOpenFailedText);
+    }
+}
+
+void OnSaveConfig(CTallowKitDlg& dialog) {
+    const QString start = FileDialogStartFolder(dialog.App().profile) + u'/' + kSuggestedName;
+    const QString path = FileDialog::GetSaveFileName(&dialog, QString(), start, kFilter, kSuffix);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!SaveConfigFile(dialog, path)) {
+        ShowFailure(dialog, kCreateFailedText);
+    }
+}
+
+void OnClearAllSettings(CTallowKitDlg& dialog) {
+    CMsgBox question(&dialog);
+    question.SetContent(UiResources::String(kClearAllTitle), UiResources::String(kClearAllQuestion),
+                        CMsgBox::MSGBOX_ICON_QUESTION | CMsgBox::MSGBOX_YESNO);
+    if (question.DoModal() != IDYES) {
+        return;
+    }
+    EmptyKeys(dialog);
+    KeyConfig& config = dialog.App().config();
+    config.ResetVoiceSet();
+    config.ResetCardTracks();
+}
+
+void InstallFileCommands(CTallowKitDlg& dialog) {
+    dialog.Commands().Set(main_ids::kNew, [&dialog] { OnNewConfig(dialog); });
+    dialog.Commands().Set(main_ids::kOpen, [&dialog] { OnOpenConfig(dialog); });
+    dialog.Commands().Set(main_ids::kSave, [&dialog] { OnSaveConfig(dialog); });
+    dialog.Commands().Set(main_ids::kClearAllSettings, [&dialog] { OnClearAllSettings(dialog); });
+}
+
+} // namespace kit

@@ -1,0 +1,167 @@
+#include "ui/main/KeyboardTransfer.h"
+
+#include "device/DeviceImage.h"
+#include "device/DeviceMessages.h"
+#include "ui/CMsgBox.h"
+#include "ui/app/CTallowKitApp.h"
+#include "ui/main/CTallowKitDlg.h"
+#include "ui/main/MainIds.h"
+#include "ui/platform/UiMessages.h"
+#include "ui/platform/UiResources.h"
+
+#include <new>
+
+namespace kit {
+namespace {
+
+constexpr int kNoDeviceTitle = 34;
+constexpr int kNoDeviceText = 35;
+constexpr int kWriteSuccessText = 40;
+constexpr int kWriteFailedText = 41;
+constexpr int kReadSuccessText = 42;
+constexpr int kReadFailedText = 43;
+constexpr int kTransferTitle = 44;
+constexpr int kTransferText = 45;
+
+constexpr int kFailureStyle = CMsgBox::MSGBOX_ICON_ERROR | CMsgBox::MSGBOX_OK;
+constexpr int kSuccessStyle = CMsgBox::MSGBOX_ICON_EXCLAMATION | CMsgBox::MSGBOX_OK;
+
+const char* const kObjectName = "KeyboardTransfer";
+
+struct ResultBox {
+    int text;
+    int style;
+};
+
+ResultBox ResultBoxFor(int result) {
+    switch (result) {
+    case kReadFailed: return {kReadFailedText, kFailureStyle};
+    case kReadSucceeded: return {kReadSuccessText, kSuccessStyle};
+    case kWriteFailed: return {kWriteFailedText, kFailureStyle};
+    default: return {kWriteSuccessText, kSuccessStyle};
+    }
+}
+
+} // namespace
+
+KeyboardTransfer::KeyboardTransfer(CTallowKitDlg& dialog) : QObject(&dialog), dialog_(dialog) {
+    setObjectName(QString::fromLatin1(kObjectName));
+}
+
+bool KeyboardTransfer::CheckConnected() {
+    if (dialog_.DeviceConnected()) {
+        return true;
+    }
+    CMsgBox box(&dialog_);
+    box.SetContent(UiResources::String(kNoDeviceTitle), UiResources::String(kNoDeviceText), kFailureStyle);
+    box.DoModal();
+    return false;
+}
+
+void KeyboardTransfer::OnReadKeyboard() {
+    if (progressBox_ != nullptr || !CheckConnected()) {
+        return;
+    }
+    CTallowKitApp& app = dialog_.App();
+    std::vector<unsigned char> buffer;
+    try {
+        buffer.assign(DeviceImageBytes(app.profile), 0);
+    } catch (const std::bad_alloc&) {
+        return; // no memory for the image: the command ends without a word
+    }
+    readSucceeded_ = false;
+    resultHandled_ = false;
+    running_ = Direction::Read;
+    dialog_.DeviceInterface().Read(&dialog_, buffer.data(), app.profile.packetCount);
+    RunProgressBox();
+    if (readSucceeded_) {
+        UnpackDeviceImage(buffer, app.profile, app.config(), [this](int keyIndex) { dialog_.refreshKey(keyIndex); });
+    }
+    Finish(std::move(buffer));
+}
+
+void KeyboardTransfer::OnWriteKeyboard() {
+    if (progressBox_ != nullptr || !CheckConnected()) {
+        return;
+    }
+    CTallowKitApp& app = dialog_.App();
+    std::vector<unsigned char> buffer;
+    try {
+        buffer = PackDeviceImage(app.config(), app.profile);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    resultHandled_ = false;
+    running_ = Direction::Write;
+    dialog_.DeviceInterface().Write(&dialog_, buffer.data(), app.profile.packetCount);
+    RunProgressBox();
+    Finish(std::move(buffer));
+}
+
+// Runs until the result has been shown and its box closed: only UM_MSGBOX_CLOSE ends it.
+void KeyboardTransfer::RunProgressBox() {
+    CMsgBox box(&dialog_);
+    box.SetContent(UiResources::String(kTransferTitle), UiResources::String(kTransferText),
+                   CMsgBox::MSGBOX_ICON_WAIT | CMsgBox::MSGBOX_PROGRESS);
+    progressBox_ = &box;
+    box.DoModal();
+    progressBox_ = nullptr;
+}
+
+void KeyboardTransfer::Finish(std::vector<unsigned char>&& buffer) {
+    running_ = Direction::None;
+    if (!resultHandled_) {
+        pendingBuffer_ = std::move(buffer); // the library may still write into it
+    }
+}
+
+void KeyboardTransfer::OnTransferResult(std::intptr_t wParam) {
+    int result = static_cast<int>(wParam);
+    if (result < kReadFailed || result > kWriteSucceeded) {
+        // Not a result the library gives: report the running transfer as failed; with none
+        // running there is nothing to report.
+        if (running_ == Direction::None) {
+            return;
+        }
+        result = running_ == Direction::Read ? kReadFailed : kWriteFailed;
+    }
+    if (result == kReadFailed || result == kReadSucceeded) {
+        readSucceeded_ = result == kReadSucceeded;
+    }
+    resultHandled_ = true;
+    pendingBuffer_.clear();
+    pendingBuffer_.shrink_to_fit();
+
+    const ResultBox content = ResultBoxFor(result);
+    CMsgBox box(&dialog_);
+    box.SetContent(UiResources::String(kTransferTitle), UiResources::String(content.text), content.style);
+    box.DoModal();
+    if (progressBox_ != nullptr) {
+        progressBox_->PostMessage(UM_MSGBOX_CLOSE);
+    }
+}
+
+void KeyboardTransfer::OnTransferProgress(std::intptr_t percent) {
+    if (progressBox_ != nullptr) {
+        progressBox_->PostMessage(UM_MSGBOX_PROGRESS, percent);
+    }
+}
+
+KeyboardTransfer& InstallKeyboardTransfer(CTallowKitDlg& dialog) {
+    auto* transfer = new KeyboardTransfer(dialog);
+    dialog.Commands().Set(main_ids::kReadKeyboard, [transfer] { transfer->OnReadKeyboard(); });
+    dialog.Commands().Set(main_ids::kWriteKeyboard, [transfer] { transfer->OnWriteKeyboard(); });
+    dialog.OnMessage(UM_TRANSFER_RESULT, [transfer](std::intptr_t result, std::intptr_t) {
+        transfer->OnTransferResult(result);
+    });
+    dialog.OnMessage(UM_TRANSFER_PROGRESS, [transfer](std::intptr_t percent, std::intptr_t) {
+        transfer->OnTransferProgress(percent);
+    });
+    return *transfer;
+}
+
+KeyboardTransfer* FindKeyboardTransfer(const CTallowKitDlg& dialog) {
+    return dialog.findChild<KeyboardTransfer*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace kit

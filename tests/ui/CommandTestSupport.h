@@ -1,0 +1,181 @@
+#pragma once
+// What the file and keyboard transfer tests share: a private data home per test, a main
+// window over a device interface of the test's choosing, a configuration with something in
+// every part, and a comparison of configurations through their text.
+#include "UiTestSupport.h"
+#include "device/CTallowInterface.h"
+#include "device/DeviceTransport.h"
+#include "file/ConfigText.h"
+#include "ui/CMsgBox.h"
+#include "ui/app/CTallowKitApp.h"
+#include "ui/main/CTallowKitDlg.h"
+#include "ui/main/MainToolBar.h"
+#include "ui/platform/MenuResource.h"
+#include "ui/platform/UiMessages.h"
+#include "ui/platform/FileDialog.h"
+#include "ui/platform/UiResources.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit::test {
+
+// XDG_DATA_HOME is a fresh folder while the object lives.
+class PrivateDataHome {
+public:
+    PrivateDataHome() : previous_(qgetenv("XDG_DATA_HOME")), hadPrevious_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
+    }
+    ~PrivateDataHome() {
+        if (hadPrevious_) {
+            qputenv("XDG_DATA_HOME", previous_);
+        } else {
+            qunsetenv("XDG_DATA_HOME");
+        }
+    }
+    PrivateDataHome(const PrivateDataHome&) = delete;
+    PrivateDataHome& operator=(const PrivateDataHome&) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.path() + u'/' + name; }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+    bool hadPrevious_;
+};
+
+// A device interface that never sees a keyboard.
+inline std::unique_ptr<CTallowInterface> NoKeyboard() {
+    return std::make_unique<CTallowInterface>(std::make_unique<NoDeviceTransport>(), CTallowInterface::Options{});
+}
+
+// Answers every message box without showing it: the answers given, in order, then Cancel
+// (what Esc gives), so that a box nobody expected never waits for a person.
+inline std::deque<int>& QueuedAnswers() {
+    static std::deque<int> answers;
+    return answers;
+}
+inline void AnswerBoxes(std::initializer_list<int> answers) {
+    QueuedAnswers().assign(answers.begin(), answers.end());
+    CMsgBox::setAnswerer([](const CMsgBox&) -> std::optional<int> {
+        if (QueuedAnswers().empty()) {
+            return IDCANCEL;
+        }
+        const int answer = QueuedAnswers().front();
+        QueuedAnswers().pop_front();
+        return answer;
+    });
+}
+
+// The program's application object and main dialog, shown; hooks of the message box and the
+// file dialogs are cleared before and after, and boxes are answered with AnswerBoxes({}).
+struct CommandWindow {
+    CommandWindow(Model model, std::unique_ptr<CTallowInterface> device, StringSet language = StringSet::English)
+        : app(std::make_unique<CTallowKitApp>(ProfileFor(model))) {
+        ClearHooks();
+        AnswerBoxes({});
+        app->InitInstance();
+        UiResources::SetInterfaceSet(language);
+        dialog = std::make_unique<CTallowKitDlg>(*app, std::move(device));
+        dialog->show();
+        QCoreApplication::processEvents();
+    }
+    ~CommandWindow() {
+        dialog.reset();
+        ClearHooks();
+        UiResources::SetInterfaceSet(StringSet::English);
+    }
+    static void ClearHooks() {
+        CMsgBox::clearAnswers();
+        CMsgBox::clearShown();
+        FileDialog::clearNextFileNames();
+    }
+
+    void run(int command) { dialog->Commands().Dispatch(command); }
+    // Shows what the configuration holds now (after the test changed it directly).
+    void refreshAll() {
+        for (int k = 0; k < kKeyRecordCount; ++k) {
+            dialog->refreshKey(k);
+        }
+    }
+    KeyConfig& config() { return app->config(); }
+    const ModelProfile& profile() const { return app->profile; }
+
+    std::unique_ptr<CTallowKitApp> app;
+    std::unique_ptr<CTallowKitDlg> dialog;
+};
+
+// The configuration as the file writer shows it at a fixed time: equal texts, equal settings.
+inline std::string Canonical(const KeyConfig& config, const ModelProfile& profile) {
+    return FormatConfigText(config, profile, "USER.dat", [] { return LocalTime{2020, 1, 2, 3, 4, 5}; });
+}
+
+// Equal when their texts are; otherwise names the first line that differs.
+inline ::testing::AssertionResult SameConfig(const KeyConfig& actual, const KeyConfig& expected,
+                                             const ModelProfile& profile) {
+    const std::string a = Canonical(actual, profile);
+    const std::string b = Canonical(expected, profile);
+    if (a == b) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t start = 0;
+    while (start < std::min(a.size(), b.size())) {
+        const std::size_t endA = a.find('\n', start);
+        if (a.compare(start, endA - start, b, start, endA - start) != 0 || b.find('\n', start) != endA) {
+            break;
+        }
+        start = endA + 1;
+    }
+    const auto line = [start](const std::string& text) { return text.substr(start, text.find('\r', start) - start); };
+    return ::testing::AssertionFailure() << "configuration has \"" << line(a) << "\" where \"" << line(b)
+                                         << "\" was expected";
+}
+
+// Something in every part of a configuration: sequences on the first and last layer, a layer
+// key, a key-lock position, a delay, changed card tracks and key properties.
+inline void FillSample(KeyConfig& config, const ModelProfile& profile) {
+    const int last = profile.layerCount - 1;
+    const std::vector<int> used = profile.usedRecords();
+    config.SetKeySequence(used.front(), 0, std::vector<KeyValue>{kLShiftValue, 42, 59});
+    config.SetKeySequence(used[1], last, std::vector<KeyValue>{14, kDelayValue, 15});
+    config.SetLayerKey(used[2], profile.layerCount, profile.layerCount);
+    config.SetKeySequence(kFirstLockRecord, 1, std::vector<KeyValue>{28, 29, 30, 31});
+    config.SetCardSequence(1, 0, std::vector<KeyValue>{20, 21});
+    config.SetCardSequence(2, 1, std::vector<KeyValue>{});
+    config.cards[0].enabled = 0;
+    config.cards[2].enterKey = 0;
+    config.SetVoice(VoiceSet{1, 1, 1});
+}
+
+// The command's entries in the menu bar and on the toolbar.
+inline QList<QAction*> ActionsFor(const CTallowKitDlg& dialog, int command) {
+    QList<QAction*> found;
+    for (QAction* action : dialog.MenuBar()->findChildren<QAction*>()) {
+        if (MenuResource::CommandOf(action) == command) {
+            found.append(action);
+        }
+    }
+    for (QAction* action : dialog.ToolBar()->actions()) {
+        if (action->data().toInt() == command) {
+            found.append(action);
+        }
+    }
+    return found;
+}
+
+} // namespace kit::test

@@ -1,0 +1,376 @@
+// New, Open, Save and Clear All Setting through the main window, with the file dialogs and
+// message boxes answered by the tests' hooks, in a private data home per test.
+#include "CommandTestSupport.h"
+
+#include "ui/controls/CButtonCtrl.h"
+#include "ui/controls/CPictureCtrl.h"
+#include "ui/main/FileCommands.h"
+#include "ui/main/KeyTexts.h"
+#include "ui/main/MainIds.h"
+#include "ui/platform/UiMessages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace kit::test {
+namespace {
+
+constexpr int kNew = 32788;
+constexpr int kOpen = 32789;
+constexpr int kSave = 32790;
+constexpr int kClearAll = 32797;
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Every key button's caption, for "the window shows what the configuration holds".
+std::vector<QString> Captions(const CommandWindow& w) {
+    std::vector<QString> captions;
+    for (int k = 0; k < kKeyRecordCount; ++k) {
+        const CButtonCtrl* button = w.dialog->KeyButton(k);
+        captions.push_back(button != nullptr ? button->Caption() : QString());
+    }
+    return captions;
+}
+
+std::vector<QString> ExpectedCaptions(const CommandWindow& w) {
+    std::vector<QString> captions;
+    for (int k = 0; k < kKeyRecordCount; ++k) {
+        captions.push_back(w.dialog->KeyButton(k) == nullptr
+                               ? QString()
+                               : KeyCaption(w.app->config().keys[static_cast<std::size_t>(k)],
+                                            w.app->selection.currentLayer, w.app->catalogue()));
+    }
+    return captions;
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    PrivateDataHome home;
+};
+
+class FileCommandsModels : public ::testing::TestWithParam<Model> {
+protected:
+    PrivateDataHome home;
+};
+
+TEST_P(FileCommandsModels, SaveThenOpenGivesBackTheConfiguration) {
+    CommandWindow w(GetParam(), NoKeyboard());
+    FillSample(w.config(), w.profile());
+    const KeyConfig saved = w.config();
+
+    FileDialog::setNextFileName(home.file(QStringLiteral("mine")));
+    w.run(kSave);
+    const QString path = home.file(QStringLiteral("mine.dat"));
+    const QByteArray bytes = ReadAll(path);
+    ASSERT_FALSE(bytes.isEmpty()) << "typed without extension: saved as mine.dat";
+    EXPECT_EQ(bytes.back(), '\0');
+    EXPECT_EQ(bytes.count('\0'), 1);
+    EXPECT_TRUE(bytes.contains("* @file\t\t\t\tmine.dat\r\n")) << "the name without folder";
+    EXPECT_TRUE(SameConfig(w.config(), saved, w.profile())) << "saving changes nothing";
+
+    w.run(kNew);
+    ASSERT_FALSE(SameConfig(w.config(), saved, w.profile()));
+    FileDialog::setNextFileName(path);
+    w.run(kOpen);
+    EXPECT_TRUE(SameConfig(w.config(), saved, w.profile()));
+    EXPECT_EQ(Captions(w), ExpectedCaptions(w));
+    EXPECT_FALSE(Captions(w)[static_cast<std::size_t>(w.profile().usedRecords().front())].isEmpty());
+    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+}
+
+// New empties every key on every layer of the model and shows layer 1; the card tracks and
+// the key properties stay.
+TEST_P(FileCommandsModels, NewEmptiesTheKeysOnly) {
+    CommandWindow w(GetParam(), NoKeyboard());
+    FillSample(w.config(), w.profile());
+    w.dialog->LayerBox()->setCurrentIndex(2);
+    w.app->selection.currentKey = 5;
+    const auto cards = w.config().cards;
+    const VoiceSet voice = w.config().voice;
+
+    w.run(kNew);
+
+    EXPECT_EQ(w.dialog->LayerBox()->currentIndex(), 0);
+    EXPECT_EQ(w.dialog->LayerDial()->PictureId(), 158u);
+    EXPECT_EQ(w.app->selection.currentLayer, 0);
+    EXPECT_EQ(w.app->selection.currentKey, 0);
+    for (const KeyRecord& key : w.config().keys) {
+        EXPECT_EQ(key.layerKey, 0);
+        for (int layer = 0; layer < w.profile().layerCount; ++layer) {
+            EXPECT_EQ(key.layers[static_cast<std::size_t>(layer)].count, 0);
+        }
+    }
+    for (const QString& caption : Captions(w)) {
+        EXPECT_TRUE(caption.isEmpty()) << caption.toStdString();
+    }
+    for (int t = 0; t < kCardTrackCount; ++t) {
+        const auto i = static_cast<std::size_t>(t);
+        EXPECT_EQ(w.config().cards[i].enabled, cards[i].enabled);
+        EXPECT_EQ(w.config().cards[i].enterKey, cards[i].enterKey);
+        EXPECT_TRUE(std::ranges::equal(w.config().cards[i].usedPrefix(), cards[i].usedPrefix()));
+        EXPECT_TRUE(std::ranges::equal(w.config().cards[i].usedSuffix(), cards[i].usedSuffix()));
+    }
+    EXPECT_EQ(w.config().voice.repeat, voice.repeat);
+    EXPECT_EQ(w.config().voice.sound, voice.sound);
+    EXPECT_EQ(w.config().voice.mode, voice.mode);
+    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty()) << "New asks nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModels, FileCommandsModels, ::testing::ValuesIn(kAllModels),
+                         [](const auto& paramInfo) { return std::string(ProfileFor(paramInfo.param).modelName); });
+
+TEST_F(FileCommandsTest, FileDialogsOpenInTheModelsFolderWhenItExists) {
+    const QString tallow = home.file(QStringLiteral("TallowKitPro"));
+    const QString quill = home.file(QStringLiteral("QuillU"));
+    EXPECT_EQ(ConfigFolder(ProfileFor(Model::Tallow)), tallow);
+    EXPECT_EQ(ConfigFolder(ProfileFor(Model::Quill)), quill);
+
+    // Never created by the commands: until it exists the dialogs start in the data home.
+    EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), home.path());
+    CommandWindow w(Model::Tallow, NoKeyboard());
+    FileDialog::setNextFileName(QString());
+    w.run(kOpen);
+    FileDialog::setNextFileName(QString());
+    w.run(kSave);
+    EXPECT_FALSE(QFileInfo::exists(tallow));
+
+    ASSERT_TRUE(QDir().mkpath(quill));
+    EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Quill)), quill);
+    EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), home.path());
+
+    qputenv("XDG_DATA_HOME", home.file(QStringLiteral("missing")).toLocal8Bit());
+    EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), QDir::homePath());
+}
+
+TEST_F(FileCommandsTest, SaveAddsDatOnlyWhenNoExtensionIsTypedAndReplacesTheWholeFile) {
+    CommandWindow w(Model::Tallow, NoKeyboard());
+    FillSample(w.config(), w.profile());
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {{"USER", "USER.dat"}, {"keys.dat", "keys.dat"}, {"keys.txt", "keys.txt"}, {"新配置", "新配置.dat"}};
+    for (const auto& c : cases) {
+        const QString path = home.file(QString::fromUtf8(c.saved));
+        ASSERT_TRUE(WriteAll(path, QByteArray(200000, 'x'))) << "a longer file is there already";
+        FileDialog::setNextFileName(home.file(QString::fromUtf8(c.typed)));
+        w.run(kSave);
+        const QByteArray bytes = ReadAll(path);
+        const std::string expectedName = QString::fromUtf8(c.saved).toStdString();
+        EXPECT_FALSE(bytes.contains(QByteArray(1000, 'x'))) << c.typed;
+        EXPECT_TRUE(bytes.endsWith(QByteArray("*\r\n") + '\0')) << c.typed;
+        EXPECT_TRUE(bytes.contains(QByteArray("* @file\t\t\t\t") + expectedName.c_str() + "\r\n")) << c.typed;
+    }
+    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+}
+
+TEST_F(FileCommandsTest, CancelledDialogsChangeNothing) {
+    CommandWindow w(Model::Tallow, NoKeyboard());
+    FillSample(w.config(), w.profile());
+    const KeyConfig before = w.config();
+    FileDialog::setNextFileName(QString());
+    w.run(kOpen);
+    FileDialog::setNextFileName(QString());
+    w.run(kSave);
+    EXPECT_TRUE(SameConfig(w.config(), before, w.profile()));
+    EXPECT_TRUE(QDir(home.path()).isEmpty());
+    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+}
+
+// The reader never refuses a file that opens: what is not a configuration leaves the keys
+// empty and everything else at its defaults, without a message.
+TEST_F(FileCommandsTest, OpeningSomethingElseResetsWithoutAMessage) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"text", "just some notes\r\n<not a record\r\n"},
+                 {"empty", ""},
+                 {"binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0<1 1 5 >", 18)}};
+    for (const auto& c : cases) {
+        CommandWindow w(Model::Tallow, NoKeyboard());
+        FillSample(w.config(), w.profile());
+        const QString path = home.file(QString::fromLatin1(c.name) + QStringLiteral(".dat"));
+        ASSERT_TRUE(WriteAll(path, c.bytes));
+        FileDialog::setNextFileName(path);
+        w.run(kOpen);
+        EXPECT_TRUE(SameConfig(w.config(), KeyConfig::StartUp(84, 6), w.profile())) << c.name;
+        EXPECT_EQ(Captions(w), ExpectedCaptions(w)) << c.name;
+        EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(FileCommandsTest, OpenFailuresSayOpenFileFailedAndChangeNothing) {
+    ASSERT_TRUE(WriteAll(home.file(QStringLiteral("plain")), "x"));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("folder.dat")));
+    const QString paths[] = {home.file(QStringLiteral("missing.dat")), home.file(QStringLiteral("folder.dat")),
+                             home.file(QStringLiteral("plain/USER.dat"))};
+    for (const QString& path : paths) {
+        CommandWindow w(Model::Tallow, NoKeyboard());
+        FillSample(w.config(), w.profile());
+        const KeyConfig before = w.config();
+        const auto captions = Captions(w);
+        FileDialog::setNextFileName(path);
+        w.run(kOpen);
+        ASSERT_EQ(CMsgBox::shownBoxes().size(), 1) << path.toStdString();
+        const CMsgBox::Shown& box = CMsgBox::shownBoxes().front();
+        EXPECT_EQ(box.title, QStringLiteral("Work Failed"));
+        EXPECT_EQ(box.text, QStringLiteral("Open file failed !"));
+        EXPECT_EQ(box.style, 0x31);
+        EXPECT_TRUE(SameConfig(w.config(), before, w.profile())) << path.toStdString();
+        EXPECT_EQ(Captions(w), captions);
+    }
+}
+
+// Saving where no file can be made. These hold for root too: neither a path under a plain
+// file nor one in /proc can be created whatever the permissions.
+TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
+    ASSERT_TRUE(WriteAll(home.file(QStringLiteral("plain")), "x"));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("folder.dat")));
+    const QString paths[] = {home.file(QStringLiteral("plain/USER.dat")), home.file(QStringLiteral("folder.dat")),
+                             QStringLiteral("/proc/USER.dat"), home.file(QStringLiteral("missing/USER.dat"))};
+    for (const QString& path : paths) {
+        CommandWindow w(Model::Tallow, NoKeyboard());
+        FileDialog::setNextFileName(path);
+        w.run(kSave);
+        ASSERT_EQ(CMsgBox::shownBoxes().size(), 1) << path.toStdString();
+        const CMsgBox::Shown& box = CMsgBox::shownBoxes().front();
+        EXPECT_EQ(box.title, QStringLiteral("Work Failed"));
+        EXPECT_EQ(box.text, QStringLiteral("Create file failed !"));
+        EXPECT_EQ(box.style, 0x31);
+        EXPECT_FALSE(QFileInfo(path).isFile()) << path.toStdString();
+    }
+    EXPECT_EQ(ReadAll(home.file(QStringLiteral("plain"))), QByteArray("x"));
+    const QStringList left = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("folder.dat"), QStringLiteral("plain")})) << "no temporary file left";
+}
+
+// A disk that fills up while the file is written: the process's file size limit makes every
+// write past it fail (for root as well), the way a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(FileCommandsTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
+    CommandWindow w(Model::Tallow, NoKeyboard());
+    const QString path = home.file(QStringLiteral("USER.dat"));
+    FileDialog::setNextFileName(path);
+    w.run(kSave);
+    const QByteArray old = ReadAll(path);
+    ASSERT_FALSE(old.isEmpty());
+
+    FillSample(w.config(), w.profile());
+    w.config().SetKeySequence(0, 0, std::vector<KeyValue>(52, 42)); // the new file is longer
+    FileDialog::setNextFileName(path);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(old.size() / 2));
+        ASSERT_TRUE(limit.ok());
+        w.run(kSave);
+    }
+    ASSERT_EQ(CMsgBox::shownBoxes().size(), 1);
+    EXPECT_EQ(CMsgBox::shownBoxes().front().text, QStringLiteral("Create file failed !"));
+    EXPECT_EQ(ReadAll(path), old) << "the saved configuration is not lost";
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("USER.dat")});
+}
+
+TEST_F(FileCommandsTest, ClearAllSettingAsksAndOnlyYesClears) {
+    const struct {
+        const char* name;
+        int answer;
+        bool clears;
+    } cases[] = {{"Yes", IDYES, true}, {"No", IDNO, false}, {"Esc", IDCANCEL, false}};
+    for (const auto& c : cases) {
+        CommandWindow w(Model::Tallow, NoKeyboard());
+        FillSample(w.config(), w.profile());
+        w.refreshAll();
+        w.dialog->LayerBox()->setCurrentIndex(1);
+        const KeyConfig before = w.config();
+        AnswerBoxes({c.answer});
+        w.run(kClearAll);
+
+        ASSERT_EQ(CMsgBox::shownBoxes().size(), 1) << c.name;
+        const CMsgBox::Shown& box = CMsgBox::shownBoxes().front();
+        EXPECT_EQ(box.title, QStringLiteral("All Clear"));
+        EXPECT_EQ(box.text, QStringLiteral("Are you sure to clear the all settings ?"));
+        EXPECT_EQ(box.style, 0x13);
+        const KeyConfig expected =
+            c.clears ? KeyConfig::StartUp(w.profile().recordCount, w.profile().layerCount) : before;
+        EXPECT_TRUE(SameConfig(w.config(), expected, w.profile())) << c.name;
+        EXPECT_EQ(w.dialog->LayerBox()->currentIndex(), c.clears ? 0 : 1) << c.name;
+        EXPECT_EQ(Captions(w), ExpectedCaptions(w)) << c.name;
+    }
+}
+
+TEST_F(FileCommandsTest, MenuAndToolbarReachTheCommands) {
+    CommandWindow w(Model::Tallow, NoKeyboard());
+    for (const int command : {kNew, kOpen, kSave}) {
+        EXPECT_EQ(ActionsFor(*w.dialog, command).size(), 2) << command;
+    }
+    ASSERT_EQ(ActionsFor(*w.dialog, kClearAll).size(), 1);
+
+    FillSample(w.config(), w.profile());
+    const QString path = home.file(QStringLiteral("USER.dat"));
+    FileDialog::setNextFileName(path);
+    ActionsFor(*w.dialog, kSave).back()->trigger(); // toolbar
+    EXPECT_TRUE(QFileInfo::exists(path));
+    const KeyConfig saved = w.config();
+
+    ActionsFor(*w.dialog, kNew).front()->trigger(); // menu
+    EXPECT_FALSE(SameConfig(w.config(), saved, w.profile()));
+    FileDialog::setNextFileName(path);
+    ActionsFor(*w.dialog, kOpen).back()->trigger();
+    EXPECT_TRUE(SameConfig(w.config(), saved, w.profile()));
+
+    AnswerBoxes({IDYES});
+    ActionsFor(*w.dialog, kClearAll).front()->trigger();
+    EXPECT_EQ(CMsgBox::shownBoxes().size(), 1);
+    EXPECT_EQ(w.config().voice.repeat, 0);
+}
+
+TEST_F(FileCommandsTest, MessagesFollowTheInterfaceLanguage) {
+    CommandWindow w(Model::Quill, NoKeyboard(), StringSet::Chinese);
+    FileDialog::setNextFileName(home.file(QStringLiteral("missing.dat")));
+    w.run(kOpen);
+    FileDialog::setNextFileName(QStringLiteral("/proc/USER.dat"));
+    w.run(kSave);
+    AnswerBoxes({IDNO});
+    w.run(kClearAll);
+    ASSERT_EQ(CMsgBox::shownBoxes().size(), 3);
+    EXPECT_EQ(CMsgBox::shownBoxes()[0].title, QStringLiteral("操作失败"));
+    EXPECT_EQ(CMsgBox::shownBoxes()[0].text, QStringLiteral("打开文件失败！"));
+    EXPECT_EQ(CMsgBox::shownBoxes()[1].text, QStringLiteral("创建文件失败！"));
+    EXPECT_EQ(CMsgBox::shownBoxes()[2].title, QStringLiteral("清除全部"));
+    EXPECT_EQ(CMsgBox::shownBoxes()[2].text, QStringLiteral("是否清除全部设置？"));
+}
+
+} // namespace
+} // namespace kit::test

@@ -1,0 +1,426 @@
+// Read Keyboard and Write Keyboard through the main window: against a scripted keyboard whose
+// messages the tests post themselves, and against kitemu run as a real process (without
+// pacing, in a private runtime folder per test).
+#include "CommandTestSupport.h"
+
+#include "../device/DeviceTestSupport.h"
+#include "device/DeviceImage.h"
+#include "device/DeviceMessages.h"
+#include "device/EmulatorFolder.h"
+#include "device/EmulatorTransport.h"
+#include "ui/controls/CButtonCtrl.h"
+#include "ui/main/KeyboardTransfer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace kit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWrite = 32791;
+constexpr int kRead = 32792;
+
+// Handles events until done() holds or the limit has passed; returns done().
+bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(2ms);
+    }
+    return done();
+}
+
+// A keyboard that is there (or not) and never answers: the library reports it on-line and a
+// transfer waits until the test has posted the library's messages itself.
+struct ScriptedKeyboard {
+    std::atomic<bool> attached{true};
+    std::atomic<int> opens{0};
+};
+
+class SilentLink final : public DeviceLink {
+public:
+    LinkResult send(const proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
+    LinkResult receive(proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
+    void drain() override {}
+    std::string error() const override { return {}; }
+
+private:
+    static LinkResult Wait(std::chrono::milliseconds timeout) {
+        std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(10)));
+        return LinkResult::Timeout;
+    }
+};
+
+class ScriptedTransport final : public DeviceTransport {
+public:
+    explicit ScriptedTransport(std::shared_ptr<ScriptedKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
+    std::vector<DeviceInfo> enumerate() override {
+        if (!keyboard_->attached) {
+            return {};
+        }
+        return {DeviceInfo{"test:keyboard", "scripted keyboard"}};
+    }
+    std::unique_ptr<DeviceLink> open(const std::string&, std::string&) override {
+        ++keyboard_->opens;
+        return std::make_unique<SilentLink>();
+    }
+    bool handles(const std::string& selector) const override { return selector.starts_with("test:"); }
+
+private:
+    std::shared_ptr<ScriptedKeyboard> keyboard_;
+};
+
+std::unique_ptr<CTallowInterface> ScriptedInterface(std::shared_ptr<ScriptedKeyboard> keyboard) {
+    CTallowInterface::Options options;
+    options.stallTimeout = std::chrono::hours(1); // ends only when the window closes
+    options.pollInterval = 20ms;
+    return std::make_unique<CTallowInterface>(std::make_unique<ScriptedTransport>(std::move(keyboard)), options);
+}
+
+std::unique_ptr<CTallowInterface> EmulatorInterface(Model model) {
+    CTallowInterface::Options options;
+    options.stallTimeout = 5s;
+    options.pollInterval = 20ms;
+    options.packetCount = ProfileFor(model).packetCount;
+    return std::make_unique<CTallowInterface>(
+        std::make_unique<EmulatorTransport>(std::vector<std::string>{EmulatorModelName(model)}), options);
+}
+
+// What a keyboard gives back after it was written with config (the image codec's round trip).
+KeyConfig ThroughKeyboard(const KeyConfig& config, const ModelProfile& profile) {
+    KeyConfig read = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    UnpackDeviceImage(ReadImageFromWriteImage(PackDeviceImage(config, profile)), profile, read);
+    return read;
+}
+
+CMsgBox* ProgressBoxOf(const CommandWindow& w) {
+    const KeyboardTransfer* transfer = FindKeyboardTransfer(*w.dialog);
+    return transfer != nullptr ? transfer->ProgressBox() : nullptr;
+}
+
+// Lets progress boxes run for real; every other box gets `answer` (or runs too, when it gives
+// nothing). A box still open after the limit is ended, so a lost result fails the test
+// instead of hanging it.
+class BoxScript {
+public:
+    using Answer = std::function<std::optional<int>(const CMsgBox&)>;
+    explicit BoxScript(Answer answer, Answer onProgressBox = {}) {
+        CMsgBox::setAnswerer([answer = std::move(answer), onProgressBox = std::move(onProgressBox)](
+                                 const CMsgBox& box) -> std::optional<int> {
+            if (box.ControlSet() == CMsgBox::MSGBOX_PROGRESS) {
+                return onProgressBox ? onProgressBox(box) : std::nullopt;
+            }
+            return answer(box);
+        });
+        watchdog_.setInterval(20000);
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            timedOut = true;
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                box->done(IDCANCEL);
+            }
+        });
+        watchdog_.start();
+    }
+    bool timedOut = false;
+
+private:
+    QTimer watchdog_;
+};
+
+// The boxes shown, as (text string, style) after the title: 44 for the transfer's boxes.
+std::vector<std::pair<QString, int>> Shown() {
+    std::vector<std::pair<QString, int>> shown;
+    for (const CMsgBox::Shown& box : CMsgBox::shownBoxes()) {
+        shown.emplace_back(box.title + u'|' + box.text, box.style);
+    }
+    return shown;
+}
+
+std::pair<QString, int> Box(int title, int text, int style) {
+    return {UiResources::String(title) + u'|' + UiResources::String(text), style};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scripted keyboard: the messages come from the test.
+
+class ScriptedTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        keyboard = std::make_shared<ScriptedKeyboard>();
+        w = std::make_unique<CommandWindow>(Model::Tallow, ScriptedInterface(keyboard));
+        ASSERT_TRUE(WaitUntil([this] { return w->dialog->DeviceConnected(); }));
+        FillSample(w->config(), w->profile());
+    }
+    void TearDown() override { w.reset(); }
+
+    PrivateDataHome home;
+    std::shared_ptr<ScriptedKeyboard> keyboard;
+    std::unique_ptr<CommandWindow> w;
+};
+
+TEST_F(ScriptedTransferTest, OfflineSaysNoDeviceAndCallsNothing) {
+    keyboard->attached = false;
+    ASSERT_TRUE(WaitUntil([this] { return !w->dialog->DeviceConnected(); }));
+    const KeyConfig before = w->config();
+    for (const int command : {kRead, kWrite}) {
+        CMsgBox::clearShown();
+        BoxScript script([](const CMsgBox&) { return IDOK; });
+        w->run(command);
+        WaitUntil([] { return false; }, 200); // a transfer started by mistake would post its result
+        EXPECT_EQ(Shown(), (std::vector{Box(34, 35, 0x31)})) << command;
+    }
+    EXPECT_EQ(keyboard->opens, 0);
+    EXPECT_TRUE(SameConfig(w->config(), before, w->profile()));
+}
+
+struct ResultCase {
+    const char* name;
+    int command;
+    int result; // what the test posts as the library's result
+    int text;   // of the result box
+    int style;
+    bool unpacks;
+};
+
+class ScriptedResults : public ScriptedTransferTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ScriptedResults, ResultBoxOnTopThenTheProgressBoxCloses) {
+    const ResultCase& c = GetParam();
+    KeyConfig expected = w->config();
+    if (c.unpacks) { // the scripted keyboard never fills the buffer: it is applied as read
+        UnpackDeviceImage(DeviceImage(DeviceImageBytes(w->profile()), 0), w->profile(), expected);
+    }
+    bool progressOpenUnderResult = false;
+    BoxScript script(
+        [&](const CMsgBox&) {
+            progressOpenUnderResult = ProgressBoxOf(*w) != nullptr;
+            return std::optional<int>(IDOK);
+        },
+        [&](const CMsgBox&) {
+            PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 37);
+            PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, c.result);
+            return std::optional<int>();
+        });
+    w->run(c.command);
+
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, c.text, c.style)}));
+    EXPECT_TRUE(progressOpenUnderResult);
+    EXPECT_EQ(ProgressBoxOf(*w), nullptr);
+    EXPECT_TRUE(SameConfig(w->config(), expected, w->profile()));
+    EXPECT_EQ(keyboard->opens, 1);
+}
+
+// Results outside 1..4 are no result the library gives; the running transfer is reported as
+// failed rather than with an empty box.
+INSTANTIATE_TEST_SUITE_P(
+    EveryResult, ScriptedResults,
+    ::testing::Values(ResultCase{"ReadFailed", kRead, kReadFailed, 43, 0x31, false},
+                      ResultCase{"ReadSucceeded", kRead, kReadSucceeded, 42, 0x21, true},
+                      ResultCase{"WriteFailed", kWrite, kWriteFailed, 41, 0x31, false},
+                      ResultCase{"WriteSucceeded", kWrite, kWriteSucceeded, 40, 0x21, false},
+                      ResultCase{"ZeroDuringRead", kRead, 0, 43, 0x31, false},
+                      ResultCase{"FiveDuringRead", kRead, 5, 43, 0x31, false},
+                      ResultCase{"ZeroDuringWrite", kWrite, 0, 41, 0x31, false},
+                      ResultCase{"MinusOneDuringWrite", kWrite, -1, 41, 0x31, false}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
+    struct Seen {
+        int bar = -1;
+        QString caption;
+        bool resultBoxOnTop = false;
+    };
+    Seen beforeResult;
+    Seen underResult;
+    const auto look = [this](Seen& seen) {
+        DeliverPosted();
+        CMsgBox* progress = ProgressBoxOf(*w);
+        ASSERT_NE(progress, nullptr);
+        ASSERT_NE(progress->ProgressBar(), nullptr);
+        seen.bar = progress->ProgressBar()->value();
+        seen.caption = progress->windowTitle();
+        const auto* top = qobject_cast<CMsgBox*>(QApplication::activeModalWidget());
+        seen.resultBoxOnTop = top != nullptr && top != progress;
+    };
+    BoxScript script(
+        [&](const CMsgBox& resultBox) {
+            QTimer::singleShot(0, [&, box = QPointer<const CMsgBox>(&resultBox)] {
+                PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 80);
+                look(underResult);
+                if (box) {
+                    const_cast<CMsgBox*>(box.data())->done(IDOK);
+                }
+            });
+            return std::optional<int>(); // shown for real, closed by the timer above
+        },
+        [&](const CMsgBox&) {
+            QTimer::singleShot(0, [&] {
+                PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 37);
+                look(beforeResult);
+                PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, kWriteSucceeded);
+            });
+            return std::optional<int>();
+        });
+    w->run(kWrite);
+
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_EQ(beforeResult.bar, 37);
+    EXPECT_EQ(beforeResult.caption, QStringLiteral("Data Transmission[37%]"));
+    EXPECT_FALSE(beforeResult.resultBoxOnTop);
+    EXPECT_EQ(underResult.bar, 80);
+    EXPECT_EQ(underResult.caption, QStringLiteral("Data Transmission[80%]"));
+    EXPECT_TRUE(underResult.resultBoxOnTop);
+    EXPECT_EQ(ProgressBoxOf(*w), nullptr);
+}
+
+// Outside a transfer, progress is dropped and a result shows its box and closes nothing; a
+// read that follows a stray success still applies only its own result.
+TEST_F(ScriptedTransferTest, MessagesOutsideATransfer) {
+    const KeyConfig before = w->config();
+    BoxScript script([](const CMsgBox&) { return IDOK; },
+                     [&](const CMsgBox&) {
+                         PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, kReadFailed);
+                         return std::optional<int>();
+                     });
+    PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 50);
+    PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, kReadSucceeded);
+    PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, 9); // nothing runs: nothing to report
+    DeliverPosted();
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 42, 0x21)}));
+
+    w->run(kRead);
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 42, 0x21), Box(44, 45, 0x44), Box(44, 43, 0x31)}));
+    EXPECT_TRUE(SameConfig(w->config(), before, w->profile()));
+    EXPECT_FALSE(FindKeyboardTransfer(*w->dialog)->ReadSucceeded());
+}
+
+// ---------------------------------------------------------------------------------------------
+// kitemu: the keyboard is another process.
+
+// Records the percentages that reach message boxes.
+class ProgressRecorder : public QObject {
+public:
+    ProgressRecorder() { qApp->installEventFilter(this); }
+    ~ProgressRecorder() override { qApp->removeEventFilter(this); }
+    std::vector<int> percents;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() == WindowMessageEvent::eventType() && qobject_cast<CMsgBox*>(target) != nullptr) {
+            const auto* message = static_cast<WindowMessageEvent*>(event);
+            if (message->message() == UM_MSGBOX_PROGRESS) {
+                percents.push_back(static_cast<int>(message->wParam()));
+            }
+        }
+        return false;
+    }
+};
+
+class EmulatedKeyboard : public ::testing::TestWithParam<Model> {
+protected:
+    PrivateRuntime runtime;
+    PrivateDataHome home;
+};
+
+TEST_P(EmulatedKeyboard, WriteThenReadGivesBackTheConfiguration) {
+    const Model model = GetParam();
+    Kitemu emulator(EmulatorModelName(model), runtime.file("flash.bin"));
+    ASSERT_TRUE(emulator.attached());
+    CommandWindow w(model, EmulatorInterface(model));
+    ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
+    FillSample(w.config(), w.profile());
+    const KeyConfig written = w.config();
+    const KeyConfig readBack = ThroughKeyboard(written, w.profile());
+
+    ProgressRecorder progress;
+    BoxScript script([](const CMsgBox&) { return IDOK; });
+    w.run(kWrite);
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 40, 0x21)}));
+    ASSERT_FALSE(progress.percents.empty());
+    EXPECT_EQ(progress.percents.back(), 100);
+    EXPECT_TRUE(std::ranges::is_sorted(progress.percents));
+
+    AnswerBoxes({IDYES});
+    w.run(32797); // Clear All Setting: keys, card tracks and key properties back to their start
+    ASSERT_FALSE(SameConfig(w.config(), written, w.profile()));
+    CMsgBox::clearShown();
+    BoxScript readScript([](const CMsgBox&) { return IDOK; });
+    w.run(kRead);
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 42, 0x21)}));
+    EXPECT_TRUE(SameConfig(w.config(), readBack, w.profile()));
+    const int first = w.profile().usedRecords().front();
+    EXPECT_EQ(w.dialog->KeyButton(first)->Caption(), QStringLiteral("LShift\r\nA\r\nB"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModels, EmulatedKeyboard, ::testing::ValuesIn(kAllModels),
+                         [](const auto& paramInfo) { return std::string(ProfileFor(paramInfo.param).modelName); });
+
+struct FaultCase {
+    const char* name;
+    int command;
+    const char* fault;
+    int text;
+};
+
+class EmulatedFaults : public ::testing::TestWithParam<FaultCase> {
+protected:
+    PrivateRuntime runtime;
+    PrivateDataHome home;
+};
+
+// A transfer that fails on the way shows the failure box; the configuration and the
+// keyboard's stored settings stay as they were.
+TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
+    const FaultCase& c = GetParam();
+    const std::string flash = runtime.file("flash.bin");
+    CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
+    FillSample(w.config(), w.profile());
+    const KeyConfig stored = ThroughKeyboard(w.config(), w.profile());
+    {
+        Kitemu plain("tallow", flash);
+        ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
+        BoxScript script([](const CMsgBox&) { return IDOK; });
+        w.run(kWrite);
+        ASSERT_EQ(Shown().back(), Box(44, 40, 0x21));
+    }
+    const std::vector<std::uint8_t> flashBefore = ReadFile(flash);
+    ASSERT_TRUE(WaitUntil([&] { return !w.dialog->DeviceConnected(); }));
+
+    Kitemu faulty("tallow", flash, {"--fault", c.fault});
+    ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
+    w.config().SetKeySequence(0, 0, std::vector<KeyValue>{20, 21, 22}); // differs from the keyboard
+    const KeyConfig inMemory = w.config();
+    CMsgBox::clearShown();
+    BoxScript script([](const CMsgBox&) { return IDOK; });
+    w.run(c.command);
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, c.text, 0x31)})) << c.fault;
+    EXPECT_TRUE(SameConfig(w.config(), inMemory, w.profile())) << c.fault;
+    EXPECT_EQ(ReadFile(flash), flashBefore) << c.fault;
+
+    w.run(kRead); // the fault was used up: the keyboard gives back what it stored before
+    EXPECT_EQ(Shown().back(), Box(44, 42, 0x21));
+    EXPECT_TRUE(SameConfig(w.config(), stored, w.profile())) << c.fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(SomeFaults, EmulatedFaults,
+                         ::testing::Values(FaultCase{"WriteCorrupted", kWrite, "corrupt@7", 41},
+                                           FaultCase{"WriteNotCommitted", kWrite, "refuse-commit", 41},
+                                           FaultCase{"ReadCorrupted", kRead, "corrupt@7", 43},
+                                           FaultCase{"ReadRefused", kRead, "fail-read", 43}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+} // namespace
+} // namespace kit::test
