@@ -1,0 +1,42 @@
+#pragma once
+// The keyboard side of the protocol behind an emulated hidraw node: takes the reports the host
+// writes and queues the answers a keyboard would send (docs/protocol.md), with its flash in
+// memory. Can be told to fall silent, as a stalled keyboard does.
+#include "EmulatedHidraw.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace kit::test {
+
+class HidrawKeyboard {
+public:
+    HidrawKeyboard(EmulatedHidraw::Node& node, int packetCount);
+    ~HidrawKeyboard();
+    HidrawKeyboard(const HidrawKeyboard&) = delete;
+    HidrawKeyboard& operator=(const HidrawKeyboard&) = delete;
+
+    void setSilent(bool silent);
+    std::vector<std::uint8_t> flash();
+    // The opcodes of the command reports received, in order.
+    std::vector<std::uint8_t> commands();
+
+private:
+    void handle(const proto::Report& report);
+    void command(const proto::Command& command);
+    void commit(const proto::Command& command);
+    void read();
+    void status(std::uint8_t opcode, proto::Status code, std::uint32_t crc = 0, std::uint32_t count = 0);
+
+    EmulatedHidraw::Node& node_;
+    const int packetCount_;
+    std::mutex mutex_;
+    bool silent_ = false;
+    std::vector<std::uint8_t> flash_;
+    std::optional<std::vector<std::uint8_t>> received_; // the write in progress: data reports' payloads
+    std::vector<std::uint8_t> commands_;
+};
+
+} // namespace kit::test
