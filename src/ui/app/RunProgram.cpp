@@ -1,8 +1,6 @@
 #include "ui/app/RunProgram.h"
 
 #include "ui/app/CTallowKitApp.h"
-#include "ui/main/CTallowKitDlg.h"
-#include "ui/platform/Pictures.h"
 #include "ui/platform/UiResources.h"
 
 #include <QApplication>
@@ -29,7 +27,6 @@ int RunProgram(Model model, int argc, char** argv) {
     QApplication::setApplicationName(QString::fromUtf8(profile.programName.data(),
                                                        static_cast<qsizetype>(profile.programName.size())));
     UiResources::SetModel(model);
-    Pictures::Prefetch(CTallowKitDlg::StartupPictures());
     SetUpAppearance();
     CTallowKitApp app(profile);
     app.InitInstance();

@@ -44,7 +44,7 @@ void CButtonCtrl::SetCaption(const QString& caption) {
     }
 }
 
-QSize CButtonCtrl::sizeHint() const { return normal_.isNull() ? QSize(44, 50) : normal_.size(); }
+QSize CButtonCtrl::sizeHint() const { return normal_.isNull() ? QSize(44, 50) : NormalSize(); }
 
 QStringList CButtonCtrl::SplitCaption(const QString& caption, int maxLines) {
     QStringList lines;

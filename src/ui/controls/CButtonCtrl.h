@@ -18,7 +18,7 @@ public:
 
     // Loads the normal face; if that fails, loads nothing else and returns false.
     bool SetBitmaps(int normalId, int pressedId, int hoverId);
-    QSize NormalSize() const { return normal_.size(); }
+    QSize NormalSize() const { return normal_.deviceIndependentSize().toSize(); }
     bool HasFaces() const { return !normal_.isNull(); }
 
     // The caption, lines separated by "\r\n". Kept apart from QAbstractButton::text() so that

@@ -49,11 +49,6 @@ CTallowKitDlg::~CTallowKitDlg() {
     }
 }
 
-std::vector<int> CTallowKitDlg::StartupPictures() {
-    return {144, 145, 146, 147, 148, 149, 150, 151, 153, 169, main_ids::kFirstDialPicture, main_ids::kOffLinePicture,
-            main_ids::kDecoration, 152, 167, 168, 170};
-}
-
 void CTallowKitDlg::OnInitDialog() {
     setWindowTitle(FromView(app_.profile.dialogCaption));
     setWindowIcon(Pictures::ProgramIcon());

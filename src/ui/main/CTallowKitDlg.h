@@ -31,8 +31,6 @@ public:
     ~CTallowKitDlg() override;
 
     CTallowKitApp& App() const { return app_; }
-    // The pictures the window shows as soon as it opens (drawn ahead while it is built).
-    static std::vector<int> StartupPictures();
 
     // Sets key k's caption from the configuration: "L1".."L6" or the shown layer's names.
     void refreshKey(int keyIndex);

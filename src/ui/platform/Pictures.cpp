@@ -2,14 +2,11 @@
 
 #include "ui/platform/UiResources.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QHash>
-#include <QIconEngine>
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <array>
-#include <future>
 
 namespace kit {
 namespace {
@@ -78,18 +75,6 @@ const PictureEntry* Find(int id) {
     return own != nullptr ? own : search(kCommonPictures);
 }
 
-QImage Render(const QString& file, QSize size) {
-    QSvgRenderer renderer(file);
-    if (!renderer.isValid() || size.isEmpty()) {
-        return {};
-    }
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
-}
-
 void KeyOut(QImage& image, QRgb colour) {
     const QRgb opaque = colour | 0xFF000000u;
     for (int y = 0; y < image.height(); ++y) {
@@ -102,33 +87,18 @@ void KeyOut(QImage& image, QRgb colour) {
     }
 }
 
-// An icon drawn from its SVG at whatever size the window system asks for, when it asks:
-// rendering every size at start-up cost more than the rest of the window's set-up.
-class SvgIconEngine : public QIconEngine {
-public:
-    explicit SvgIconEngine(QString file) : file_(std::move(file)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-        QSvgRenderer(file_).render(painter, rect);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paint(&painter, QRect(QPoint(), size), mode, state);
-        return QPixmap::fromImage(image);
-    }
-    QIconEngine* clone() const override { return new SvgIconEngine(file_); }
-
-private:
-    QString file_;
-};
+// Where any screen is dense enough to show the 2x drawings.
+int ScreenScale() { return qApp != nullptr && qApp->devicePixelRatio() > 1.0 ? 2 : 1; }
 
 } // namespace
 
-QString Pictures::FileName(int id) {
+QString Pictures::FileName(int id, int scale) {
     const PictureEntry* entry = Find(id);
-    return entry == nullptr ? QString() : QStringLiteral(":/art/%1.svg").arg(QLatin1String(entry->file));
+    if (entry == nullptr) {
+        return {};
+    }
+    const QLatin1String name(entry->file);
+    return scale == 1 ? QStringLiteral(":/art/%1.png").arg(name) : QStringLiteral(":/art/%1@%2x.png").arg(name).arg(scale);
 }
 
 QSize Pictures::Size(int id) {
@@ -136,59 +106,33 @@ QSize Pictures::Size(int id) {
     return entry == nullptr ? QSize() : QSize(entry->width, entry->height);
 }
 
-namespace {
-
-QString CacheKey(const QString& file, QRgb transparent) { return QStringLiteral("%1#%2").arg(file).arg(transparent, 6, 16); }
-
-QImage RenderKeyed(const QString& file, QSize size, QRgb transparent) {
-    QImage image = Render(file, size);
-    if (!image.isNull()) {
-        KeyOut(image, transparent);
+QImage Pictures::LoadImage(int id, int scale, QRgb transparent) {
+    const QString file = FileName(id, scale);
+    if (file.isEmpty()) {
+        return {};
     }
+    // The reader gives a PNG without transparency as RGB32, in which a cleared pixel is black.
+    QImage image = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) {
+        return {};
+    }
+    image.setDevicePixelRatio(scale);
+    KeyOut(image, transparent);
     return image;
-}
-
-// Pictures drawn ahead on a worker thread: file -> image, keyed with white.
-std::future<QHash<QString, QImage>>& Prefetched() {
-    static std::future<QHash<QString, QImage>> prefetched;
-    return prefetched;
-}
-
-} // namespace
-
-void Pictures::Prefetch(std::vector<int> ids) {
-    std::vector<std::pair<QString, QSize>> work;
-    for (int id : ids) {
-        if (const QString file = FileName(id); !file.isEmpty()) {
-            work.emplace_back(file, Size(id));
-        }
-    }
-    Prefetched() = std::async(std::launch::async, [work = std::move(work)] {
-        QHash<QString, QImage> images;
-        for (const auto& [file, size] : work) {
-            images.insert(CacheKey(file, kTransparentWhite), RenderKeyed(file, size, kTransparentWhite));
-        }
-        return images;
-    });
 }
 
 QPixmap Pictures::Load(int id, QRgb transparent) {
     static QHash<QString, QPixmap> cache;
-    const QString file = FileName(id);
+    const int scale = ScreenScale();
+    const QString file = FileName(id, scale);
     if (file.isEmpty()) {
         return {};
     }
-    if (auto& prefetched = Prefetched(); prefetched.valid()) {
-        const QHash<QString, QImage> images = prefetched.get();
-        for (auto it = images.constBegin(); it != images.constEnd(); ++it) {
-            cache.insert(it.key(), it.value().isNull() ? QPixmap() : QPixmap::fromImage(it.value()));
-        }
-    }
-    const QString key = CacheKey(file, transparent);
+    const QString key = QStringLiteral("%1#%2").arg(file).arg(transparent, 6, 16);
     if (auto found = cache.constFind(key); found != cache.constEnd()) {
         return *found;
     }
-    QImage image = RenderKeyed(file, Size(id), transparent);
+    const QImage image = LoadImage(id, scale, transparent);
     QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     cache.insert(key, pixmap);
     return pixmap;
@@ -196,10 +140,14 @@ QPixmap Pictures::Load(int id, QRgb transparent) {
 
 QIcon Pictures::ProgramIcon() {
     const QString file = FileName(kProgramIconId);
-    if (!QSvgRenderer(file).isValid()) {
+    if (!QFile::exists(file)) {
         return {};
     }
-    return QIcon(new SvgIconEngine(file)); // drawn at the size asked for, when it is asked for
+    // With its size given, QIcon reads the file (and its @2x variant on dense screens) only
+    // when the icon is first drawn.
+    QIcon icon;
+    icon.addFile(file, Size(kProgramIconId));
+    return icon;
 }
 
 QIcon Pictures::Icon(int id) {

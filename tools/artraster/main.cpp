@@ -1,0 +1,56 @@
+// artraster OUTPUT_FOLDER SVG...
+// Writes every SVG as OUTPUT_FOLDER/name.png (own size) and OUTPUT_FOLDER/name@2x.png (twice
+// that). Exits non-zero, naming the file, if a picture cannot be drawn or written, so that the
+// build stops rather than compiling in a missing picture.
+#include "ArtRasterizer.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kScales[] = {1, 2};
+
+bool Write(const QImage& image, const QString& path) {
+    QImageWriter writer(path, "png");
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "artraster: cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // no display is needed to draw into images
+    }
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = QGuiApplication::arguments();
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "usage: artraster OUTPUT_FOLDER SVG...\n");
+        return 2;
+    }
+    const QDir output(arguments.at(1));
+    if (!QDir().mkpath(output.path())) {
+        std::fprintf(stderr, "artraster: cannot create %s\n", qPrintable(output.path()));
+        return 1;
+    }
+    for (const QString& svg : arguments.mid(2)) {
+        for (int scale : kScales) {
+            const QImage image = kit::ArtRasterizer::Render(svg, scale);
+            if (image.isNull()) {
+                std::fprintf(stderr, "artraster: cannot draw %s\n", qPrintable(svg));
+                return 1;
+            }
+            if (!Write(image, output.filePath(kit::ArtRasterizer::OutputName(svg, scale)))) {
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
