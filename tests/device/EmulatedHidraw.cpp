@@ -147,6 +147,10 @@ void EmulatedHidraw::Node::raiseReady() {
 EmulatedHidraw::EmulatedHidraw() : testbed_(umockdev_testbed_new()) {}
 
 EmulatedHidraw::~EmulatedHidraw() {
+    // The handlers point at the nodes: detach them first.
+    for (const auto& node : nodes_) {
+        umockdev_testbed_detach_ioctl(testbed_, node->path().c_str(), nullptr);
+    }
     nodes_.clear();
     for (UMockdevIoctlBase* handler : handlers_) {
         g_object_unref(handler);
