@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 
 #include <array>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -77,15 +80,61 @@ const PictureEntry* Find(int id) {
 
 void KeyOut(QImage& image, QRgb colour) {
     const QRgb opaque = colour | 0xFF000000u;
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (line[x] == opaque) {
                 line[x] = 0;
             }
         }
     }
 }
+
+// An icon read from its PNG only when it is first drawn: QIcon reads a file as soon as it is
+// added, and the window system may never ask for the program icon. Sizes above the 1x
+// drawing's come from the 2x drawing.
+class LazyIconEngine : public QIconEngine {
+public:
+    LazyIconEngine(QString normalFile, QString denseFile) : normalFile_(std::move(normalFile)), denseFile_(std::move(denseFile)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const QImage& image = Source(rect.size() * painter->device()->devicePixelRatio());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(rect, image);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const QImage& image = Source(size);
+        if (image.isNull()) {
+            return {};
+        }
+        return QPixmap::fromImage(image.size() == size ? image : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    QIconEngine* clone() const override { return new LazyIconEngine(normalFile_, denseFile_); }
+
+private:
+    const QImage& Source(QSize size) {
+        if (normal_.isNull()) {
+            normal_ = QImage(normalFile_);
+        }
+        if (size.width() > normal_.width() || size.height() > normal_.height()) {
+            if (dense_.isNull()) {
+                dense_ = QImage(denseFile_);
+            }
+            if (!dense_.isNull()) {
+                return dense_;
+            }
+        }
+        return normal_;
+    }
+
+    QString normalFile_;
+    QString denseFile_;
+    QImage normal_;
+    QImage dense_;
+};
 
 // Where any screen is dense enough to show the 2x drawings.
 int ScreenScale() { return qApp != nullptr && qApp->devicePixelRatio() > 1.0 ? 2 : 1; }
@@ -143,11 +192,7 @@ QIcon Pictures::ProgramIcon() {
     if (!QFile::exists(file)) {
         return {};
     }
-    // With its size given, QIcon reads the file (and its @2x variant on dense screens) only
-    // when the icon is first drawn.
-    QIcon icon;
-    icon.addFile(file, Size(kProgramIconId));
-    return icon;
+    return QIcon(new LazyIconEngine(file, FileName(kProgramIconId, 2)));
 }
 
 QIcon Pictures::Icon(int id) {
