@@ -10,9 +10,9 @@
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/MainToolBar.h"
+#include "ui/platform/FileDialog.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/UiMessages.h"
-#include "ui/platform/FileDialog.h"
 #include "ui/platform/UiResources.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

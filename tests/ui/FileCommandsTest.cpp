@@ -198,7 +198,9 @@ TEST_F(FileCommandsTest, OpeningSomethingElseResetsWithoutAMessage) {
         QByteArray bytes;
     } cases[] = {{"text", "just some notes\r\n<not a record\r\n"},
                  {"empty", ""},
-                 {"binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0<1 1 5 >", 18)}};
+                 {"binary", QByteArray("\x7f"
+                                       "ELF\x02\x01\x01\0\0\0<1 1 5 >",
+                                       18)}};
     for (const auto& c : cases) {
         CommandWindow w(Model::Tallow, NoKeyboard());
         FillSample(w.config(), w.profile());

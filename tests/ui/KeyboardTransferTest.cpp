@@ -116,8 +116,8 @@ class BoxScript {
 public:
     using Answer = std::function<std::optional<int>(const CMsgBox&)>;
     explicit BoxScript(Answer answer, Answer onProgressBox = {}) {
-        CMsgBox::setAnswerer([answer = std::move(answer), onProgressBox = std::move(onProgressBox)](
-                                 const CMsgBox& box) -> std::optional<int> {
+        CMsgBox::setAnswerer([answer = std::move(answer),
+                              onProgressBox = std::move(onProgressBox)](const CMsgBox& box) -> std::optional<int> {
             if (box.ControlSet() == CMsgBox::MSGBOX_PROGRESS) {
                 return onProgressBox ? onProgressBox(box) : std::nullopt;
             }
@@ -193,6 +193,10 @@ struct ResultCase {
     bool unpacks;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ScriptedResults : public ScriptedTransferTest, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P(ScriptedResults, ResultBoxOnTopThenTheProgressBoxCloses) {
@@ -224,17 +228,16 @@ TEST_P(ScriptedResults, ResultBoxOnTopThenTheProgressBoxCloses) {
 
 // Results outside 1..4 are no result the library gives; the running transfer is reported as
 // failed rather than with an empty box.
-INSTANTIATE_TEST_SUITE_P(
-    EveryResult, ScriptedResults,
-    ::testing::Values(ResultCase{"ReadFailed", kRead, kReadFailed, 43, 0x31, false},
-                      ResultCase{"ReadSucceeded", kRead, kReadSucceeded, 42, 0x21, true},
-                      ResultCase{"WriteFailed", kWrite, kWriteFailed, 41, 0x31, false},
-                      ResultCase{"WriteSucceeded", kWrite, kWriteSucceeded, 40, 0x21, false},
-                      ResultCase{"ZeroDuringRead", kRead, 0, 43, 0x31, false},
-                      ResultCase{"FiveDuringRead", kRead, 5, 43, 0x31, false},
-                      ResultCase{"ZeroDuringWrite", kWrite, 0, 41, 0x31, false},
-                      ResultCase{"MinusOneDuringWrite", kWrite, -1, 41, 0x31, false}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryResult, ScriptedResults,
+                         ::testing::Values(ResultCase{"ReadFailed", kRead, kReadFailed, 43, 0x31, false},
+                                           ResultCase{"ReadSucceeded", kRead, kReadSucceeded, 42, 0x21, true},
+                                           ResultCase{"WriteFailed", kWrite, kWriteFailed, 41, 0x31, false},
+                                           ResultCase{"WriteSucceeded", kWrite, kWriteSucceeded, 40, 0x21, false},
+                                           ResultCase{"ZeroDuringRead", kRead, 0, 43, 0x31, false},
+                                           ResultCase{"FiveDuringRead", kRead, 5, 43, 0x31, false},
+                                           ResultCase{"ZeroDuringWrite", kWrite, 0, 41, 0x31, false},
+                                           ResultCase{"MinusOneDuringWrite", kWrite, -1, 41, 0x31, false}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
     struct Seen {
@@ -373,6 +376,10 @@ struct FaultCase {
     const char* fault;
     int text;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EmulatedFaults : public ::testing::TestWithParam<FaultCase> {
 protected:

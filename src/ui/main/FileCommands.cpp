@@ -33,7 +33,9 @@ const QString kFilter = QStringLiteral("DAT Files (*.dat)");
 const QString kSuffix = QStringLiteral("dat");
 const QString kSuggestedName = QStringLiteral("USER");
 
-QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+QString DataHome() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
 
 void ShowFailure(CTallowKitDlg& dialog, int textId) {
     CMsgBox box(&dialog);
@@ -108,12 +110,15 @@ bool LoadConfigFile(CTallowKitDlg& dialog, const QString& path) {
         return false; // half a file would empty the keys it does not reach
     }
     CTallowKitApp& app = dialog.App();
-    const std::string_view text = TextUpToNull(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const std::string_view text =
+        TextUpToNull(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     ParseConfigText(text, app.profile, app.config(), [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
     return true;
 }
 
-void OnNewConfig(CTallowKitDlg& dialog) { EmptyKeys(dialog); }
+void OnNewConfig(CTallowKitDlg& dialog) {
+    EmptyKeys(dialog);
+}
 
 void OnOpenConfig(CTallowKitDlg& dialog) {
     const QString path =

@@ -35,10 +35,14 @@ struct ResultBox {
 
 ResultBox ResultBoxFor(int result) {
     switch (result) {
-    case kReadFailed: return {kReadFailedText, kFailureStyle};
-    case kReadSucceeded: return {kReadSuccessText, kSuccessStyle};
-    case kWriteFailed: return {kWriteFailedText, kFailureStyle};
-    default: return {kWriteSuccessText, kSuccessStyle};
+    case kReadFailed:
+        return {kReadFailedText, kFailureStyle};
+    case kReadSucceeded:
+        return {kReadSuccessText, kSuccessStyle};
+    case kWriteFailed:
+        return {kWriteFailedText, kFailureStyle};
+    default:
+        return {kWriteSuccessText, kSuccessStyle};
     }
 }
 
@@ -151,12 +155,10 @@ KeyboardTransfer& InstallKeyboardTransfer(CTallowKitDlg& dialog) {
     auto* transfer = new KeyboardTransfer(dialog);
     dialog.Commands().Set(main_ids::kReadKeyboard, [transfer] { transfer->OnReadKeyboard(); });
     dialog.Commands().Set(main_ids::kWriteKeyboard, [transfer] { transfer->OnWriteKeyboard(); });
-    dialog.OnMessage(UM_TRANSFER_RESULT, [transfer](std::intptr_t result, std::intptr_t) {
-        transfer->OnTransferResult(result);
-    });
-    dialog.OnMessage(UM_TRANSFER_PROGRESS, [transfer](std::intptr_t percent, std::intptr_t) {
-        transfer->OnTransferProgress(percent);
-    });
+    dialog.OnMessage(UM_TRANSFER_RESULT,
+                     [transfer](std::intptr_t result, std::intptr_t) { transfer->OnTransferResult(result); });
+    dialog.OnMessage(UM_TRANSFER_PROGRESS,
+                     [transfer](std::intptr_t percent, std::intptr_t) { transfer->OnTransferProgress(percent); });
     return *transfer;
 }
 
