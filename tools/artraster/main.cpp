@@ -3,10 +3,10 @@
 // that). Exits non-zero, naming the file, if a picture cannot be drawn or written, so that the
 // build stops rather than compiling in a missing picture.
 #include "ArtRasterizer.h"
+#include "PngFile.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QImageWriter>
 
 #include <cstdio>
 
@@ -14,13 +14,14 @@ namespace {
 
 constexpr int kScales[] = {1, 2};
 
-bool Write(const QImage& image, const QString& path) {
-    QImageWriter writer(path, "png");
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "artraster: cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    return true;
+// The small pictures at 1x are the ones the windows draw as they open (toolbar, keys, dial,
+// link, message icons): they are stored ready to read. The card, the program icons and every
+// 2x drawing are drawn later, rarely or never, and are kept compact.
+constexpr qsizetype kQuickToReadPixels = 10000;
+
+kit::PngLayout LayoutFor(const QImage& image, int scale) {
+    const qsizetype pixels = qsizetype(image.width()) * image.height();
+    return scale == 1 && pixels <= kQuickToReadPixels ? kit::PngLayout::QuickToRead : kit::PngLayout::Compact;
 }
 
 } // namespace
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "artraster: cannot draw %s\n", qPrintable(svg));
                 return 1;
             }
-            if (!Write(image, output.filePath(kit::ArtRasterizer::OutputName(svg, scale)))) {
+            QString error;
+            const QString path = output.filePath(kit::ArtRasterizer::OutputName(svg, scale));
+            if (!kit::WritePng(image, path, LayoutFor(image, scale), error)) {
+                std::fprintf(stderr, "artraster: %s\n", qPrintable(error));
                 return 1;
             }
         }

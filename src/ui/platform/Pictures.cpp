@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 
 #include <array>
@@ -91,6 +92,14 @@ void KeyOut(QImage& image, QRgb colour) {
     }
 }
 
+// Naming the format keeps Qt's image reader from loading every image-format plugin to ask
+// each whether it knows the file.
+QImage ReadPng(const QString& file) {
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // An icon read from its PNG only when it is first drawn: QIcon reads a file as soon as it is
 // added, and the window system may never ask for the program icon. Sizes above the 1x
 // drawing's come from the 2x drawing.
@@ -117,11 +126,11 @@ public:
 private:
     const QImage& Source(QSize size) {
         if (normal_.isNull()) {
-            normal_ = QImage(normalFile_);
+            normal_ = ReadPng(normalFile_);
         }
         if (size.width() > normal_.width() || size.height() > normal_.height()) {
             if (dense_.isNull()) {
-                dense_ = QImage(denseFile_);
+                dense_ = ReadPng(denseFile_);
             }
             if (!dense_.isNull()) {
                 return dense_;
@@ -161,7 +170,7 @@ QImage Pictures::LoadImage(int id, int scale, QRgb transparent) {
         return {};
     }
     // The reader gives a PNG without transparency as RGB32, in which a cleared pixel is black.
-    QImage image = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    QImage image = ReadPng(file).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) {
         return {};
     }
