@@ -1,4 +1,5 @@
 #include "device/DeviceImage.h"
+#include "model/LoadedConfig.h"
 
 #include <algorithm>
 #include <memory>
@@ -68,9 +69,7 @@ void packCard(std::uint8_t* packet, const CardTrack& track, int index) {
 // What a read image may replace, built whole before the configuration changes.
 class ImageReader {
 public:
-    explicit ImageReader(const ModelProfile& profile) : profile_(profile), working_(std::make_unique<KeyConfig>()) {
-        working_->ResetCardTracks(); // keys empty and voice 0, 0, 0 from the zeroed storage
-    }
+    explicit ImageReader(const ModelProfile& profile) : profile_(profile), working_(NewWorkingCopy()) {}
 
     void Slot(const std::uint8_t* slot) {
         const std::uint8_t* packet = slot + kReadShift; // 63 packet bytes
@@ -156,30 +155,7 @@ void ImageReader::VoiceSlot(const std::uint8_t* packet) {
 }
 
 void ImageReader::Apply(KeyConfig& config, const std::function<void(int)>& refreshKey) const {
-    const int layers = std::clamp(profile_.layerCount, 0, kMaxLayers);
-    for (int keyIndex : profile_.usedRecords()) {
-        const KeyRecord& from = working_->keys[keyIndex];
-        KeyRecord& to = config.keys[keyIndex];
-        to.layerKey = from.layerKey;
-        for (int layer = 0; layer < layers; ++layer) {
-            to.layers[layer].count = from.layers[layer].count;
-            std::copy_n(from.layers[layer].values.begin(), from.layers[layer].count, to.layers[layer].values.begin());
-        }
-        if (refreshKey) {
-            refreshKey(keyIndex);
-        }
-    }
-    for (int t = 0; t < kCardTrackCount; ++t) {
-        const CardTrack& from = working_->cards[t];
-        CardTrack& to = config.cards[t];
-        to.enabled = from.enabled;
-        to.enterKey = from.enterKey;
-        to.prefixCount = from.prefixCount;
-        to.suffixCount = from.suffixCount;
-        std::copy_n(from.prefix.begin(), kCardSideValues, to.prefix.begin());
-        std::copy_n(from.suffix.begin(), kCardSideValues, to.suffix.begin());
-    }
-    config.voice = working_->voice;
+    ApplyLoadedConfig(*working_, profile_, config, refreshKey);
 }
 
 } // namespace

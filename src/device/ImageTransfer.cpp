@@ -21,7 +21,7 @@ std::string Seconds(std::chrono::milliseconds duration) {
 
 // Both directions wait in slices so that cancellation is seen quickly, and each wait ends
 // stallTimeout after the last report that went through: a stalled keyboard fails the transfer.
-LinkResult ImageTransfer::send(const proto::Report& report) {
+template <typename Attempt> LinkResult ImageTransfer::waitInSlices(Attempt&& attempt) {
     const auto deadline = Clock::now() + control_.stallTimeout;
     while (true) {
         if (control_.cancelled && control_.cancelled()) {
@@ -31,28 +31,19 @@ LinkResult ImageTransfer::send(const proto::Report& report) {
         if (left <= 0ms) {
             return LinkResult::Timeout;
         }
-        const auto result = link_.send(report, std::min(left, std::chrono::milliseconds(kSlice)));
+        const auto result = attempt(std::min(left, std::chrono::milliseconds(kSlice)));
         if (result != LinkResult::Timeout) {
             return result;
         }
     }
 }
 
+LinkResult ImageTransfer::send(const proto::Report& report) {
+    return waitInSlices([&](std::chrono::milliseconds slice) { return link_.send(report, slice); });
+}
+
 LinkResult ImageTransfer::receive(proto::Report& report) {
-    const auto deadline = Clock::now() + control_.stallTimeout;
-    while (true) {
-        if (control_.cancelled && control_.cancelled()) {
-            return LinkResult::Error;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left <= 0ms) {
-            return LinkResult::Timeout;
-        }
-        const auto result = link_.receive(report, std::min(left, std::chrono::milliseconds(kSlice)));
-        if (result != LinkResult::Timeout) {
-            return result;
-        }
-    }
+    return waitInSlices([&](std::chrono::milliseconds slice) { return link_.receive(report, slice); });
 }
 
 LinkResult ImageTransfer::awaitStatus(std::uint8_t opcode, proto::StatusReport& status) {

@@ -41,6 +41,7 @@ private:
     // Waits for the keyboard's status about opcode; other input is skipped.
     LinkResult awaitStatus(std::uint8_t opcode, proto::StatusReport& status);
     LinkResult receive(proto::Report& report);
+    template <typename Attempt> LinkResult waitInSlices(Attempt&& attempt);
     TransferOutcome fail(LinkResult result, const std::string& during);
     void progress(std::size_t done, std::size_t total);
     void abort();

@@ -1,4 +1,5 @@
 #include "file/ConfigText.h"
+#include "model/LoadedConfig.h"
 
 #include "file/ConfigTextRecords.h"
 
@@ -63,9 +64,7 @@ enum class Phase { Keys, Cards, Voice, After };
 class ConfigTextReader {
 public:
     ConfigTextReader(std::string_view text, const ModelProfile& profile, std::vector<ParseIssue>* issues)
-        : text_(text), profile_(profile), issues_(issues), locator_(text), working_(std::make_unique<KeyConfig>()) {
-        working_->ResetCardTracks(); // keys empty and voice 0, 0, 0 from the zeroed storage
-    }
+        : text_(text), profile_(profile), issues_(issues), locator_(text), working_(NewWorkingCopy()) {}
 
     void Read();
     void Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLoaded) const;
@@ -284,34 +283,7 @@ void ConfigTextReader::VoiceRecordFound(const RecordNumbers& t) {
 }
 
 void ConfigTextReader::Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLoaded) const {
-    const int layers = std::clamp(profile_.layerCount, 0, kMaxLayers);
-    for (int keyIndex = 0; keyIndex < kKeyRecordCount; ++keyIndex) {
-        if (!profile_.isUsedRecord(keyIndex)) {
-            continue;
-        }
-        const KeyRecord& from = working_->keys[keyIndex];
-        KeyRecord& to = config.keys[keyIndex];
-        to.layerKey = from.layerKey;
-        for (int layer = 0; layer < layers; ++layer) {
-            const LayerSequence& sequence = from.layers[layer];
-            to.layers[layer].count = sequence.count;
-            std::copy_n(sequence.values.begin(), sequence.count, to.layers[layer].values.begin());
-        }
-        if (onKeyLoaded) {
-            onKeyLoaded(keyIndex);
-        }
-    }
-    for (int track = 0; track < kCardTrackCount; ++track) {
-        const CardTrack& from = working_->cards[track];
-        CardTrack& to = config.cards[track];
-        to.enabled = from.enabled;
-        to.enterKey = from.enterKey;
-        to.prefixCount = from.prefixCount;
-        to.suffixCount = from.suffixCount;
-        std::copy_n(from.prefix.begin(), kCardSideValues, to.prefix.begin());
-        std::copy_n(from.suffix.begin(), kCardSideValues, to.suffix.begin());
-    }
-    config.voice = working_->voice;
+    ApplyLoadedConfig(*working_, profile_, config, onKeyLoaded);
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#include "model/LoadedConfig.h"
+
+#include <algorithm>
+
+namespace kit {
+
+std::unique_ptr<KeyConfig> NewWorkingCopy() {
+    auto working = std::make_unique<KeyConfig>(); // keys empty and voice 0, 0, 0 from zeroed storage
+    working->ResetCardTracks();
+    return working;
+}
+
+void ApplyLoadedConfig(const KeyConfig& loaded, const ModelProfile& profile, KeyConfig& config,
+                       const std::function<void(int keyIndex)>& onKeyLoaded) {
+    const int layers = std::clamp(profile.layerCount, 0, kMaxLayers);
+    for (int keyIndex = 0; keyIndex < kKeyRecordCount; ++keyIndex) {
+        if (!profile.isUsedRecord(keyIndex)) {
+            continue;
+        }
+        const KeyRecord& from = loaded.keys[keyIndex];
+        KeyRecord& to = config.keys[keyIndex];
+        to.layerKey = from.layerKey;
+        for (int layer = 0; layer < layers; ++layer) {
+            const LayerSequence& sequence = from.layers[layer];
+            to.layers[layer].count = sequence.count;
+            std::copy_n(sequence.values.begin(), sequence.count, to.layers[layer].values.begin());
+        }
+        if (onKeyLoaded) {
+            onKeyLoaded(keyIndex);
+        }
+    }
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        const CardTrack& from = loaded.cards[track];
+        CardTrack& to = config.cards[track];
+        to.enabled = from.enabled;
+        to.enterKey = from.enterKey;
+        to.prefixCount = from.prefixCount;
+        to.suffixCount = from.suffixCount;
+        std::copy_n(from.prefix.begin(), kCardSideValues, to.prefix.begin());
+        std::copy_n(from.suffix.begin(), kCardSideValues, to.suffix.begin());
+    }
+    config.voice = loaded.voice;
+}
+
+} // namespace kit
