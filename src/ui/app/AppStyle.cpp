@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPainter>
 #include <QStyleOption>
 #include <qdrawutil.h>
 
@@ -48,14 +49,28 @@ void AppStyle::DrawGroupBoxFrame(const QStyleOption& option, QPainter* painter, 
     if (groupBoxFrame_.isNull()) {
         QImageReader reader(QString::fromLatin1(kGroupBoxFrameFile), "png");
         reader.setAutoDetectImageFormat(false);
-        groupBoxFrame_ = QPixmap::fromImage(reader.read());
+        const QImage image = reader.read();
+        groupBoxFrame_ = QPixmap::fromImage(image);
+        groupBoxFill_ = image.isNull() ? QColor(Qt::transparent) : image.pixelColor(image.rect().center());
     }
     // An untitled box without a check box starts its frame higher, as Fusion does.
     const auto* box = qobject_cast<const QGroupBox*>(widget);
     const int topMargin = box != nullptr && !box->isCheckable() && box->title().isEmpty()
                               ? kGroupBoxTopMargin
                               : std::max(pixelMetric(PM_ExclusiveIndicatorHeight), option.fontMetrics.height()) + kGroupBoxTopMargin;
-    qDrawBorderPixmap(painter, option.rect.adjusted(0, topMargin, 0, 0), kGroupBoxFrameBorders, groupBoxFrame_);
+    const QRect frame = option.rect.adjusted(0, topMargin, 0, 0);
+    // The picture's middle is one faint colour that Fusion stretches over the whole box, which
+    // Qt blends pixel by pixel on worker threads; a fill of that colour gives the same pixels.
+    const QRect middle = frame.marginsRemoved(kGroupBoxFrameBorders);
+    if (middle.isEmpty()) { // no room for a middle: the borders alone, squeezed, as Fusion draws them
+        qDrawBorderPixmap(painter, frame, kGroupBoxFrameBorders, groupBoxFrame_);
+        return;
+    }
+    painter->save();
+    painter->setClipRegion(QRegion(frame).subtracted(middle), Qt::IntersectClip);
+    qDrawBorderPixmap(painter, frame, kGroupBoxFrameBorders, groupBoxFrame_);
+    painter->restore();
+    painter->fillRect(middle, groupBoxFill_);
 }
 
 } // namespace kit

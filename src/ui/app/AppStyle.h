@@ -7,6 +7,7 @@
 // - Fusion reads its group box frame picture without naming the format, which makes Qt load
 //   every image-format plugin (SVG, JPEG, GIF, ICO and their libraries) to ask each whether
 //   it knows the file. Here the same picture is read as the PNG it is.
+#include <QColor>
 #include <QPixmap>
 #include <QProxyStyle>
 
@@ -25,6 +26,7 @@ private:
     void DrawGroupBoxFrame(const QStyleOption& option, QPainter* painter, const QWidget* widget) const;
 
     mutable QPixmap groupBoxFrame_;
+    mutable QColor groupBoxFill_;
 };
 
 } // namespace kit

@@ -1,5 +1,7 @@
 #include "ui/app/AppStyle.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -23,16 +25,19 @@ struct GroupBoxCase {
     const char* title;
     bool checkable;
     bool flat;
+    QSize size;
 };
 
 TEST(AppStyle, DrawsGroupBoxesAsFusionDoes) {
     StylePair styles;
     const GroupBoxCase cases[] = {
-        {"", false, false},
-        {"Layer Selecting", false, false},
-        {"", true, false},
-        {"Checked", true, false},
-        {"Flat", false, true},
+        {"", false, false, {180, 90}},
+        {"", false, false, {800, 480}}, // as large as the main window's, which Qt fills on worker threads
+        {"Layer Selecting", false, false, {130, 60}},
+        {"", true, false, {180, 90}},
+        {"Checked", true, false, {180, 90}},
+        {"Flat", false, true, {180, 90}},
+        {"Tiny", false, false, {10, 10}},
     };
     for (const auto& c : cases) {
         QGroupBox fusionBox(QString::fromUtf8(c.title));
@@ -40,11 +45,11 @@ TEST(AppStyle, DrawsGroupBoxesAsFusionDoes) {
         for (QGroupBox* box : {&fusionBox, &appBox}) {
             box->setCheckable(c.checkable);
             box->setFlat(c.flat);
-            box->resize(180, 90);
+            box->resize(c.size);
         }
         fusionBox.setStyle(styles.fusion.get());
         appBox.setStyle(&styles.app);
-        EXPECT_EQ(Grab(appBox), Grab(fusionBox)) << c.title << (c.checkable ? " checkable" : "");
+        EXPECT_EQ(Grab(appBox), Grab(fusionBox)) << c.title << (c.checkable ? " checkable " : " ") << c.size.width();
     }
 }
 
@@ -65,6 +70,16 @@ TEST(AppStyle, OverflowArrowsLookAsFusionsWhenDrawn) {
             }
         }
     }
+}
+
+// The dialog font names the installed family outright; the face drawn must be the one that
+// asking for Microsoft YaHei gives, whether or not it is installed.
+TEST(Appearance, DialogFontIsTheFaceMicrosoftYaHeiResolvesTo) {
+    QFont requested(QStringLiteral("Microsoft YaHei"));
+    requested.setPointSize(9);
+    const QFont font = QApplication::font();
+    EXPECT_EQ(QFontInfo(font).family(), QFontInfo(requested).family());
+    EXPECT_EQ(font.pointSize(), 9);
 }
 
 } // namespace
