@@ -92,8 +92,8 @@ void KeyOut(QImage& image, QRgb colour) {
     }
 }
 
-// Naming the format keeps Qt's image reader from loading every image-format plugin to ask
-// each whether it knows the file.
+// With the format named and detection off, Qt's image reader goes straight to its own PNG
+// reader; otherwise it loads every image-format plugin to ask each whether it knows "png".
 QImage ReadPng(const QString& file) {
     QImageReader reader(file, "png");
     reader.setAutoDetectImageFormat(false);
