@@ -34,6 +34,7 @@ TEST(AppStyle, DrawsGroupBoxesAsFusionDoes) {
         {"", false, false, {180, 90}},
         {"", false, false, {800, 480}}, // as large as the main window's, which Qt fills on worker threads
         {"Layer Selecting", false, false, {130, 60}},
+        {"Odd", false, false, {333, 217}},
         {"", true, false, {180, 90}},
         {"Checked", true, false, {180, 90}},
         {"Flat", false, true, {180, 90}},

@@ -19,6 +19,28 @@ constexpr const char* kGroupBoxFrameFile = ":/qt-project.org/styles/commonstyle/
 constexpr int kGroupBoxTopMargin = 3;
 constexpr QMargins kGroupBoxFrameBorders(6, 6, 6, 6);
 
+// The frame picture's corners and edges, each mapped as qDrawBorderPixmap maps it when it
+// draws the whole picture. Its middle is left out: the picture's middle is one faint colour
+// that Fusion stretches over the whole box, which Qt blends pixel by pixel on worker threads;
+// the caller fills it instead, which gives the same pixels.
+void DrawFrameBorders(QPainter* painter, const QRect& frame, const QPixmap& picture) {
+    const QMargins borders = kGroupBoxFrameBorders;
+    const QRect source = picture.rect();
+    const QMargins sidesOnly(borders.left(), 0, borders.right(), 0);
+    const QRect topBand(frame.left(), frame.top(), frame.width(), borders.top());
+    const QRect bottomBand(frame.left(), frame.bottom() + 1 - borders.bottom(), frame.width(), borders.bottom());
+    qDrawBorderPixmap(painter, topBand, sidesOnly, picture, QRect(0, 0, source.width(), borders.top()), sidesOnly);
+    qDrawBorderPixmap(painter, bottomBand, sidesOnly, picture,
+                      QRect(0, source.height() - borders.bottom(), source.width(), borders.bottom()), sidesOnly);
+    const int frameMiddle = frame.height() - borders.top() - borders.bottom();
+    const int sourceMiddle = source.height() - borders.top() - borders.bottom();
+    qDrawBorderPixmap(painter, QRect(frame.left(), frame.top() + borders.top(), borders.left(), frameMiddle), QMargins(), picture,
+                      QRect(0, borders.top(), borders.left(), sourceMiddle), QMargins());
+    qDrawBorderPixmap(painter, QRect(frame.right() + 1 - borders.right(), frame.top() + borders.top(), borders.right(), frameMiddle),
+                      QMargins(), picture, QRect(source.width() - borders.right(), borders.top(), borders.right(), sourceMiddle),
+                      QMargins());
+}
+
 } // namespace
 
 AppStyle::AppStyle(QStyle* base) : QProxyStyle(base) {}
@@ -59,17 +81,12 @@ void AppStyle::DrawGroupBoxFrame(const QStyleOption& option, QPainter* painter, 
                               ? kGroupBoxTopMargin
                               : std::max(pixelMetric(PM_ExclusiveIndicatorHeight), option.fontMetrics.height()) + kGroupBoxTopMargin;
     const QRect frame = option.rect.adjusted(0, topMargin, 0, 0);
-    // The picture's middle is one faint colour that Fusion stretches over the whole box, which
-    // Qt blends pixel by pixel on worker threads; a fill of that colour gives the same pixels.
     const QRect middle = frame.marginsRemoved(kGroupBoxFrameBorders);
     if (middle.isEmpty()) { // no room for a middle: the borders alone, squeezed, as Fusion draws them
         qDrawBorderPixmap(painter, frame, kGroupBoxFrameBorders, groupBoxFrame_);
         return;
     }
-    painter->save();
-    painter->setClipRegion(QRegion(frame).subtracted(middle), Qt::IntersectClip);
-    qDrawBorderPixmap(painter, frame, kGroupBoxFrameBorders, groupBoxFrame_);
-    painter->restore();
+    DrawFrameBorders(painter, frame, groupBoxFrame_);
     painter->fillRect(middle, groupBoxFill_);
 }
 
