@@ -4,12 +4,13 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 
 #include <array>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace kit {
@@ -180,19 +181,22 @@ QImage Pictures::LoadImage(int id, int scale, QRgb transparent) {
 }
 
 QPixmap Pictures::Load(int id, QRgb transparent) {
-    static QHash<QString, QPixmap> cache;
-    const int scale = ScreenScale();
-    const QString file = FileName(id, scale);
-    if (file.isEmpty()) {
+    // Keyed by the artwork's name (a string constant of the tables), the scale and the colour:
+    // the key grid asks for the same three faces 84 times as the window is built.
+    using Key = std::tuple<const char*, int, QRgb>;
+    static std::map<Key, QPixmap> cache;
+    const PictureEntry* entry = Find(id);
+    if (entry == nullptr) {
         return {};
     }
-    const QString key = QStringLiteral("%1#%2").arg(file).arg(transparent, 6, 16);
-    if (auto found = cache.constFind(key); found != cache.constEnd()) {
-        return *found;
+    const int scale = ScreenScale();
+    const Key key{entry->file, scale, transparent};
+    if (auto found = cache.find(key); found != cache.end()) {
+        return found->second;
     }
     const QImage image = LoadImage(id, scale, transparent);
     QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-    cache.insert(key, pixmap);
+    cache.emplace(key, pixmap);
     return pixmap;
 }
 
