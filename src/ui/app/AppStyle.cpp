@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kGroupBoxFrameFile = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
 constexpr int kGroupBoxTopMargin = 3;
 constexpr QMargins kGroupBoxFrameBorders(6, 6, 6, 6);
+constexpr int kBandLines = 64;
 
 // The frame picture's corners and edges, each mapped as qDrawBorderPixmap maps it when it
 // draws the whole picture. Its middle is left out: the picture's middle is one faint colour
@@ -86,8 +87,17 @@ void AppStyle::DrawGroupBoxFrame(const QStyleOption& option, QPainter* painter, 
         qDrawBorderPixmap(painter, frame, kGroupBoxFrameBorders, groupBoxFrame_);
         return;
     }
-    DrawFrameBorders(painter, frame, groupBoxFrame_);
-    painter->fillRect(middle, groupBoxFill_);
+    // Qt hands a fill or a stretched picture of more than 95 lines to worker threads and waits
+    // for them, which for a frame like this costs more than it saves and, on a busy machine,
+    // can wait a whole scheduler slice. Drawn in clipped bands of fewer lines: the same pixels.
+    for (int top = frame.top(); top <= frame.bottom(); top += kBandLines) {
+        const QRect band(frame.left(), top, frame.width(), std::min(kBandLines, frame.bottom() + 1 - top));
+        painter->save();
+        painter->setClipRect(band, Qt::IntersectClip);
+        DrawFrameBorders(painter, frame, groupBoxFrame_);
+        painter->restore();
+        painter->fillRect(middle & band, groupBoxFill_);
+    }
 }
 
 } // namespace kit
