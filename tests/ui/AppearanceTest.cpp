@@ -19,7 +19,9 @@ struct StylePair {
     AppStyle app{QStyleFactory::create(QStringLiteral("Fusion"))};
 };
 
-QImage Grab(QWidget& widget) { return widget.grab().toImage(); }
+QImage Grab(QWidget& widget) {
+    return widget.grab().toImage();
+}
 
 struct GroupBoxCase {
     const char* title;

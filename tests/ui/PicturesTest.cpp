@@ -16,7 +16,8 @@ constexpr int kProgramIcon = 128;
 // Every picture number a model's program draws: toolbar, key faces, lock faces, card,
 // decoration, message icons (shared), then the dial positions and link states (per model).
 std::vector<int> PictureIds(Model model) {
-    std::vector<int> ids{144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 157, 167, 168, 169, 170, 173, 174, 175, 176, 177, 164, 165};
+    std::vector<int> ids{144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 157,
+                         167, 168, 169, 170, 173, 174, 175, 176, 177, 164, 165};
     const int dialPositions = model == Model::Quill ? 4 : 6;
     for (int i = 0; i < dialPositions; ++i) {
         ids.push_back(158 + i);
@@ -84,7 +85,8 @@ TEST_P(PicturesOfModel, CompiledDrawingsMatchTheirSourcesAtBothDensities) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllModels, PicturesOfModel, ::testing::Values(Model::Brindle, Model::Sorrel, Model::Tallow, Model::Quill));
+INSTANTIATE_TEST_SUITE_P(AllModels, PicturesOfModel,
+                         ::testing::Values(Model::Brindle, Model::Sorrel, Model::Tallow, Model::Quill));
 
 TEST(Pictures, ProgramIconIsTheModelsOwnAndDrawsAtAnySize) {
     const std::pair<Model, const char*> cases[] = {

@@ -53,8 +53,8 @@ bool WritePng(const QImage& image, const QString& path, PngLayout layout, QStrin
     }
     png_init_io(state.png, file.get());
     Configure(state.png, layout);
-    png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(rgba.width()), static_cast<png_uint_32>(rgba.height()), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(rgba.width()), static_cast<png_uint_32>(rgba.height()),
+                 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(state.png, state.info);
     for (int y = 0; y < rgba.height(); ++y) {
         png_write_row(state.png, rgba.constScanLine(y));

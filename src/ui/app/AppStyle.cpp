@@ -35,11 +35,12 @@ void DrawFrameBorders(QPainter* painter, const QRect& frame, const QPixmap& pict
                       QRect(0, source.height() - borders.bottom(), source.width(), borders.bottom()), sidesOnly);
     const int frameMiddle = frame.height() - borders.top() - borders.bottom();
     const int sourceMiddle = source.height() - borders.top() - borders.bottom();
-    qDrawBorderPixmap(painter, QRect(frame.left(), frame.top() + borders.top(), borders.left(), frameMiddle), QMargins(), picture,
-                      QRect(0, borders.top(), borders.left(), sourceMiddle), QMargins());
-    qDrawBorderPixmap(painter, QRect(frame.right() + 1 - borders.right(), frame.top() + borders.top(), borders.right(), frameMiddle),
-                      QMargins(), picture, QRect(source.width() - borders.right(), borders.top(), borders.right(), sourceMiddle),
-                      QMargins());
+    qDrawBorderPixmap(painter, QRect(frame.left(), frame.top() + borders.top(), borders.left(), frameMiddle),
+                      QMargins(), picture, QRect(0, borders.top(), borders.left(), sourceMiddle), QMargins());
+    qDrawBorderPixmap(
+        painter, QRect(frame.right() + 1 - borders.right(), frame.top() + borders.top(), borders.right(), frameMiddle),
+        QMargins(), picture, QRect(source.width() - borders.right(), borders.top(), borders.right(), sourceMiddle),
+        QMargins());
 }
 
 } // namespace
@@ -50,12 +51,13 @@ QIcon AppStyle::standardIcon(StandardPixmap which, const QStyleOption* option, c
     switch (which) {
     case SP_ToolBarHorizontalExtensionButton:
     case SP_ToolBarVerticalExtensionButton: {
-        const Qt::LayoutDirection direction = option != nullptr ? option->direction
+        const Qt::LayoutDirection direction = option != nullptr   ? option->direction
                                               : widget != nullptr ? widget->layoutDirection()
                                                                   : QGuiApplication::layoutDirection();
         return QIcon(new DeferredStyleIcon(baseStyle(), which, direction));
     }
-    default: return QProxyStyle::standardIcon(which, option, widget);
+    default:
+        return QProxyStyle::standardIcon(which, option, widget);
     }
 }
 
@@ -78,9 +80,10 @@ void AppStyle::DrawGroupBoxFrame(const QStyleOption& option, QPainter* painter, 
     }
     // An untitled box without a check box starts its frame higher, as Fusion does.
     const auto* box = qobject_cast<const QGroupBox*>(widget);
-    const int topMargin = box != nullptr && !box->isCheckable() && box->title().isEmpty()
-                              ? kGroupBoxTopMargin
-                              : std::max(pixelMetric(PM_ExclusiveIndicatorHeight), option.fontMetrics.height()) + kGroupBoxTopMargin;
+    const int topMargin =
+        box != nullptr && !box->isCheckable() && box->title().isEmpty()
+            ? kGroupBoxTopMargin
+            : std::max(pixelMetric(PM_ExclusiveIndicatorHeight), option.fontMetrics.height()) + kGroupBoxTopMargin;
     const QRect frame = option.rect.adjusted(0, topMargin, 0, 0);
     const QRect middle = frame.marginsRemoved(kGroupBoxFrameBorders);
     if (middle.isEmpty()) { // no room for a middle: the borders alone, squeezed, as Fusion draws them

@@ -6,7 +6,8 @@
 //   icon is read when it is first drawn.
 // - Fusion reads its group box frame picture without naming the format, which makes Qt load
 //   every image-format plugin (SVG, JPEG, GIF, ICO and their libraries) to ask each whether
-//   it knows the file. Here the same picture is read as the PNG it is.
+//   it knows the file. Here the same picture is read as the PNG it is, and drawn to the same
+//   pixels with less work (see DrawGroupBoxFrame). The window tests compare both with Fusion.
 #include <QColor>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -18,7 +19,8 @@ class AppStyle : public QProxyStyle {
 public:
     explicit AppStyle(QStyle* base);
 
-    QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
 

@@ -33,6 +33,8 @@ QList<QSize> DeferredStyleIcon::availableSizes(QIcon::Mode mode, QIcon::State st
     return Icon().availableSizes(mode, state);
 }
 
-QIconEngine* DeferredStyleIcon::clone() const { return new DeferredStyleIcon(style_, which_, direction_); }
+QIconEngine* DeferredStyleIcon::clone() const {
+    return new DeferredStyleIcon(style_, which_, direction_);
+}
 
 } // namespace kit

@@ -45,18 +45,25 @@ constexpr std::array kSixLayerPictures{
     PictureEntry{164, "link_online", 223, 35}, PictureEntry{165, "link_offline", 222, 35},
 };
 constexpr std::array kQuillPictures{
-    PictureEntry{158, "dial4_1", 88, 88},            PictureEntry{159, "dial4_2", 88, 88},
-    PictureEntry{160, "dial4_3", 88, 88},            PictureEntry{161, "dial4_4", 88, 88},
-    PictureEntry{164, "link_online_quill", 222, 35}, PictureEntry{165, "link_offline_quill", 222, 35},
+    PictureEntry{158, "dial4_1", 88, 88},
+    PictureEntry{159, "dial4_2", 88, 88},
+    PictureEntry{160, "dial4_3", 88, 88},
+    PictureEntry{161, "dial4_4", 88, 88},
+    PictureEntry{164, "link_online_quill", 222, 35},
+    PictureEntry{165, "link_offline_quill", 222, 35},
 };
 constexpr int kProgramIconId = 128;
 
 const char* ProgramIconFile(Model model) {
     switch (model) {
-    case Model::Brindle: return "app_brindle";
-    case Model::Sorrel: return "app_sorrel";
-    case Model::Tallow: return "app_tallow";
-    case Model::Quill: return "app_quill";
+    case Model::Brindle:
+        return "app_brindle";
+    case Model::Sorrel:
+        return "app_sorrel";
+    case Model::Tallow:
+        return "app_tallow";
+    case Model::Quill:
+        return "app_quill";
     }
     return "app_tallow";
 }
@@ -106,7 +113,8 @@ QImage ReadPng(const QString& file) {
 // drawing's come from the 2x drawing.
 class LazyIconEngine : public QIconEngine {
 public:
-    LazyIconEngine(QString normalFile, QString denseFile) : normalFile_(std::move(normalFile)), denseFile_(std::move(denseFile)) {}
+    LazyIconEngine(QString normalFile, QString denseFile)
+        : normalFile_(std::move(normalFile)), denseFile_(std::move(denseFile)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
         const QImage& image = Source(rect.size() * painter->device()->devicePixelRatio());
@@ -120,7 +128,8 @@ public:
         if (image.isNull()) {
             return {};
         }
-        return QPixmap::fromImage(image.size() == size ? image : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return QPixmap::fromImage(
+            image.size() == size ? image : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     QIconEngine* clone() const override { return new LazyIconEngine(normalFile_, denseFile_); }
 
@@ -147,7 +156,9 @@ private:
 };
 
 // Where any screen is dense enough to show the 2x drawings.
-int ScreenScale() { return qApp != nullptr && qApp->devicePixelRatio() > 1.0 ? 2 : 1; }
+int ScreenScale() {
+    return qApp != nullptr && qApp->devicePixelRatio() > 1.0 ? 2 : 1;
+}
 
 } // namespace
 
@@ -157,7 +168,8 @@ QString Pictures::FileName(int id, int scale) {
         return {};
     }
     const QLatin1String name(entry->file);
-    return scale == 1 ? QStringLiteral(":/art/%1.png").arg(name) : QStringLiteral(":/art/%1@%2x.png").arg(name).arg(scale);
+    return scale == 1 ? QStringLiteral(":/art/%1.png").arg(name)
+                      : QStringLiteral(":/art/%1@%2x.png").arg(name).arg(scale);
 }
 
 QSize Pictures::Size(int id) {
