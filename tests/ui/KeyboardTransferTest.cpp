@@ -223,6 +223,9 @@ TEST_P(ScriptedResults, ResultBoxOnTopThenTheProgressBoxCloses) {
     EXPECT_TRUE(progressOpenUnderResult);
     EXPECT_EQ(ProgressBoxOf(*w), nullptr);
     EXPECT_TRUE(SameConfig(w->config(), expected, w->profile()));
+    // The library's worker opens the keyboard on its own thread, possibly after the scripted
+    // result has already been handled: wait for it rather than race it.
+    EXPECT_TRUE(WaitUntil([&] { return keyboard->opens.load() == 1; }));
     EXPECT_EQ(keyboard->opens, 1);
 }
 
