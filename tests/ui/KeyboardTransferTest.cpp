@@ -271,8 +271,11 @@ TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
             });
             return std::optional<int>(); // shown for real, closed by the timer above
         },
-        [&](const CMsgBox&) {
+        [&](const CMsgBox& progressBox) {
             QTimer::singleShot(0, [&] {
+                // The library reports 0% from its worker when the transfer starts; let that
+                // arrive first so that it cannot overtake the progress posted here.
+                EXPECT_TRUE(WaitUntil([&] { return progressBox.windowTitle().endsWith(u"[0%]"); }));
                 PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 37);
                 look(beforeResult);
                 PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, kWriteSucceeded);
