@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     // instead of the process being killed half-way.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    CLI::App app{"Convert, check, show, pack and unpack keyboard configuration files.", "kitctl"};
+    CLI::App app{"Convert, check, show, pack and unpack keyboard configuration files; list, write and read keyboards.", "kitctl"};
     std::string modelName;
     Configure(app, modelName);
     CommandRegistry registry(app);
