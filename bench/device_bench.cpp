@@ -9,6 +9,7 @@
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
 #include "device/WindowMessage.h"
+#include "../tests/device/DeviceTestSupport.h"
 
 #include <QCoreApplication>
 
@@ -16,18 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -35,61 +27,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 constexpr double kGoal = 1.10;
 
-class Window : public QObject {
-public:
-    int result = 0;
-    bool event(QEvent* event) override {
-        if (event->type() == kit::WindowMessageEvent::eventType()) {
-            const auto* message = static_cast<kit::WindowMessageEvent*>(event);
-            if (message->message() == kit::UM_TRANSFER_RESULT) {
-                result = static_cast<int>(message->wParam());
-            }
-            return true;
-        }
-        return QObject::event(event);
-    }
-    void wait() {
-        while (result == 0) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    }
-};
-
-pid_t StartKitemu(const std::string& model, const std::string& state, const std::vector<std::string>& extra) {
-    std::vector<std::string> args{KITEMU_PATH, "--model", model, "--state", state};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    std::string error;
-    const auto folder = kit::EmulatorFolderPath(error);
-    for (int i = 0; i < 500; ++i) {
-        for (const auto& socket : kit::ListEmulatorSockets(*folder)) {
-            if (socket.pid == pid) {
-                return pid;
-            }
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-std::vector<std::uint8_t> Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Waits for the transfer's result; 0 when none came (the library's own time-out is shorter).
+int AwaitResult(kit::test::MessageRecorder& window) {
+    return window.waitForResult(std::chrono::minutes(1)).value_or(0);
 }
 
 double Seconds(Clock::duration d) {
@@ -100,7 +40,7 @@ bool MeasureModel(kit::Model model, int runs, const std::string& folder) {
     const auto& profile = kit::ProfileFor(model);
     const std::string name = kit::EmulatorModelName(model);
     const std::string state = folder + "/" + name + ".bin";
-    const pid_t pid = StartKitemu(name, state, {});
+    kit::test::Kitemu keyboard(name, state, {}, /*pacing=*/true);
     CTallowInterface library(model);
     kit::DeviceImage image(kit::DeviceImageBytes(profile));
     const double wire = profile.packetCount * 0.001;
@@ -110,23 +50,23 @@ bool MeasureModel(kit::Model model, int runs, const std::string& folder) {
         for (std::size_t i = 0; i < image.size(); ++i) {
             image[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(run));
         }
-        Window writeWindow;
+        kit::test::MessageRecorder writeWindow;
         auto start = Clock::now();
         library.Write(&writeWindow, image.data(), profile.packetCount);
-        writeWindow.wait();
+        const int written = AwaitResult(writeWindow);
         const double write = Seconds(Clock::now() - start);
         kit::DeviceImage back(image.size());
-        Window readWindow;
+        kit::test::MessageRecorder readWindow;
         start = Clock::now();
         library.Read(&readWindow, back.data(), profile.packetCount);
-        readWindow.wait();
-        const double read = Seconds(Clock::now() - start);
-        ok = ok && writeWindow.result == kit::kWriteSucceeded && readWindow.result == kit::kReadSucceeded &&
+        const int readResult = AwaitResult(readWindow);
+        const double readTime = Seconds(Clock::now() - start);
+        ok = ok && written == kit::kWriteSucceeded && readResult == kit::kReadSucceeded &&
              back == kit::ReadImageFromWriteImage(image, kit::proto::kReadDataReport);
         writes.push_back(write);
-        reads.push_back(read);
+        reads.push_back(readTime);
     }
-    Stop(pid);
+    keyboard.stop();
     std::sort(writes.begin(), writes.end());
     std::sort(reads.begin(), reads.end());
     // The median is judged: on a shared machine the slowest run measures the other load.
@@ -161,22 +101,22 @@ bool CheckFaults(const std::string& folder) {
     int bad = 0;
     for (const auto& c : cases) {
         std::filesystem::remove(state);
-        const pid_t pid = StartKitemu("quill", state, {"--no-pacing", "--fault", c.fault});
+        kit::test::Kitemu keyboard("quill", state, {"--fault", c.fault});
         CTallowInterface::Options options;
         options.stallTimeout = 1s;
         options.packetCount = profile.packetCount;
         CTallowInterface library(kit::DefaultTransport(model), options);
         kit::DeviceImage image(kit::DeviceImageBytes(profile), 0x33);
-        Window window;
+        kit::test::MessageRecorder window;
         if (c.write) {
             library.Write(&window, image.data(), profile.packetCount);
         } else {
             library.Read(&window, image.data(), profile.packetCount);
         }
-        window.wait();
-        Stop(pid);
-        const bool failed = window.result == (c.write ? kit::kWriteFailed : kit::kReadFailed);
-        const bool unchanged = Slurp(state).empty() && (c.write || image == kit::DeviceImage(image.size(), 0x33));
+        const int result = AwaitResult(window);
+        keyboard.stop();
+        const bool failed = result == (c.write ? kit::kWriteFailed : kit::kReadFailed);
+        const bool unchanged = kit::test::ReadFile(state).empty() && (c.write || image == kit::DeviceImage(image.size(), 0x33));
         if (!failed || !unchanged) {
             std::printf("fault %s (%s): %s\n", c.fault.c_str(), c.write ? "write" : "read",
                         !failed ? "reported as success" : "keyboard or buffer changed");
@@ -192,15 +132,13 @@ bool CheckFaults(const std::string& folder) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    char pattern[] = "/tmp/kitbench-XXXXXX";
-    const std::string runtime = mkdtemp(pattern);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const kit::test::PrivateRuntime runtimeFolder;
+    const std::string& runtime = runtimeFolder.path();
     bool ok = true;
     for (kit::Model model : kit::kAllModels) {
         ok = MeasureModel(model, runs, runtime) && ok;
     }
     ok = CheckFaults(runtime) && ok;
-    std::filesystem::remove_all(runtime);
     std::printf("goal (write and read <= %.2fx the wire limit, no fault ever a success): %s\n", kGoal,
                 ok ? "met" : "MISSED");
     return ok ? 0 : 1;
