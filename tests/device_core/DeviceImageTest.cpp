@@ -1,4 +1,5 @@
 #include "device/DeviceImage.h"
+#include "../support/ConfigValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ void PrintTo(Model model, std::ostream* out) {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Values = std::vector<KeyValue>;
+using test::Values;
 
 // "f0 01 02" -> bytes; the rest of a 64-byte packet is zero.
 Bytes packetFromHex(const std::string& hex) {
@@ -30,15 +31,9 @@ Bytes packetAt(const DeviceImage& image, int index) {
     return {image.begin() + index * kPacketSize, image.begin() + (index + 1) * kPacketSize};
 }
 
-Values used(const LayerSequence& s) {
-    return {s.used().begin(), s.used().end()};
-}
-Values prefixOf(const CardTrack& t) {
-    return {t.usedPrefix().begin(), t.usedPrefix().end()};
-}
-Values suffixOf(const CardTrack& t) {
-    return {t.usedSuffix().begin(), t.usedSuffix().end()};
-}
+using test::prefixOf;
+using test::suffixOf;
+using test::used;
 
 TEST(PackDeviceImageTest, BrindleStartUpImage) {
     const ModelProfile& brindle = ProfileFor(Model::Brindle);

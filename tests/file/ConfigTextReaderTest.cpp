@@ -1,4 +1,5 @@
 #include "file/ConfigText.h"
+#include "../support/ConfigValues.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,11 @@
 namespace kit {
 namespace {
 
-using Values = std::vector<KeyValue>;
+using test::Values;
 
-Values used(const LayerSequence& s) {
-    return {s.used().begin(), s.used().end()};
-}
-Values prefixOf(const CardTrack& t) {
-    return {t.usedPrefix().begin(), t.usedPrefix().end()};
-}
-Values suffixOf(const CardTrack& t) {
-    return {t.usedSuffix().begin(), t.usedSuffix().end()};
-}
+using test::prefixOf;
+using test::suffixOf;
+using test::used;
 
 // Something for the reader to overwrite: every record and layer filled, custom tracks, voice on.
 KeyConfig filledConfig() {
