@@ -1,6 +1,7 @@
 // kitctl: the command-line tool for every keyboard model. main builds the command line, lets
 // each group of commands register itself, and turns every failure into one line on stderr.
 #include "CommandRegistry.h"
+#include "DiffCommand.h"
 #include "ExitCodes.h"
 #include "FileCommands.h"
 #include "KeyboardCommands.h"
@@ -44,7 +45,7 @@ void Configure(CLI::App& app, std::string& modelName) {
     app.fallthrough();
     app.set_help_all_flag("--help-all", "Print help for every command and exit");
     app.footer("Run 'kitctl --model M COMMAND --help' for a command's arguments.\n"
-               "Exit codes: 0 success; 1 check found problems (or a transfer failed); 2 bad usage, an unreadable "
+               "Exit codes: 0 success; 1 check found problems, diff found differences or a transfer failed; 2 bad usage, an unreadable "
                "input or an unwritable output; 3 no keyboard attached.");
 }
 
@@ -82,12 +83,13 @@ int main(int argc, char** argv) {
     // instead of the process being killed half-way.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    CLI::App app{"Convert, check, show, pack and unpack keyboard configuration files; list, write and read keyboards.", "kitctl"};
+    CLI::App app{"Convert, check, show, compare, pack and unpack keyboard configuration files; list, write and read keyboards.", "kitctl"};
     std::string modelName;
     Configure(app, modelName);
     CommandRegistry registry(app);
     RegisterFileCommands(registry);
     RegisterKeyboardCommands(registry);
+    RegisterDiffCommand(registry);
 
     try {
         app.parse(argc, argv);
