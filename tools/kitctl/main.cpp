@@ -5,6 +5,7 @@
 #include "ExitCodes.h"
 #include "FileCommands.h"
 #include "KeyboardCommands.h"
+#include "LegendCommand.h"
 #include "ToolError.h"
 
 #include "model/ModelProfile.h"
@@ -83,13 +84,14 @@ int main(int argc, char** argv) {
     // instead of the process being killed half-way.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    CLI::App app{"Convert, check, show, compare, pack and unpack keyboard configuration files; list, write and read keyboards.", "kitctl"};
+    CLI::App app{"Convert, check, show, compare, pack and unpack keyboard configuration files and print their legends; list, write and read keyboards.", "kitctl"};
     std::string modelName;
     Configure(app, modelName);
     CommandRegistry registry(app);
     RegisterFileCommands(registry);
     RegisterKeyboardCommands(registry);
     RegisterDiffCommand(registry);
+    RegisterLegendCommand(registry);
 
     try {
         app.parse(argc, argv);
