@@ -41,5 +41,16 @@ TEST(KitctlDiffKeyboardTest, ComparesAFileWithWhatTheKeyboardHolds) {
     EXPECT_EQ(test::RunCommand(kKitctl + "diff @emu:brindle-1 " + kExample, output), 3);
 }
 
+TEST(KitctlProgressTest, NoProgressBarWhenStderrIsNotATerminal) {
+    test::PrivateRuntime runtime;
+    test::Kitemu emulator("brindle", runtime.file("flash.bin"));
+    ASSERT_TRUE(emulator.attached());
+    const std::string output = runtime.file("out.txt");
+    ASSERT_EQ(test::RunCommand(kKitctl + "write " + kExample + " 2>&1", output), 0);
+    EXPECT_EQ(Slurp(output).find('%'), std::string::npos) << Slurp(output);
+    ASSERT_EQ(test::RunCommand(kKitctl + "read " + runtime.file("r.dat") + " 2>&1", output), 0);
+    EXPECT_TRUE(Slurp(output).empty()) << Slurp(output);
+}
+
 } // namespace
 } // namespace kit
