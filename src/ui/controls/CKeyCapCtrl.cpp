@@ -18,7 +18,10 @@ constexpr int kDisabledFace = 185;
 // and the sides, and the deeper front band below the top face.
 constexpr QMargins kFixedBorder(7, 7, 7, 9);
 // The top face within the cap, where the legend goes: the front band is not part of it.
-constexpr QMargins kTopFace(3, 2, 3, 6);
+constexpr QMargins kTopFace(2, 1, 2, 5);
+// Two-line legends (a shifted character over its unshifted one, "Page" over "Up") are set
+// smaller, as on a key cap, so that both lines fit the top face of a standard key.
+constexpr qreal kTwoLineScale = 0.8;
 
 constexpr QRgb kLegendColour = 0xFDFDFD;
 constexpr QRgb kDisabledLegendColour = 0x7C8288;
@@ -29,6 +32,11 @@ CKeyCapCtrl::CKeyCapCtrl(int controlId, const QString& legend, QWidget* parent)
     : QAbstractButton(parent), controlId_(controlId), legend_(legend) {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QString(legend).replace(u'\n', u' '));
+    if (legend.contains(u'\n')) {
+        QFont smaller = font();
+        smaller.setPointSizeF(smaller.pointSizeF() * kTwoLineScale);
+        setFont(smaller);
+    }
 }
 
 QSize CKeyCapCtrl::sizeHint() const {

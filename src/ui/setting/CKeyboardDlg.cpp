@@ -86,6 +86,9 @@ void CKeyboardDlg::showEvent(QShowEvent* event) {
         OnInitDialog();
     }
     DialogWindow::showEvent(event);
+    if (sequenceList_ != nullptr) {
+        sequenceList_->scrollToBottom(); // the list is laid out only now that it is shown
+    }
 }
 
 void CKeyboardDlg::OnInitDialog() {
