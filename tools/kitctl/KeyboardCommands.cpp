@@ -9,7 +9,6 @@
 #include "device/CTallowInterface.h"
 #include "device/DeviceImage.h"
 #include "device/DeviceTransport.h"
-#include "device/Protocol.h"
 #include "file/ConfigText.h"
 
 #include <filesystem>
@@ -32,36 +31,6 @@ void AddDevices(CommandRegistry& registry) {
                      }
                      return kExitOk;
                  });
-}
-
-struct WriteOptions {
-    std::string input;
-    std::string device;
-    bool noVerify = false;
-};
-
-void AddWrite(CommandRegistry& registry) {
-    auto options = std::make_shared<WriteOptions>();
-    CLI::App& command = registry.Add(
-        "write", "Write a configuration file into the keyboard, then read it back to verify it",
-        [options](const ToolContext& context) {
-            const auto loaded = LoadConfigFile(options->input, context.profile);
-            DeviceImage image = PackDeviceImage(loaded->config, context.profile);
-            EventLoopScope scope;
-            Keyboard keyboard = Connect(context, options->device);
-            WriteKeyboard(keyboard, image, context.profile);
-            if (!options->noVerify) {
-                const DeviceImage back = ReadKeyboard(keyboard, context.profile, "reading back for verification");
-                if (back != ReadImageFromWriteImage(image, proto::kReadDataReport)) {
-                    throw ToolError("the keyboard reports a successful write but holds different data", kExitFailed);
-                }
-            }
-            std::cerr << "kitctl: written " << options->input << " into the keyboard\n";
-            return kExitOk;
-        });
-    command.add_option("IN", options->input, "configuration file to write into the keyboard (.dat)")->required();
-    command.add_option("--device", options->device, "keyboard to use, by its selector from 'devices'");
-    command.add_flag("--no-verify", options->noVerify, "do not read the keyboard back after the write");
 }
 
 struct ReadOptions {
@@ -91,7 +60,6 @@ void AddRead(CommandRegistry& registry) {
 
 void RegisterKeyboardCommands(CommandRegistry& registry) {
     AddDevices(registry);
-    AddWrite(registry);
     AddRead(registry);
 }
 

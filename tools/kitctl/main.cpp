@@ -7,6 +7,7 @@
 #include "KeyboardCommands.h"
 #include "LegendCommand.h"
 #include "ToolError.h"
+#include "WriteCommand.h"
 
 #include "model/ModelProfile.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     CommandRegistry registry(app);
     RegisterFileCommands(registry);
     RegisterKeyboardCommands(registry);
+    RegisterWriteCommand(registry);
     RegisterDiffCommand(registry);
     RegisterLegendCommand(registry);
 
