@@ -21,6 +21,7 @@ namespace {
 constexpr double kPdfDpi = 600;
 constexpr double kSvgDpi = 300;
 constexpr double kPngDpi = 300; // the paper inserts are cut from a print of this
+constexpr int kPngQuality = 90; // Qt's scale: 0 smallest file, 100 fastest
 constexpr double kMmPerInch = 25.4;
 
 std::string Lower(std::string text) {
@@ -103,7 +104,10 @@ void WritePng(const std::string& path, const Drawing& drawing, int layer) {
         QPainter painter(&image);
         LegendPainter(painter, kPngDpi / kMmPerInch).Paint(drawing.sheet, layer);
     }
-    SaveAtomically(path, [&](QIODevice& device) { return image.save(&device, "PNG"); });
+    // Black and grey on white: one byte a pixel is all it needs, and a third of the work to
+    // compress; a middle compression level keeps a 300 dpi page quick to write.
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    SaveAtomically(path, [&](QIODevice& device) { return gray.save(&device, "PNG", kPngQuality); });
 }
 
 } // namespace
