@@ -17,7 +17,8 @@ using LocalClock = std::function<LocalTime()>;
 LocalTime SystemLocalTime();
 
 // The whole file as text, every line ending in CR LF, without the final 0x00 byte.
-// fileName is the name without folder, as the "* @file" line shows it.
+// fileName is the name without folder, as the "* @file" line shows it; what would break that
+// line or read as a record is shown as '?' (HeaderFileName).
 std::string FormatConfigText(const KeyConfig& config, const ModelProfile& profile, std::string_view fileName,
                              const LocalClock& clock = SystemLocalTime);
 

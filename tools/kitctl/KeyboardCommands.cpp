@@ -12,6 +12,7 @@
 #include "device/Protocol.h"
 #include "device/WindowMessage.h"
 #include "file/ConfigText.h"
+#include "file/FileNameText.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -165,7 +166,7 @@ void AddWrite(CommandRegistry& registry) {
                     throw ToolError("the keyboard reports a successful write but holds different data", kExitFailed);
                 }
             }
-            std::cerr << "kitctl: written " << options->input << " into the keyboard\n";
+            std::cerr << "kitctl: written " << MessageFileName(options->input) << " into the keyboard\n";
             return kExitOk;
         });
     command.add_option("IN", options->input, "configuration file to write into the keyboard (.dat)")->required();
