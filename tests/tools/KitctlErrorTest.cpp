@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kit::test {
@@ -26,6 +27,7 @@ protected:
         WriteBytes(shortImage, std::string(100, '\0'));
         WriteBytes(brindleImage, std::string(32512, '\0'));
         std::filesystem::create_directory(folder.path() / "sub");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0); // nobody ever writes into it
     }
 
     TempFolder folder;
@@ -34,6 +36,7 @@ protected:
     const std::string out = folder / "out.dat";
     const std::string shortImage = folder / "short.bin";
     const std::string brindleImage = folder / "brindle.bin";
+    const std::string fifo = folder / "pipe.dat";
 };
 
 TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
@@ -52,6 +55,14 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         {"input is a folder",
          {"--model", "tallow", "show", folder / "sub"},
          {"'" + (folder / "sub") + "'", "Is a directory"}},
+        {"input is a FIFO without a writer",
+         {"--model", "tallow", "convert", fifo, out},
+         {"cannot read '" + fifo + "'", "it is a FIFO, not a regular file"}},
+        {"check of a FIFO", {"--model", "tallow", "check", fifo}, {"'" + fifo + "'", "FIFO"}},
+        {"image is a FIFO", {"--model", "tallow", "unpack", fifo, out}, {"'" + fifo + "'", "FIFO"}},
+        {"input is a device",
+         {"--model", "tallow", "show", "/dev/null"},
+         {"cannot read '/dev/null'", "it is a device, not a regular file"}},
         {"name with a line break, a control character and a byte that is not UTF-8",
          {"--model", "tallow", "show", folder / "a\nb\x1b\xff.dat"},
          {"'" + (folder / "a\\nb\\x1b\\xff.dat") + "'", "No such file or directory"}},
@@ -84,7 +95,7 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
     const std::set<std::string> before = FilesIn(folder.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const KitctlResult result = RunKitctl(c.args);
+        const KitctlResult result = RunKitctl(c.args, {.timeoutSeconds = 30});
         EXPECT_EQ(result.exitCode, 2);
         ASSERT_EQ(result.errLines().size(), 1u) << result.err;
         const std::string line = result.errLines()[0];
