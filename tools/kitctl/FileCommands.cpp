@@ -1,14 +1,15 @@
 #include "FileCommands.h"
 
-#include "AtomicFile.h"
 #include "ConfigSummary.h"
 #include "ExitCodes.h"
 #include "FileInput.h"
 #include "ImageInput.h"
+#include "OutputFile.h"
 #include "SummaryFormat.h"
 
 #include "device/DeviceImage.h"
 #include "file/ConfigText.h"
+#include "file/FileNameText.h"
 
 #include <filesystem>
 #include <iostream>
@@ -27,12 +28,12 @@ struct InOut {
 // Exactly the bytes the program's Save writes; the "* @file" line carries the output's name.
 void WriteConfigFile(const std::string& path, const KeyConfig& config, const ModelProfile& profile) {
     const std::string fileName = std::filesystem::path(path).filename().string();
-    WriteFileAtomically(path, ConfigFileBytes(FormatConfigText(config, profile, fileName)));
+    WriteOutputFile(path, ConfigFileBytes(FormatConfigText(config, profile, fileName)));
 }
 
 void AddInOut(CLI::App& command, InOut& paths, const std::string& inputHelp, const std::string& outputHelp) {
     command.add_option("IN", paths.input, inputHelp)->required();
-    command.add_option("OUT", paths.output, outputHelp)->required();
+    command.add_option("OUT", paths.output, outputHelp + ", or - for standard output")->required();
 }
 
 void AddConvert(CommandRegistry& registry) {
@@ -54,8 +55,7 @@ void AddPack(CommandRegistry& registry) {
         [paths](const ToolContext& context) {
             const auto loaded = LoadConfigFile(paths->input, context.profile);
             const DeviceImage image = PackDeviceImage(loaded->config, context.profile);
-            WriteFileAtomically(paths->output,
-                                std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+            WriteOutputFile(paths->output, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
             return kExitOk;
         });
     AddInOut(command, *paths, "configuration file to read (.dat)", "device image to write (.bin)");

@@ -1,8 +1,8 @@
 #include "KeyboardCommands.h"
 
-#include "AtomicFile.h"
 #include "ExitCodes.h"
 #include "FileInput.h"
+#include "OutputFile.h"
 #include "ToolError.h"
 
 #include "device/CTallowInterface.h"
@@ -190,10 +190,12 @@ void AddRead(CommandRegistry& registry) {
             const auto loaded = StartUpConfig(context.profile);
             UnpackDeviceImage(image, context.profile, loaded->config);
             const std::string fileName = std::filesystem::path(options->output).filename().string();
-            WriteFileAtomically(options->output, ConfigFileBytes(FormatConfigText(loaded->config, context.profile, fileName)));
+            WriteOutputFile(options->output,
+                            ConfigFileBytes(FormatConfigText(loaded->config, context.profile, fileName)));
             return kExitOk;
         });
-    command.add_option("OUT", options->output, "configuration file to write (.dat)")->required();
+    command.add_option("OUT", options->output, "configuration file to write (.dat), or - for standard output")
+        ->required();
     command.add_option("--device", options->device, "keyboard to use, by its selector from 'devices'");
 }
 

@@ -44,6 +44,9 @@ void Configure(CLI::App& app, std::string& modelName) {
     app.fallthrough();
     app.set_help_all_flag("--help-all", "Print help for every command and exit");
     app.footer("Run 'kitctl --model M COMMAND --help' for a command's arguments.\n"
+               "Inputs must be regular files: a FIFO, a device or a folder is refused. An OUT of - is standard "
+               "output; an OUT that is a FIFO or a device is written straight into, a regular file is replaced "
+               "atomically.\n"
                "Exit codes: 0 success; 1 check found problems (or a transfer failed); 2 bad usage, an unreadable "
                "input or an unwritable output; 3 no keyboard attached.");
 }
