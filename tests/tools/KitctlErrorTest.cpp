@@ -168,6 +168,28 @@ TEST(KitctlOutput, ReplacingAFileKeepsItsPermissionsAndWritesThroughALink) {
                                                                  std::filesystem::perms::group_read);
 }
 
+// Without room for its input, kitctl says so in one line instead of "std::bad_alloc". The
+// limit leaves room for the program and its libraries (about 50 MiB of address space) but not
+// for a 60 MB input as well.
+TEST(KitctlMemory, RunningOutOfMemoryIsOneClearLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
+#endif
+    const TempFolder folder;
+    const std::string in = folder / "big.dat";
+    const std::string record = "<90 1 5 >\r\n";
+    std::string bytes;
+    for (std::size_t size = 0; size < 60'000'000; size += record.size())
+        bytes += record;
+    WriteBytes(in, bytes);
+    bytes = {};
+
+    const KitctlResult result = RunKitctl({"--model", "tallow", "show", in}, {.addressSpaceLimit = 80L << 20});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "kitctl: not enough memory to finish the command\n");
+    EXPECT_EQ(result.out, "");
+}
+
 TEST(KitctlHelp, DocumentsEveryCommandAndExitsZero) {
     const KitctlResult help = RunKitctl({"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -98,24 +98,31 @@ void AddShow(CommandRegistry& registry) {
     command.add_flag("--json", options->json, "print JSON for scripts (schema in docs/kitctl.md)");
 }
 
+// Each problem is printed as the reader finds it, so a file full of them needs no memory for
+// the list. The name and the reason (which can quote the file's text) are escaped so that every
+// problem stays one line.
+int CheckFile(const std::string& path, const ModelProfile& profile) {
+    const std::string shownPath = MessageFileName(path);
+    bool found = false;
+    LoadConfigFile(path, profile, [&](const ParseIssue& issue) {
+        found = true;
+        std::cout << shownPath << ':' << issue.line << ':' << issue.column << ": " << MessageFileName(issue.reason)
+                  << '\n';
+    });
+    if (!found) {
+        std::cout << shownPath << ": no problems found\n";
+        return kExitOk;
+    }
+    return kExitFailed;
+}
+
 void AddCheck(CommandRegistry& registry) {
     auto input = std::make_shared<std::string>();
     CLI::App& command =
         registry.Add("check",
                      "List every record the reader skips, cuts or cannot fully use, as IN:line:column: reason; "
                      "exit 1 when there is any",
-                     [input](const ToolContext& context) {
-                         const auto loaded = LoadConfigFile(*input, context.profile);
-                         for (const ParseIssue& issue : loaded->issues) {
-                             std::cout << *input << ':' << issue.line << ':' << issue.column << ": " << issue.reason
-                                       << '\n';
-                         }
-                         if (loaded->issues.empty()) {
-                             std::cout << *input << ": no problems found\n";
-                             return kExitOk;
-                         }
-                         return kExitFailed;
-                     });
+                     [input](const ToolContext& context) { return CheckFile(*input, context.profile); });
     command.add_option("IN", *input, "configuration file to read (.dat)")->required();
 }
 

@@ -94,10 +94,11 @@ std::unique_ptr<LoadedConfig> StartUpConfig(const ModelProfile& profile) {
     return loaded;
 }
 
-std::unique_ptr<LoadedConfig> LoadConfigFile(const std::string& path, const ModelProfile& profile) {
+std::unique_ptr<LoadedConfig> LoadConfigFile(const std::string& path, const ModelProfile& profile,
+                                             const ParseIssueSink& onIssue) {
     const std::string bytes = ReadFileBytes(path);
     auto loaded = StartUpConfig(profile);
-    ParseConfigText(TextUpToNull(bytes), profile, loaded->config, {}, &loaded->issues);
+    ParseConfigText(TextUpToNull(bytes), profile, loaded->config, {}, onIssue);
     return loaded;
 }
 

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <csignal>
 #include <iostream>
+#include <new>
 #include <string>
 
 namespace {
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
     } catch (const ToolError& error) {
         ReportError(error.what());
         return error.exitCode();
+    } catch (const std::bad_alloc&) {
+        ReportError("not enough memory to finish the command");
+        return kExitUsage;
     } catch (const std::exception& error) {
         ReportError(error.what());
         return kExitUsage;
