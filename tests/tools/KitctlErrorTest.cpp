@@ -132,22 +132,31 @@ TEST(KitctlOutput, AFailedWriteLeavesTheExistingOutputAsItWas) {
     EXPECT_EQ(ReadBytes(out), previous);
 }
 
+// As root (CI runs as root) the child runs as an unprivileged user, so the folder's missing
+// write permission applies to it.
 TEST(KitctlOutput, AReadOnlyFolderIsReportedAndLeftAlone) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
     const TempFolder folder;
+    namespace fs = std::filesystem;
+    const fs::perms readAndEnter =
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec;
     const std::string in = folder / "in.dat";
     WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
-    const std::filesystem::path locked = folder.path() / "locked";
-    std::filesystem::create_directory(locked);
+    fs::permissions(in, fs::perms::others_read, fs::perm_options::add);
+    const fs::path locked = folder.path() / "locked";
+    fs::create_directory(locked);
     WriteBytes((locked / "out.dat").string(), "previous");
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    fs::permissions(locked, readAndEnter);
+    fs::permissions(folder.path(), readAndEnter);
 
-    const KitctlResult result = RunKitctl({"--model", "tallow", "convert", in, (locked / "out.dat").string()});
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    EXPECT_EQ(result.exitCode, 2);
+    const KitctlResult result =
+        RunKitctl({"--model", "tallow", "convert", in, (locked / "out.dat").string()}, {.unprivileged = true});
+    fs::permissions(locked, fs::perms::owner_all);
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    ASSERT_NE(result.exitCode, 126) << "cannot run the child as an unprivileged user";
+    EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
     EXPECT_EQ(ReadBytes((locked / "out.dat").string()), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1); // no temporary file
 }
 
 TEST(KitctlOutput, ReplacingAFileKeepsItsPermissionsAndWritesThroughALink) {
