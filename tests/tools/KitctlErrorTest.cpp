@@ -91,6 +91,7 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         {"unknown command", {"--model", "tallow", "frobnicate", in}, {"frobnicate"}},
         {"output missing", {"--model", "tallow", "convert", in}, {"OUT"}},
         {"extra argument", {"--model", "tallow", "show", in, "surplus"}, {"surplus"}},
+        {"extra argument with a line break", {"--model", "tallow", "show", in, "sur\nplus"}, {"sur\\nplus"}},
     };
     const std::set<std::string> before = FilesIn(folder.path());
     for (const auto& c : cases) {

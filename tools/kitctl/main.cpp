@@ -6,6 +6,7 @@
 #include "KeyboardCommands.h"
 #include "ToolError.h"
 
+#include "file/FileNameText.h"
 #include "model/ModelProfile.h"
 
 #include <CLI/CLI.hpp>
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error); // --help, --help-all
-        ReportError(UsageMessage(app, error) + " (see 'kitctl --help')");
+        // The message can repeat an argument, such as a surplus file name: escaped to stay one line.
+        ReportError(kit::MessageFileName(UsageMessage(app, error)) + " (see 'kitctl --help')");
         return kExitUsage;
     }
     try {
