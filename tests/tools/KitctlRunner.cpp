@@ -59,7 +59,20 @@ KitctlResult RunKitctl(const std::vector<std::string>& args, const KitctlOptions
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
 
-    std::vector<std::string> argv{KITCTL_PATH};
+    // The build folder may be closed to others (a checkout under /root): an unprivileged child
+    // runs a copy of kitctl from a folder it can reach.
+    const bool dropping = options.unprivileged && ::geteuid() == 0;
+    std::optional<TempFolder> programFolder;
+    std::string program = KITCTL_PATH;
+    if (dropping) {
+        namespace fs = std::filesystem;
+        programFolder.emplace();
+        program = *programFolder / "kitctl";
+        fs::copy_file(KITCTL_PATH, program);
+        fs::permissions(programFolder->path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        fs::permissions(program, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    }
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
     for (std::string& arg : argv)
@@ -79,7 +92,7 @@ KitctlResult RunKitctl(const std::vector<std::string>& args, const KitctlOptions
             ::_exit(127);
         if (options.addressSpaceLimit && !SetLimit(RLIMIT_AS, *options.addressSpaceLimit))
             ::_exit(127);
-        if (options.unprivileged && ::geteuid() == 0 && !DropPrivileges())
+        if (dropping && !DropPrivileges())
             ::_exit(126);
         if (options.timeoutSeconds)
             ::alarm(*options.timeoutSeconds); // a pending alarm survives exec
