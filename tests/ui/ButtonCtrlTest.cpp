@@ -92,10 +92,8 @@ TEST(ButtonCtrl, RightButtonCountsOnlyWhenReleasedOverThePressedKey) {
         bool posted;
     };
     const Case cases[] = {
-        {"press and release over the key", true, {10, 10}, true},
-        {"released beside the key", true, {60, 10}, false},
-        {"released above the key", true, {10, -3}, false},
-        {"released on its last pixel", true, {43, 49}, true},
+        {"press and release over the key", true, {10, 10}, true}, {"released beside the key", true, {60, 10}, false},
+        {"released above the key", true, {10, -3}, false},        {"released on its last pixel", true, {43, 49}, true},
         {"release without a press", false, {10, 10}, false},
     };
     for (const auto& c : cases) {
