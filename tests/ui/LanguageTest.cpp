@@ -34,7 +34,7 @@ class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QDir(Settings().FolderPath()).removeRecursively();
-        SetRestartHook([this] { return ++restarts > 0; });
+        SetRestartHook([this](const QString&) { return ++restarts > 0; });
         CMsgBox::clearAnswers();
         CMsgBox::clearShown();
         setenv("LANG", "C.UTF-8", 1);

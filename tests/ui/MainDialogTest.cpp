@@ -291,7 +291,7 @@ TEST(MainDialog, ClickingAKeyRunsTheEditorAndRefreshesTheKey) {
 TEST(MainDialog, QuitClosesWithoutRestarting) {
     MainWindowFixture f(Model::Tallow);
     int restarts = 0;
-    SetRestartHook([&restarts] { return ++restarts > 0; });
+    SetRestartHook([&restarts](const QString&) { return ++restarts > 0; });
     f.dialog->SetRestartPending(true);
     f.dialog->Commands().Dispatch(32795);
     DeliverPosted();

@@ -3,6 +3,7 @@
 #include "device/DeviceMessages.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/app/ConfigHandOver.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
@@ -19,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -227,7 +229,12 @@ void CTallowKitDlg::keyPressEvent(QKeyEvent* event) {
 
 void CTallowKitDlg::closeEvent(QCloseEvent* event) {
     if (restartPending_) {
-        RestartProgram(); // the window closes whether or not the new instance started
+        // The new instance opens with the configuration as it is now; the window closes
+        // whether or not it started.
+        const QString handOver = WriteHandOver(app_.config(), app_.profile);
+        if (!RestartProgram(handOver) && !handOver.isEmpty()) {
+            QFile::remove(handOver);
+        }
     }
     DialogWindow::closeEvent(event);
 }
