@@ -15,7 +15,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -134,6 +138,31 @@ TEST(MainDialog, HoverTextInChineseUsesChineseLayerNames) {
     f.dialog->ShowKeyContent(78);
     EXPECT_EQ(f.dialog->ContentText(), QStringLiteral("L4 (第四层)"));
     EXPECT_EQ(f.dialog->StatusText()->text(), QStringLiteral("USB未连接"));
+}
+
+// A key with something on every layer shows every layer's line whole, without scrolling, in
+// each model and language.
+TEST(MainDialog, ContentBoxShowsEveryLayerLineWhole) {
+    for (const Model model : kAllModels) {
+        for (const StringSet language : {StringSet::English, StringSet::Chinese}) {
+            MainWindowFixture f(model, language);
+            const int key = f.app->profile.usedRecords().front();
+            const int layers = f.app->profile.layerCount;
+            for (int layer = 0; layer < layers; ++layer) {
+                f.setKey(key, layer, {kLShiftValue, kA});
+            }
+            f.dialog->ShowKeyContent(key);
+            const QPlainTextEdit* box = f.dialog->ContentBox();
+            ASSERT_EQ(box->document()->blockCount(), layers + 1); // the last line ends in a break
+            const std::string where =
+                std::string(f.app->profile.programName) + (language == StringSet::Chinese ? ", zh" : ", en");
+            QTextCursor first(box->document()->firstBlock());
+            QTextCursor last(box->document()->findBlockByNumber(layers - 1));
+            EXPECT_GE(box->cursorRect(first).top(), 0) << where;
+            EXPECT_LE(box->cursorRect(last).bottom(), box->viewport()->height() - 1) << where;
+            EXPECT_EQ(box->verticalScrollBar()->value(), 0) << where;
+        }
+    }
 }
 
 TEST(MainDialog, LongHoverTextIsCutAfterAPlus) {
