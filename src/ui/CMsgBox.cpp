@@ -134,9 +134,12 @@ void CMsgBox::Initialise() {
         }
         WhiteBackground(label);
     }
-    if (ControlSet() == MSGBOX_PROGRESS) {
-        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
-    }
+    // The frame offers only what works: a box has no size to change, so neither minimise nor
+    // maximise; and a transfer's box cannot be closed by the user, so it has no close button
+    // (nor a system menu that would offer Close).
+    const Qt::WindowFlags frame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    setWindowFlags(ControlSet() == MSGBOX_PROGRESS ? frame
+                                                   : frame | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(title_);
     textLabel_->setText(text_);
     const int minimumWidth = CreateControlSet();

@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,23 @@ TEST(MainDialog, ContentBoxShowsEveryLayerLineWhole) {
             EXPECT_GE(box->cursorRect(first).top(), 0) << where;
             EXPECT_LE(box->cursorRect(last).bottom(), box->viewport()->height() - 1) << where;
             EXPECT_EQ(box->verticalScrollBar()->value(), 0) << where;
+        }
+    }
+}
+
+// The main window can be minimised (where its template says so) and closed; it has a fixed size,
+// so it offers no maximise button.
+TEST(MainDialog, FrameOffersMinimiseAndCloseOnly) {
+    for (const Model model : kAllModels) {
+        for (const StringSet language : {StringSet::English, StringSet::Chinese}) {
+            MainWindowFixture f(model, language);
+            const Qt::WindowFlags flags = f.dialog->windowHandle()->flags();
+            const bool sorrelEnglish = model == Model::Sorrel && language == StringSet::English;
+            EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+            EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+            EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+            EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), !sorrelEnglish);
+            EXPECT_EQ(f.dialog->minimumSize(), f.dialog->maximumSize());
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,25 @@ TEST_F(MsgBoxTest, KeysAndCloseByStyleInTheModalRun) {
     for (const auto& c : cases) {
         EXPECT_EQ(RunWithKeys(c.style, c.keys), c.result)
             << "style 0x" << std::hex << c.style << std::dec << ", " << c.keys.size() << " keys, first " << c.keys[0];
+    }
+}
+
+// The frame offers only what works: no box can be minimised or maximised, and only the
+// progress box has no close button.
+TEST_F(MsgBoxTest, FrameOffersOnlyWhatWorks) {
+    for (const int style : {0x31, 0x22, 0x13, 0x44}) {
+        CMsgBox box;
+        box.SetContent(QStringLiteral("T"), QStringLiteral("t"), style);
+        box.Initialise();
+        box.show();
+        const Qt::WindowFlags flags = box.windowHandle()->flags();
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << style;
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << style;
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << style; // no frame buttons added by default
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), style != 0x44) << style;
+        EXPECT_EQ(bool(flags & Qt::WindowSystemMenuHint), style != 0x44) << style;
+        EXPECT_EQ(box.minimumSize(), box.maximumSize()) << style;
+        box.hide();
     }
 }
 
