@@ -1,5 +1,6 @@
 #include "print/LegendWriter.h"
 
+#include "file/FileNameText.h"
 #include "model/KeyValueCatalogue.h"
 #include "print/LegendLayout.h"
 #include "print/LegendPainter.h"
@@ -39,11 +40,11 @@ QSize DeviceSize(const QSizeF& pageMm, double dpi) {
 void SaveAtomically(const std::string& path, const std::function<bool(QIODevice&)>& write) {
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
-        throw LegendError("cannot write '" + path + "': " + file.errorString().toStdString());
+        throw LegendError("cannot write '" + MessageFileName(path) + "': " + file.errorString().toStdString());
     }
     if (!write(file) || !file.commit()) {
         file.cancelWriting();
-        throw LegendError("cannot write '" + path + "': " + file.errorString().toStdString());
+        throw LegendError("cannot write '" + MessageFileName(path) + "': " + file.errorString().toStdString());
     }
 }
 
@@ -145,7 +146,8 @@ std::vector<std::string> LegendFiles(const LegendRequest& request) {
 std::vector<std::string> WriteLegend(const LegendRequest& request) {
     const auto format = LegendFormatFor(request.output);
     if (!format) {
-        throw LegendError("cannot tell the format of '" + request.output + "': name it .pdf, .svg or .png");
+        throw LegendError("cannot tell the format of '" + MessageFileName(request.output) +
+                          "': name it .pdf, .svg or .png");
     }
     const LegendLayout layout = LayoutLegend(request.profile, request.cellMm);
     const KeyValueCatalogue catalogue = KeyValueCatalogue::ForStringSet(request.strings);

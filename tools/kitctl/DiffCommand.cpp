@@ -7,6 +7,7 @@
 #include "ToolError.h"
 
 #include "device/DeviceTransport.h"
+#include "file/FileNameText.h"
 
 #include <iostream>
 #include <memory>
@@ -60,7 +61,8 @@ void RegisterDiffCommand(CommandRegistry& registry) {
             const KeyConfig b = LoadSource(context, options->b);
             const auto differences =
                 DiffConfigs(a, b, context.profile, KeyValueCatalogue::ForStringSet(StringSet::English));
-            std::cout << (options->json ? FormatDiffJson(differences, context.modelName, options->a, options->b)
+            std::cout << (options->json ? FormatDiffJson(differences, context.modelName, MessageFileName(options->a),
+                                                         MessageFileName(options->b))
                                         : FormatDiffText(differences));
             return differences.empty() ? kExitOk : kExitFailed;
         });

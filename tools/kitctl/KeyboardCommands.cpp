@@ -1,15 +1,16 @@
 #include "KeyboardCommands.h"
 
-#include "AtomicFile.h"
 #include "ExitCodes.h"
 #include "FileInput.h"
 #include "KeyboardAccess.h"
+#include "OutputFile.h"
 #include "ToolError.h"
 
 #include "device/CTallowInterface.h"
 #include "device/DeviceImage.h"
 #include "device/DeviceTransport.h"
 #include "file/ConfigText.h"
+#include "file/FileNameText.h"
 
 #include <filesystem>
 #include <iostream>
@@ -48,11 +49,12 @@ void AddRead(CommandRegistry& registry) {
             const auto loaded = StartUpConfig(context.profile);
             UnpackDeviceImage(image, context.profile, loaded->config);
             const std::string fileName = std::filesystem::path(options->output).filename().string();
-            WriteFileAtomically(options->output,
-                                ConfigFileBytes(FormatConfigText(loaded->config, context.profile, fileName)));
+            WriteOutputFile(options->output,
+                            ConfigFileBytes(FormatConfigText(loaded->config, context.profile, fileName)));
             return kExitOk;
         });
-    command.add_option("OUT", options->output, "configuration file to write (.dat)")->required();
+    command.add_option("OUT", options->output, "configuration file to write (.dat), or - for standard output")
+        ->required();
     command.add_option("--device", options->device, "keyboard to use, by its selector from 'devices'");
 }
 

@@ -4,6 +4,7 @@
 #include "FileInput.h"
 #include "ToolError.h"
 
+#include "file/FileNameText.h"
 #include "print/LegendLayout.h"
 #include "print/LegendWriter.h"
 
@@ -78,7 +79,8 @@ std::vector<int> ChosenLayers(const LegendOptions& options, const ModelProfile& 
 
 int RunLegend(const LegendOptions& options, const ToolContext& context) {
     if (!print::LegendFormatFor(options.output)) {
-        throw ToolError("cannot tell the format of " + Quoted(options.output) + ": name it .pdf, .svg or .png");
+        throw ToolError("cannot tell the format of " + Quoted(MessageFileName(options.output)) +
+                        ": name it .pdf, .svg or .png");
     }
     const std::vector<int> layers = ChosenLayers(options, context.profile);
     const auto loaded = LoadConfigFile(options.input, context.profile);
@@ -94,7 +96,7 @@ int RunLegend(const LegendOptions& options, const ToolContext& context) {
                                        options.output};
     try {
         for (const std::string& file : print::WriteLegend(request)) {
-            std::cerr << "kitctl: written " << file << '\n';
+            std::cerr << "kitctl: written " << MessageFileName(file) << '\n';
         }
     } catch (const print::LegendError& error) {
         throw ToolError(error.what());

@@ -7,6 +7,7 @@
 #include "ToolError.h"
 
 #include "device/DeviceTransport.h"
+#include "file/FileNameText.h"
 
 #include <algorithm>
 #include <iostream>
@@ -87,7 +88,8 @@ int RunWrite(const WriteOptions& options, const ToolContext& context) {
     if (!outcome.verified) {
         throw ToolError(outcome.reason, kExitFailed);
     }
-    std::cerr << "kitctl: written " << options.input << " into the keyboard " << outcome.selector << " (verified)\n";
+    std::cerr << "kitctl: written " << MessageFileName(options.input) << " into the keyboard " << outcome.selector
+              << " (verified)\n";
     return kExitOk;
 }
 
