@@ -1,7 +1,9 @@
 // kitctl's keyboard commands as a user runs them (the whole process), against kitemu with its
 // default pacing: a verified write and a read of the Tallow and the Quill as a ratio of the wire
-// limit (packetCount reports x 1 ms), and writing 8 paced keyboards with --all against writing
-// one. Usage: kitctl_bench [runs, default 5]. Exit 1 if a goal is missed.
+// limit (packetCount reports x 1 ms), beside `devices` for the process's own start and finish;
+// then writing 8 paced keyboards with --all against writing one. The transfers themselves are
+// judged in device_bench; here the goal is the fleet's. Usage: kitctl_bench [runs, default 5].
+// Exit 1 if the fleet goal is missed.
 #include "../tests/device/DeviceTestSupport.h"
 
 #include "device/EmulatorFolder.h"
@@ -23,7 +25,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kTransferGoal = 1.10; // x the wire limit
 constexpr double kFleetGoal = 1.3;     // 8 keyboards at once x one keyboard
 constexpr int kFleetSize = 8;
 const std::string kKitctl = KITCTL_PATH;
@@ -64,12 +65,13 @@ bool MeasureTransfers(kit::Model model, int runs, const std::string& folder) {
     const auto [write, writeOk] = Median(runs, kitctl + " write " + input);
     const auto [readBack, readBackOk] = Median(runs, kitctl + " write --read-back " + input);
     const auto [read, readOk] = Median(runs, kitctl + " read " + folder + "/" + name + "-read.dat");
-    const bool ok = writeOk && readBackOk && readOk;
-    std::printf("%-7s wire %.3f s | kitctl write (verified) %.3f s = %.3fx | write --read-back %.3f s = %.3fx | "
-                "read %.3f s = %.3fx %s\n",
-                std::string(profile.modelName).c_str(), wire, write, write / wire, readBack, readBack / wire, read,
-                read / wire, ok ? "" : "FAILED");
-    return ok && write / wire <= kTransferGoal && read / wire <= kTransferGoal;
+    const auto [devices, devicesOk] = Median(runs, kitctl + " devices");
+    const bool ok = writeOk && readBackOk && readOk && devicesOk;
+    std::printf("%-7s wire %.3f s | process: devices %.3f s | write (verified) %.3f s = %.3fx | write --read-back "
+                "%.3f s = %.3fx | read %.3f s = %.3fx %s\n",
+                std::string(profile.modelName).c_str(), wire, devices, write, write / wire, readBack, readBack / wire,
+                read, read / wire, ok ? "" : "FAILED");
+    return ok;
 }
 
 bool MeasureFleet(int runs, const std::string& folder) {
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
         ok = MeasureTransfers(model, runs, runtime.path()) && ok;
     }
     ok = MeasureFleet(runs, runtime.path()) && ok;
-    std::printf("goals (verified write and read <= %.2fx the wire limit; %d keyboards <= %.1fx one): %s\n",
-                kTransferGoal, kFleetSize, kFleetGoal, ok ? "met" : "MISSED");
+    std::printf("goal (%d keyboards <= %.1fx one, every command succeeded): %s\n", kFleetSize, kFleetGoal,
+                ok ? "met" : "MISSED");
     return ok ? 0 : 1;
 }
