@@ -37,7 +37,7 @@ std::string Selector(const test::Kitemu& keyboard) {
 
 class KitctlFleetTest : public ::testing::Test {
 protected:
-    // Three keyboards; the second refuses to store what it received.
+    // Three keyboards; the second with the faults given.
     void StartThree(const std::vector<std::string>& secondFault) {
         keyboards_.push_back(std::make_unique<test::Kitemu>("sorrel", runtime_.file("a.bin")));
         keyboards_.push_back(std::make_unique<test::Kitemu>("sorrel", runtime_.file("b.bin"), secondFault));
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(KitctlFleetTest, AllWritesEveryKeyboardAndReportsEachWithOneFaulty) {
     EXPECT_EQ(test::RunCommand(kKitctl + "write --all " + kExample, out_), 3) << "none attached";
-    StartThree({"--fault", "refuse-commit"});
+    StartThree({"--fault", "bad-store"}); // stores something other than what it received
 
     EXPECT_EQ(test::RunCommand(kKitctl + "write --all " + kExample, out_), 1);
     const std::vector<std::string> lines = SortedLines(Slurp(out_));
@@ -69,7 +69,7 @@ TEST_F(KitctlFleetTest, AllWritesEveryKeyboardAndReportsEachWithOneFaulty) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << Slurp(out_);
     }
     EXPECT_FALSE(test::ReadFile(runtime_.file("a.bin")).empty());
-    EXPECT_TRUE(test::ReadFile(runtime_.file("b.bin")).empty()) << "the faulty keyboard keeps what it had";
+    EXPECT_NE(test::ReadFile(runtime_.file("b.bin")), test::ReadFile(runtime_.file("a.bin")));
 
     // The fault is used up: now all three verify.
     EXPECT_EQ(test::RunCommand(kKitctl + "write --all --read-back " + kExample, out_), 0) << Slurp(out_);
