@@ -25,7 +25,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kFleetGoal = 1.3;     // 8 keyboards at once x one keyboard
+constexpr double kFleetGoal = 1.3; // 8 keyboards at once x one keyboard
 constexpr int kFleetSize = 8;
 const std::string kKitctl = KITCTL_PATH;
 
