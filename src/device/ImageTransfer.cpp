@@ -168,6 +168,8 @@ TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
     const std::size_t ackInterval = std::min<std::size_t>(status.count, reports);
     const std::size_t lead = ackInterval == 0 ? reports : ackInterval * proto::kAckLead;
     writeReports_ = reports;
+    sent_ = 0;
+    acked_ = 0;
     for (std::size_t k = 0; k < reports; ++k) {
         while (k - acked_ >= lead) {
             if (auto r = awaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
