@@ -63,8 +63,8 @@ enum class Phase { Keys, Cards, Voice, After };
 
 class ConfigTextReader {
 public:
-    ConfigTextReader(std::string_view text, const ModelProfile& profile, std::vector<ParseIssue>* issues)
-        : text_(text), profile_(profile), issues_(issues), locator_(text), working_(NewWorkingCopy()) {}
+    ConfigTextReader(std::string_view text, const ModelProfile& profile, const ParseIssueSink& onIssue)
+        : text_(text), profile_(profile), onIssue_(onIssue), locator_(text), working_(NewWorkingCopy()) {}
 
     void Read();
     void Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLoaded) const;
@@ -77,7 +77,7 @@ private:
     void ReadCardSide(const RecordNumbers& t, int first, int width, const char* sideName,
                       std::array<KeyValue, kSequenceCapacity>& values, std::int32_t& count);
     void VoiceRecordFound(const RecordNumbers& t);
-    bool Reporting() const { return issues_ != nullptr && !quiet_; }
+    bool Reporting() const { return onIssue_ && !quiet_; }
     void Report(std::string_view reason);
     // Builds the reason only when someone reads it: most texts are read without issues.
     template <typename MakeReason> void ReportWith(MakeReason&& makeReason) {
@@ -89,7 +89,7 @@ private:
 
     std::string_view text_;
     const ModelProfile& profile_;
-    std::vector<ParseIssue>* issues_;
+    const ParseIssueSink& onIssue_;
     LineLocator locator_;
     std::unique_ptr<KeyConfig> working_;
     Phase phase_ = Phase::Keys;
@@ -104,7 +104,7 @@ void ConfigTextReader::Report(std::string_view reason) {
     ParseIssue issue;
     locator_.Locate(recordOffset_, issue);
     issue.reason = std::string(reason);
-    issues_->push_back(std::move(issue));
+    onIssue_(issue);
 }
 
 void ConfigTextReader::Read() {
@@ -289,10 +289,19 @@ void ConfigTextReader::Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLo
 } // namespace
 
 void ParseConfigText(std::string_view text, const ModelProfile& profile, KeyConfig& config,
-                     const KeyLoadedCallback& onKeyLoaded, std::vector<ParseIssue>* issues) {
-    ConfigTextReader reader(text, profile, issues);
+                     const KeyLoadedCallback& onKeyLoaded, const ParseIssueSink& onIssue) {
+    ConfigTextReader reader(text, profile, onIssue);
     reader.Read();
     reader.Apply(config, onKeyLoaded);
+}
+
+void ParseConfigText(std::string_view text, const ModelProfile& profile, KeyConfig& config,
+                     const KeyLoadedCallback& onKeyLoaded, std::vector<ParseIssue>* issues) {
+    ParseIssueSink collect;
+    if (issues != nullptr) {
+        collect = [issues](const ParseIssue& issue) { issues->push_back(issue); };
+    }
+    ParseConfigText(text, profile, config, onKeyLoaded, collect);
 }
 
 } // namespace kit

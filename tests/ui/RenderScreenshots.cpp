@@ -1,5 +1,5 @@
-// Renders the main window of each model in both languages, and each message box style, to
-// PNG files (offscreen platform): RenderScreenshots <output folder>.
+// Renders the main window of each model in both languages, each message box style and the key
+// set board in its two modes, to PNG files (offscreen platform): RenderScreenshots <output folder>.
 #include "model/KeyValue.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
@@ -7,6 +7,7 @@
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
+#include "ui/setting/CKeyboardDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,6 +104,30 @@ void RenderMessageBoxes(const QString& folder) {
     }
 }
 
+// The key set board in key mode (a sequence with Shift and Caps on layer 2) and in card mode
+// (a track's prefix), in both languages.
+void RenderKeyboardBoards(const QString& folder) {
+    for (const char* language : {"en", "zh"}) {
+        for (const bool cardMode : {false, true}) {
+            kit::CTallowKitApp app(kit::ProfileFor(kit::Model::Tallow));
+            app.InitInstance();
+            kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
+            app.selection.currentKey = 3;
+            app.selection.currentLayer = 1;
+            const std::vector<KeyValue> sequence{
+                kit::kLShiftValue, 47, kit::kLShiftValue, 30, 50, 50, 36, 62, kit::kCapsValue, 29, 36, 31, 50, 44, 53,
+                kit::kDelayValue};
+            app.config().SetKeySequence(3, 1, sequence);
+            app.selection.cardTrack = 0;
+            app.selection.cardSide = 0;
+            kit::CKeyboardDlg board(app);
+            board.SetCardMode(cardMode);
+            Save(board, QStringLiteral("%1/keyboard-%2-%3.png")
+                            .arg(folder, QLatin1String(cardMode ? "card" : "key"), QLatin1String(language)));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,5 +137,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     RenderMainWindows(folder);
     RenderMessageBoxes(folder);
+    RenderKeyboardBoards(folder);
     return 0;
 }

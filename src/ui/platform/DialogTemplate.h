@@ -12,7 +12,7 @@ namespace kit {
 
 struct DialogControl {
     int id = 0;
-    QString kind; // group, text, picture, icon, band, combo, memo, edit
+    QString kind; // group, text, picture, icon, band, combo, memo, edit, list, button, radio
     QRect units;
     QString text;
 };
@@ -20,6 +20,7 @@ struct DialogControl {
 struct DialogTemplate {
     QSize units;
     QStringList flags;
+    QString caption; // the window title, when the template gives one
     std::vector<DialogControl> controls;
 
     const DialogControl* find(int id) const;
