@@ -204,8 +204,13 @@ TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
     if (status.status != proto::Status::Ok) {
         return {false, false, proto::StatusText(status.status)};
     }
+    // The keyboard answers with the checksum and size of what it reads back from its store after
+    // storing: the write counts only when that is the image sent.
+    if (status.count != byteCount) {
+        return {false, false, "the keyboard did not confirm what it stored"};
+    }
     if (status.crc != crc) {
-        return {false, false, "the keyboard confirmed a different image (checksum mismatch)"};
+        return {false, false, "the keyboard stored something other than what was sent (checksum mismatch)"};
     }
     if (control_.progress) {
         control_.progress(100);

@@ -452,5 +452,21 @@ INSTANTIATE_TEST_SUITE_P(SomeFaults, EmulatedFaults,
                                            FaultCase{"ReadRefused", kRead, "fail-read", 43}),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
+// A keyboard that stored something other than what it received: the commit's checksum of its
+// store differs, and Write shows its failure box, never the success box.
+TEST(StoredChecksum, WriteToAKeyboardThatStoredSomethingElseShowsTheFailureBox) {
+    PrivateRuntime runtime;
+    PrivateDataHome home;
+    Kitemu faulty("tallow", runtime.file("flash.bin"), {"--fault", "bad-store"});
+    CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
+    ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
+    FillSample(w.config(), w.profile());
+    CMsgBox::clearShown();
+    BoxScript script([](const CMsgBox&) { return IDOK; });
+    w.run(kWrite);
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 41, 0x31)}));
+}
+
 } // namespace
 } // namespace kit::test

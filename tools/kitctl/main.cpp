@@ -1,10 +1,13 @@
 // kitctl: the command-line tool for every keyboard model. main builds the command line, lets
 // each group of commands register itself, and turns every failure into one line on stderr.
 #include "CommandRegistry.h"
+#include "DiffCommand.h"
 #include "ExitCodes.h"
 #include "FileCommands.h"
 #include "KeyboardCommands.h"
+#include "LegendCommand.h"
 #include "ToolError.h"
+#include "WriteCommand.h"
 
 #include "file/FileNameText.h"
 #include "model/ModelProfile.h"
@@ -49,7 +52,8 @@ void Configure(CLI::App& app, std::string& modelName) {
                "Inputs must be regular files: a FIFO, a device or a folder is refused. An OUT of - is standard "
                "output; an OUT that is a FIFO or a device is written straight into, a regular file is replaced "
                "atomically.\n"
-               "Exit codes: 0 success; 1 check found problems (or a transfer failed); 2 bad usage, an unreadable "
+               "Exit codes: 0 success; 1 check found problems, diff found differences or a transfer failed; 2 bad "
+               "usage, an unreadable "
                "input or an unwritable output; 3 no keyboard attached.");
 }
 
@@ -87,12 +91,15 @@ int main(int argc, char** argv) {
     // instead of the process being killed half-way.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    CLI::App app{"Convert, check, show, pack and unpack keyboard configuration files; list, write and read keyboards.", "kitctl"};
+    CLI::App app{"Convert, check, show, compare, pack and unpack keyboard configuration files and print their legends; list, write and read keyboards.", "kitctl"};
     std::string modelName;
     Configure(app, modelName);
     CommandRegistry registry(app);
     RegisterFileCommands(registry);
     RegisterKeyboardCommands(registry);
+    RegisterWriteCommand(registry);
+    RegisterDiffCommand(registry);
+    RegisterLegendCommand(registry);
 
     try {
         app.parse(argc, argv);

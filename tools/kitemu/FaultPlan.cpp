@@ -7,22 +7,26 @@
 namespace kit::emu {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, FaultKind>, 6> kKinds{{
+constexpr std::array<std::pair<std::string_view, FaultKind>, 7> kKinds{{
     {"unplug", FaultKind::Unplug},
     {"corrupt", FaultKind::Corrupt},
     {"drop", FaultKind::Drop},
     {"stall", FaultKind::Stall},
     {"refuse-commit", FaultKind::RefuseCommit},
     {"fail-read", FaultKind::FailRead},
+    {"bad-store", FaultKind::BadStore},
 }};
 
-bool TakesReport(FaultKind kind) { return kind != FaultKind::RefuseCommit && kind != FaultKind::FailRead; }
+bool TakesReport(FaultKind kind) {
+    return kind != FaultKind::RefuseCommit && kind != FaultKind::FailRead && kind != FaultKind::BadStore;
+}
 
 } // namespace
 
 bool Fault::appliesTo(bool write) const {
     switch (kind) {
     case FaultKind::RefuseCommit:
+    case FaultKind::BadStore:
         return write;
     case FaultKind::FailRead:
         return !write;
@@ -53,7 +57,7 @@ std::optional<Fault> ParseFault(std::string_view text, std::string& error) {
     }
     if (!known) {
         error = "unknown fault '" + std::string(name) +
-                "' (use unplug, corrupt, drop, stall, refuse-commit or fail-read)";
+                "' (use unplug, corrupt, drop, stall, refuse-commit, fail-read or bad-store)";
         return std::nullopt;
     }
     if (at == std::string_view::npos) {

@@ -7,7 +7,7 @@
 
 namespace kit::emu {
 
-enum class FaultKind { Unplug, Corrupt, Drop, Stall, RefuseCommit, FailRead };
+enum class FaultKind { Unplug, Corrupt, Drop, Stall, RefuseCommit, FailRead, BadStore };
 
 struct Fault {
     FaultKind kind = FaultKind::Drop;
@@ -18,7 +18,7 @@ struct Fault {
     std::string describe() const;
 };
 
-// "KIND@N"; refuse-commit and fail-read take no N (one is accepted and ignored). Nothing, with
+// "KIND@N"; refuse-commit, fail-read and bad-store take no N (one is accepted and ignored). Nothing, with
 // the reason in error, when the text is not a fault.
 std::optional<Fault> ParseFault(std::string_view text, std::string& error);
 

@@ -290,14 +290,26 @@ KeyboardServer::End KeyboardServer::commit(int fd, const proto::Command& command
         sendStatus(fd, proto::kCommit, proto::Status::CommitFailed);
         return End::HostLeft;
     }
+    if (done.fault && done.fault->kind == FaultKind::BadStore) {
+        log("fault: storing something other than what was received");
+        done.data[done.data.size() / 2] ^= 0x5A;
+    }
     std::string error;
     if (!flash_.commit(done.data, error)) {
         log("commit failed: " + error);
         sendStatus(fd, proto::kCommit, proto::Status::CommitFailed);
         return End::HostLeft;
     }
+    // The answer's checksum is of what the store gives back, read again from the state file, so
+    // that the host learns whether what it sent is what the keyboard now holds.
+    if (!flash_.load(error)) {
+        log("cannot read back the stored image: " + error);
+        sendStatus(fd, proto::kCommit, proto::Status::CommitFailed);
+        return End::HostLeft;
+    }
     log("write committed");
-    sendStatus(fd, proto::kCommit, proto::Status::Ok, crc, static_cast<std::uint32_t>(done.data.size()));
+    sendStatus(fd, proto::kCommit, proto::Status::Ok, Crc32(flash_.image()),
+               static_cast<std::uint32_t>(flash_.image().size()));
     return End::HostLeft;
 }
 

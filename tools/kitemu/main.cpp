@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     app.add_flag("--no-pacing", noPacing, "answer at once instead of one report per millisecond");
     app.add_option("--fault", faultArguments,
                    "inject a fault into the next transfers, in order: KIND@N with KIND unplug, corrupt, drop, "
-                   "stall, refuse-commit or fail-read and N the data report (from 0)");
+                   "stall, refuse-commit, fail-read or bad-store and N the data report (from 0)");
     CLI11_PARSE(app, argc, argv);
 
     const auto model = kit::ModelFromName(modelArgument);

@@ -1,7 +1,10 @@
 #include "ui/main/KeyTexts.h"
 
+#include "model/KeyCaption.h"
 #include "ui/main/MainIds.h"
 #include "ui/platform/UiResources.h"
+
+#include <QStringList>
 
 namespace kit {
 namespace {
@@ -15,13 +18,11 @@ QString Names(const KeyValueCatalogue& catalogue, const LayerSequence& sequence,
 } // namespace
 
 QString KeyCaption(const KeyRecord& key, int layer, const KeyValueCatalogue& catalogue) {
-    if (key.layerKey != 0) {
-        return UiResources::String(main_ids::kLayerKeyCaption + key.layerKey);
+    QStringList lines;
+    for (const std::string& line : KeyCaptionLines(key, layer, catalogue)) {
+        lines.append(QString::fromStdString(line));
     }
-    if (layer < 0 || layer >= kMaxLayers) {
-        return {};
-    }
-    return Names(catalogue, key.layers[static_cast<std::size_t>(layer)], "\r\n");
+    return lines.join(kLineBreak);
 }
 
 QString KeyContentText(const KeyRecord& key, int layerCount, const KeyValueCatalogue& catalogue) {

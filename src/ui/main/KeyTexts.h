@@ -9,7 +9,7 @@
 
 namespace kit {
 
-// "L1".."L6" for a layer key; else the names of the layer's sequence, one per line ("\r\n").
+// KeyCaptionLines joined with "\r\n".
 QString KeyCaption(const KeyRecord& key, int layer, const KeyValueCatalogue& catalogue);
 
 // A layer key: "L2 (Layer 2)". Otherwise one line per layer that has values:

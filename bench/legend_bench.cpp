@@ -1,0 +1,61 @@
+// Legend sheets of a full Tallow configuration (every key with a sequence of one to eight values
+// on every layer, some layer keys), all layers, into PDF, SVG and PNG files.
+#include "print/LegendWriter.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace kit {
+namespace {
+
+KeyConfig FullConfig(const ModelProfile& profile) {
+    KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    for (int key : profile.usedRecords()) {
+        if (key % 9 == 4) {
+            config.SetLayerKey(key, 2, profile.layerCount);
+            continue;
+        }
+        for (int layer = 0; layer < profile.layerCount; ++layer) {
+            std::vector<KeyValue> values;
+            for (int j = 0; j < 1 + (key + layer) % 8; ++j) {
+                values.push_back((key * 7 + j * 13) % (kLastOrdinaryValue + 1));
+            }
+            config.SetKeySequence(key, layer, values);
+        }
+    }
+    return config;
+}
+
+void AllLayers(benchmark::State& state, const char* extension, StringSet strings) {
+    const ModelProfile& profile = ProfileFor(Model::Tallow);
+    const KeyConfig config = FullConfig(profile);
+    QTemporaryDir folder;
+    std::vector<int> layers;
+    for (int layer = 0; layer < profile.layerCount; ++layer) {
+        layers.push_back(layer);
+    }
+    const print::LegendRequest request{
+        profile, config, strings, layers, 14.0, "full.dat", (folder.path() + "/sheet." + extension).toStdString()};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(print::WriteLegend(request));
+    }
+}
+
+BENCHMARK_CAPTURE(AllLayers, Pdf, "pdf", StringSet::English)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllLayers, PdfChinese, "pdf", StringSet::Chinese)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllLayers, Svg, "svg", StringSet::English)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllLayers, Png, "png", StringSet::English)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kit
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "print/LayerNames.h"
+
+#include "model/KeyConfig.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <array>
+
+namespace kit::print {
+namespace {
+
+constexpr int kFirstLayerNameString = 9; // strings 9..14: "Layer 1".."Layer 6"
+
+using Names = std::array<QString, kMaxLayers>;
+
+Names Load(StringSet set) {
+    Names names;
+    QFile file(set == StringSet::Chinese ? QStringLiteral(":/print/strings/zh.tsv")
+                                         : QStringLiteral(":/print/strings/en.tsv"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return names;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith('#')) {
+            continue;
+        }
+        const qsizetype tab = line.indexOf('\t');
+        bool isNumber = false;
+        const int id = line.left(tab).toInt(&isNumber);
+        if (tab < 0 || !isNumber || id < kFirstLayerNameString || id >= kFirstLayerNameString + kMaxLayers) {
+            continue;
+        }
+        names[static_cast<std::size_t>(id - kFirstLayerNameString)] = QString::fromUtf8(line.mid(tab + 1)).trimmed();
+    }
+    return names;
+}
+
+} // namespace
+
+QString LayerName(int layer, StringSet set) {
+    static const Names english = Load(StringSet::English);
+    static const Names chinese = Load(StringSet::Chinese);
+    if (layer < 1 || layer > kMaxLayers) {
+        return {};
+    }
+    return (set == StringSet::Chinese ? chinese : english)[static_cast<std::size_t>(layer - 1)];
+}
+
+} // namespace kit::print

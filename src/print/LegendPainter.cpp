@@ -1,0 +1,142 @@
+#include "print/LegendPainter.h"
+
+#include "model/KeyCaption.h"
+#include "print/LayerNames.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace kit::print {
+namespace {
+
+constexpr double kLargestCaptionPt = 8.0;
+constexpr double kSmallestCaptionPt = 4.0; // below this a caption is cut, not shrunk further
+constexpr double kCaptionStepPt = 0.5;
+constexpr double kPaddingMm = 0.6;
+constexpr double kMarkGapMm = 0.3;    // cut marks start this far outside the corner
+constexpr double kMarkLengthMm = 1.0; // two marks and their gaps fit in the gutter between cells
+const QString kEllipsis = QStringLiteral("…");
+
+QStringList CaptionLines(const KeyRecord& key, int layer, const KeyValueCatalogue& catalogue) {
+    QStringList lines;
+    for (const std::string& name : KeyCaptionLines(key, layer, catalogue)) {
+        lines.append(QString::fromStdString(name));
+    }
+    return lines;
+}
+
+bool Fits(const QStringList& lines, const QFontMetricsF& metrics, const QSizeF& room) {
+    if (metrics.lineSpacing() * static_cast<double>(lines.size()) > room.height()) {
+        return false;
+    }
+    return std::all_of(lines.begin(), lines.end(),
+                       [&](const QString& line) { return metrics.horizontalAdvance(line) <= room.width(); });
+}
+
+// At the smallest size: as many lines as fit, each cut to the width, the last ending in "…"
+// when lines were left out.
+QStringList Cut(QStringList lines, const QFontMetricsF& metrics, const QSizeF& room) {
+    const auto fitting = std::max<qsizetype>(1, static_cast<qsizetype>(room.height() / metrics.lineSpacing()));
+    if (lines.size() > fitting) {
+        lines = lines.mid(0, fitting);
+        lines.last() += kEllipsis;
+    }
+    for (QString& line : lines) {
+        line = metrics.elidedText(line, Qt::ElideRight, room.width());
+    }
+    return lines;
+}
+
+} // namespace
+
+LegendPainter::LegendPainter(QPainter& painter, double dotsPerMm) : painter_(painter), dotsPerMm_(dotsPerMm) {}
+
+QRectF LegendPainter::Device(const QRectF& mm) const {
+    return {mm.x() * dotsPerMm_, mm.y() * dotsPerMm_, mm.width() * dotsPerMm_, mm.height() * dotsPerMm_};
+}
+
+QFont LegendPainter::Font(double points, StringSet strings) const {
+    QFont font;
+    // The Chinese names need a font with CJK glyphs; the same family carries the Latin ones.
+    font.setFamilies(strings == StringSet::Chinese
+                         ? QStringList{QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei")}
+                         : QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(points);
+    return font;
+}
+
+void LegendPainter::Paint(const LegendSheet& sheet, int layer) const {
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::TextAntialiasing);
+    QFont title = Font(12, sheet.strings);
+    title.setBold(true);
+    painter_.setFont(title);
+    painter_.setPen(Qt::black);
+    painter_.drawText(Device(sheet.layout.titleMm), Qt::AlignLeft | Qt::AlignVCenter,
+                      sheet.modelName + QStringLiteral(" — ") + LayerName(layer + 1, sheet.strings));
+    for (const LegendCell& cell : sheet.layout.cells) {
+        PaintCell(sheet, cell, layer);
+    }
+    painter_.setFont(Font(7, sheet.strings));
+    painter_.setPen(Qt::darkGray);
+    painter_.drawText(Device(sheet.layout.noteMm), Qt::AlignLeft | Qt::AlignBottom, sheet.note);
+}
+
+void LegendPainter::PaintCell(const LegendSheet& sheet, const LegendCell& cell, int layer) const {
+    painter_.setPen(QPen(QColor(200, 200, 200), 0.1 * dotsPerMm_));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(Device(cell.rect));
+    PaintCutMarks(cell.rect);
+    const KeyRecord& key = sheet.config.keys[static_cast<std::size_t>(cell.record)];
+    const QStringList lines = CaptionLines(key, layer, sheet.catalogue);
+    if (!lines.isEmpty()) {
+        PaintCaption(lines, cell.rect.adjusted(kPaddingMm, kPaddingMm, -kPaddingMm, -kPaddingMm), sheet.strings);
+    }
+}
+
+void LegendPainter::PaintCutMarks(const QRectF& cell) const {
+    painter_.setPen(QPen(Qt::black, 0.15 * dotsPerMm_));
+    const double gap = kMarkGapMm * dotsPerMm_;
+    const double length = kMarkLengthMm * dotsPerMm_;
+    const QRectF r = Device(cell);
+    for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        const double outX = corner.x() == r.left() ? -1 : 1;
+        const double outY = corner.y() == r.top() ? -1 : 1;
+        // One mark continues each edge that meets at the corner, outwards.
+        painter_.drawLine(QPointF(corner.x(), corner.y() + outY * gap),
+                          QPointF(corner.x(), corner.y() + outY * (gap + length)));
+        painter_.drawLine(QPointF(corner.x() + outX * gap, corner.y()),
+                          QPointF(corner.x() + outX * (gap + length), corner.y()));
+    }
+}
+
+void LegendPainter::PaintCaption(const QStringList& lines, const QRectF& box, StringSet strings) const {
+    const QRectF room = Device(box);
+    QFont font = Font(kLargestCaptionPt, strings);
+    QStringList shown = lines;
+    for (double points = kLargestCaptionPt;; points -= kCaptionStepPt) {
+        font.setPointSizeF(points);
+        const QFontMetricsF metrics(font, painter_.device());
+        if (Fits(lines, metrics, room.size())) {
+            break;
+        }
+        if (points - kCaptionStepPt < kSmallestCaptionPt) {
+            shown = Cut(lines, metrics, room.size());
+            break;
+        }
+    }
+    painter_.setFont(font);
+    painter_.setPen(Qt::black);
+    const QFontMetricsF metrics(font, painter_.device());
+    // Each name on its own line, centred in the cell as the window centres its caption.
+    double y = room.center().y() - metrics.lineSpacing() * static_cast<double>(shown.size()) / 2 + metrics.ascent();
+    for (const QString& line : shown) {
+        const double x = room.center().x() - metrics.horizontalAdvance(line) / 2;
+        painter_.drawText(QPointF(x, y), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+} // namespace kit::print

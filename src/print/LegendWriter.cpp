@@ -1,0 +1,177 @@
+#include "print/LegendWriter.h"
+
+#include "file/FileNameText.h"
+#include "model/KeyValueCatalogue.h"
+#include "print/LegendLayout.h"
+#include "print/LegendPainter.h"
+
+#include <QImage>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+namespace kit::print {
+namespace {
+
+constexpr double kPdfDpi = 600;
+constexpr double kSvgDpi = 300;
+constexpr double kPngDpi = 300; // the paper inserts are cut from a print of this
+constexpr int kPngQuality = 90; // Qt's scale: 0 smallest file, 100 fastest
+constexpr double kMmPerInch = 25.4;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+QSize DeviceSize(const QSizeF& pageMm, double dpi) {
+    return {static_cast<int>(std::lround(pageMm.width() * dpi / kMmPerInch)),
+            static_cast<int>(std::lround(pageMm.height() * dpi / kMmPerInch))};
+}
+
+// Opens the file, lets write fill it and replaces the old file only when all went well.
+void SaveAtomically(const std::string& path, const std::function<bool(QIODevice&)>& write) {
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw LegendError("cannot write '" + MessageFileName(path) + "': " + file.errorString().toStdString());
+    }
+    if (!write(file) || !file.commit()) {
+        file.cancelWriting();
+        throw LegendError("cannot write '" + MessageFileName(path) + "': " + file.errorString().toStdString());
+    }
+}
+
+struct Drawing {
+    const LegendLayout& layout;
+    const LegendSheet& sheet;
+};
+
+void WritePdf(const std::string& path, const Drawing& drawing, const std::vector<int>& layers) {
+    SaveAtomically(path, [&](QIODevice& device) {
+        QPdfWriter writer(&device);
+        writer.setResolution(static_cast<int>(kPdfDpi));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(drawing.layout.orientation);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setCreator(QStringLiteral("kitctl"));
+        writer.setTitle(drawing.sheet.modelName + QStringLiteral(" legend"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            return false;
+        }
+        const LegendPainter legend(painter, kPdfDpi / kMmPerInch);
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            if (i > 0) {
+                writer.newPage();
+            }
+            legend.Paint(drawing.sheet, layers[i]);
+        }
+        return painter.end();
+    });
+}
+
+void WriteSvg(const std::string& path, const Drawing& drawing, int layer) {
+    SaveAtomically(path, [&](QIODevice& device) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&device);
+        generator.setResolution(static_cast<int>(kSvgDpi));
+        const QSize size = DeviceSize(drawing.layout.pageMm, kSvgDpi);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(drawing.sheet.modelName + QStringLiteral(" legend"));
+        QPainter painter;
+        if (!painter.begin(&generator)) {
+            return false;
+        }
+        LegendPainter(painter, kSvgDpi / kMmPerInch).Paint(drawing.sheet, layer);
+        return painter.end();
+    });
+}
+
+void WritePng(const std::string& path, const Drawing& drawing, int layer) {
+    QImage image(DeviceSize(drawing.layout.pageMm, kPngDpi), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMetre = static_cast<int>(std::lround(kPngDpi / kMmPerInch * 1000));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    {
+        QPainter painter(&image);
+        LegendPainter(painter, kPngDpi / kMmPerInch).Paint(drawing.sheet, layer);
+    }
+    // Black and grey on white: one byte a pixel is all it needs, and a third of the work to
+    // compress; a middle compression level keeps a 300 dpi page quick to write.
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    SaveAtomically(path, [&](QIODevice& device) { return gray.save(&device, "PNG", kPngQuality); });
+}
+
+} // namespace
+
+std::optional<LegendFormat> LegendFormatFor(const std::string& path) {
+    const std::string extension = Lower(std::filesystem::path(path).extension().string());
+    if (extension == ".pdf") {
+        return LegendFormat::Pdf;
+    }
+    if (extension == ".svg") {
+        return LegendFormat::Svg;
+    }
+    if (extension == ".png") {
+        return LegendFormat::Png;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LegendFiles(const LegendRequest& request) {
+    const auto format = LegendFormatFor(request.output);
+    if (format == LegendFormat::Pdf || request.layers.size() <= 1) {
+        return {request.output};
+    }
+    const std::filesystem::path output(request.output);
+    std::vector<std::string> files;
+    for (const int layer : request.layers) {
+        std::filesystem::path file = output;
+        file.replace_filename(output.stem().string() + "-layer" + std::to_string(layer + 1) +
+                              output.extension().string());
+        files.push_back(file.string());
+    }
+    return files;
+}
+
+std::vector<std::string> WriteLegend(const LegendRequest& request) {
+    const auto format = LegendFormatFor(request.output);
+    if (!format) {
+        throw LegendError("cannot tell the format of '" + MessageFileName(request.output) +
+                          "': name it .pdf, .svg or .png");
+    }
+    const LegendLayout layout = LayoutLegend(request.profile, request.cellMm);
+    const KeyValueCatalogue catalogue = KeyValueCatalogue::ForStringSet(request.strings);
+    const LegendSheet sheet{
+        layout,
+        request.config,
+        catalogue,
+        request.strings,
+        QString::fromUtf8(request.profile.modelName.data(), static_cast<qsizetype>(request.profile.modelName.size())),
+        request.note};
+    const Drawing drawing{layout, sheet};
+    const std::vector<std::string> files = LegendFiles(request);
+    if (*format == LegendFormat::Pdf) {
+        WritePdf(files.front(), drawing, request.layers);
+        return files;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (*format == LegendFormat::Svg) {
+            WriteSvg(files[i], drawing, request.layers[i]);
+        } else {
+            WritePng(files[i], drawing, request.layers[i]);
+        }
+    }
+    return files;
+}
+
+} // namespace kit::print

@@ -1,0 +1,119 @@
+// diff: small configuration pairs that differ in one place each, and the exit codes.
+#include "KitctlFixtures.h"
+#include "KitctlRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+namespace kit::test {
+namespace {
+
+struct DiffCase {
+    const char* name;
+    std::function<void(KeyConfig&)> change; // applied to B, a copy of the sample
+    const char* expectedText;               // diff's whole output; "" when equal
+};
+
+const std::array<KeyValue, 1> kB{59}; // "b"
+
+const DiffCase kDiffCases[] = {
+    {"Equal", [](KeyConfig&) {}, "no differences\n"},
+    {"OneKey", [](KeyConfig& c) { c.SetKeySequence(0, 0, kB); },
+     "key 1, Layer 1: LShift + A + ! + \" -> b\n1 difference\n"},
+    {"NewKeyOnAnotherLayer", [](KeyConfig& c) { c.SetKeySequence(79, 3, kB); },
+     "lock position 2, Layer 4: (none) -> b\n1 difference\n"},
+    {"OneLayerKey", [](KeyConfig& c) { c.SetLayerKey(1, 2, 4); },
+     "key 2, layer key: L3 (Layer 3) -> L2 (Layer 2)\n1 difference\n"},
+    {"LayerKeyBecomesOrdinary", [](KeyConfig& c) { c.SetKeySequence(1, 1, kB); },
+     "key 2, layer key: L3 (Layer 3) -> ordinary key\nkey 2, Layer 2: (none) -> b\n2 differences\n"},
+    {"OneCardFlag", [](KeyConfig& c) { c.cards[0].enterKey = 0; }, "card track 1, Enter: on -> off\n1 difference\n"},
+    {"OneCardSide", [](KeyConfig& c) { c.SetCardSequence(2, 1, kB); },
+     "card track 3, suffix: (none) -> b\n1 difference\n"},
+    {"OneProperty", [](KeyConfig& c) { c.voice.mode = 0; },
+     "sound mode: programmed keys only -> all keys\n1 difference\n"},
+};
+
+class KitctlDiffTest : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(KitctlDiffTest, ListsExactlyWhatDiffers) {
+    const ModelProfile& profile = ProfileFor(Model::Quill);
+    TempFolder folder;
+    const KeyConfig a = SampleConfig(profile);
+    KeyConfig b = a;
+    GetParam().change(b);
+    WriteBytes(folder / "a.dat", SavedFileBytes(a, profile, "a.dat"));
+    WriteBytes(folder / "b.dat", SavedFileBytes(b, profile, "b.dat"));
+
+    const KitctlResult result = RunKitctl({"--model", "quill", "diff", folder / "a.dat", folder / "b.dat"});
+
+    EXPECT_EQ(result.out, GetParam().expectedText);
+    EXPECT_EQ(result.exitCode, std::string(GetParam().name) == "Equal" ? 0 : 1) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, KitctlDiffTest, ::testing::ValuesIn(kDiffCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(KitctlDiffJsonTest, NamesThePlaceAndBothSidesWithStoredValues) {
+    const ModelProfile& profile = ProfileFor(Model::Tallow);
+    TempFolder folder;
+    const KeyConfig a = SampleConfig(profile);
+    KeyConfig b = a;
+    b.SetKeySequence(0, 0, kB);
+    b.voice.repeat = 0;
+    WriteBytes(folder / "a.dat", SavedFileBytes(a, profile, "a.dat"));
+    WriteBytes(folder / "b.dat", SavedFileBytes(b, profile, "b.dat"));
+
+    const KitctlResult result = RunKitctl({"--model", "tallow", "diff", "--json", folder / "a.dat", folder / "b.dat"});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string aPath = folder / "a.dat";
+    const std::string bPath = folder / "b.dat";
+    EXPECT_EQ(result.out, R"({
+  "schema": 1,
+  "model": "tallow",
+  "a": ")" + aPath + R"(",
+  "b": ")" + bPath + R"(",
+  "equal": false,
+  "differences": [
+    {
+      "section": "key",
+      "place": "key 1, Layer 1",
+      "field": "layer",
+      "record": 0,
+      "layer": 1,
+      "a": "LShift + A + ! + \"",
+      "b": "b",
+      "aValues": [
+        55,
+        43,
+        15,
+        53
+      ],
+      "bValues": [
+        60
+      ]
+    },
+    {
+      "section": "property",
+      "place": "repeat",
+      "field": "repeat",
+      "a": "on",
+      "b": "off"
+    }
+  ]
+}
+)");
+}
+
+TEST(KitctlDiffErrorTest, AnUnreadableSideIsAUsageError) {
+    TempFolder folder;
+    const KitctlResult result =
+        RunKitctl({"--model", "tallow", "diff", folder / "missing.dat", folder / "missing2.dat"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.empty());
+}
+
+} // namespace
+} // namespace kit::test

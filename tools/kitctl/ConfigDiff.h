@@ -1,0 +1,42 @@
+#pragma once
+// What `kitctl diff` reports: every place in which two configurations of one model differ, key
+// by key and layer by layer, card track by card track, then the key properties, each named as
+// the program names it.
+#include "model/KeyConfig.h"
+#include "model/KeyValueCatalogue.h"
+#include "model/ModelProfile.h"
+
+#include <string>
+#include <vector>
+
+namespace kit::ctl {
+
+enum class DiffSection { Key, Card, Property };
+
+struct ConfigDifference {
+    DiffSection section = DiffSection::Key;
+    std::string place; // "key 12, Layer 2", "lock position 1, layer key", "card track 2, prefix", "sound"
+    std::string field; // "layer", "layerKey", "enabled", "enter", "prefix", "suffix", "repeat", "sound", "soundMode"
+    int record = -1;   // key record, for the key section
+    int layer = 0;     // 1-based, for a layer's sequence
+    int track = 0;     // 1-based, for the card section
+    std::string a;     // what A holds, as shown: "LShift + a", "(none)", "on"
+    std::string b;
+    std::vector<int> aValues; // stored values (catalogue index + 1), for sequences only
+    std::vector<int> bValues;
+};
+
+// The differences in order: used records in record order (the layer key, then layers 1..n),
+// card tracks 1..3 (enabled, Enter, prefix, suffix), then repeat, sound and the sound mode.
+// A layer key sends its switch on every layer, so its layers count as empty.
+std::vector<ConfigDifference> DiffConfigs(const KeyConfig& a, const KeyConfig& b, const ModelProfile& profile,
+                                          const KeyValueCatalogue& catalogue);
+
+// One line per difference ("key 12, Layer 2: LShift + a -> (none)") and a closing count.
+std::string FormatDiffText(const std::vector<ConfigDifference>& differences);
+
+// {"schema": 1, "model", "a", "b", "equal", "differences": [...]}; the schema is in docs/kitctl.md.
+std::string FormatDiffJson(const std::vector<ConfigDifference>& differences, const std::string& modelName,
+                           const std::string& aName, const std::string& bName);
+
+} // namespace kit::ctl

@@ -1,0 +1,50 @@
+#pragma once
+// Writes one image into several keyboards at once: each keyboard has its own interface (and so
+// its own worker and wire), all started together and waited for in one event loop. Each ends
+// verified or with the reason it failed.
+#include "KeyboardAccess.h"
+
+#include "device/DeviceImage.h"
+
+#include <QEventLoop>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit::ctl {
+
+struct KeyboardOutcome {
+    std::string selector;
+    bool verified = false;
+    std::string reason; // why it failed
+};
+
+class FleetWrite {
+public:
+    // readBack: after the write, read the whole image back and compare it (beyond the write's
+    // own check of the stored image's checksum).
+    FleetWrite(const ModelProfile& profile, const DeviceImage& writeImage, bool readBack);
+    ~FleetWrite();
+    FleetWrite(const FleetWrite&) = delete;
+    FleetWrite& operator=(const FleetWrite&) = delete;
+
+    // Runs every keyboard to its end; outcomes in the order of the keyboards given.
+    std::vector<KeyboardOutcome> Run(std::vector<Keyboard> keyboards);
+
+private:
+    class Job;
+    void JobProgressed();
+    void JobFinished();
+
+    const ModelProfile& profile_;
+    DeviceImage writeImage_;
+    DeviceImage expectedReadImage_;
+    bool readBack_;
+    std::vector<std::unique_ptr<Job>> jobs_;
+    std::size_t finished_ = 0;
+    std::unique_ptr<class ProgressBar> bar_;
+    QEventLoop loop_;
+};
+
+} // namespace kit::ctl

@@ -1,0 +1,108 @@
+#include "KeyboardAccess.h"
+
+#include "FileInput.h"
+#include "ProgressBar.h"
+#include "ToolError.h"
+
+#include "device/DeviceMessages.h"
+#include "device/DeviceTransport.h"
+#include "device/WindowMessage.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+
+namespace kit::ctl {
+namespace {
+
+// Receives the library's messages and ends the event loop on the result.
+class TransferReceiver : public QObject {
+public:
+    explicit TransferReceiver(ProgressBar& bar) : bar_(bar) {}
+
+    int waitForResult() {
+        loop_.exec();
+        return result_;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != WindowMessageEvent::eventType()) {
+            return QObject::event(event);
+        }
+        const auto* message = static_cast<WindowMessageEvent*>(event);
+        if (message->message() == UM_TRANSFER_PROGRESS) {
+            bar_.Show(static_cast<int>(message->wParam()));
+        } else if (message->message() == UM_TRANSFER_RESULT) {
+            result_ = static_cast<int>(message->wParam());
+            bar_.Finish();
+            loop_.quit();
+        }
+        return true;
+    }
+
+private:
+    ProgressBar& bar_;
+    int result_ = 0;
+    QEventLoop loop_;
+};
+
+} // namespace
+
+EventLoopScope::EventLoopScope() {
+    if (QCoreApplication::instance() == nullptr) {
+        app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    }
+}
+
+Keyboard Connect(const ToolContext& context, const std::string& selector) {
+    Keyboard keyboard{std::make_unique<CTallowInterface>(context.profile.model), selector};
+    const auto attached = keyboard.link->Devices();
+    if (attached.empty()) {
+        throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
+    }
+    if (selector.empty()) {
+        keyboard.selector = attached.front().selector;
+        return keyboard;
+    }
+    const bool found = std::any_of(attached.begin(), attached.end(),
+                                   [&](const DeviceInfo& info) { return info.selector == selector; });
+    if (!found) {
+        throw ToolError("no keyboard '" + selector + "' attached (see 'kitctl --model " + context.modelName +
+                            " devices')",
+                        kExitNoDevice);
+    }
+    keyboard.link->SelectDevice(selector);
+    return keyboard;
+}
+
+DeviceImage ReadKeyboard(Keyboard& keyboard, const ModelProfile& profile, const std::string& what) {
+    DeviceImage image(DeviceImageBytes(profile), 0);
+    ProgressBar bar = ProgressBar::Standard("reading " + keyboard.selector);
+    TransferReceiver receiver(bar);
+    keyboard.link->Read(&receiver, image.data(), profile.packetCount);
+    if (receiver.waitForResult() != kReadSucceeded) {
+        throw ToolError(what + " failed: " + keyboard.link->LastError(), kExitFailed);
+    }
+    return image;
+}
+
+void WriteKeyboard(Keyboard& keyboard, DeviceImage& image, const ModelProfile& profile) {
+    ProgressBar bar = ProgressBar::Standard("writing " + keyboard.selector);
+    TransferReceiver receiver(bar);
+    keyboard.link->Write(&receiver, image.data(), profile.packetCount);
+    if (receiver.waitForResult() != kWriteSucceeded) {
+        throw ToolError("write failed: " + keyboard.link->LastError(), kExitFailed);
+    }
+}
+
+KeyConfig ReadKeyboardConfig(const ToolContext& context, const std::string& selector) {
+    EventLoopScope scope;
+    Keyboard keyboard = Connect(context, selector);
+    const DeviceImage image = ReadKeyboard(keyboard, context.profile, "read");
+    const auto loaded = StartUpConfig(context.profile);
+    UnpackDeviceImage(image, context.profile, loaded->config);
+    return loaded->config;
+}
+
+} // namespace kit::ctl
