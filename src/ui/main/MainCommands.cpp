@@ -4,16 +4,16 @@
 #include "ui/main/KeyContextMenu.h"
 #include "ui/main/KeyboardTransfer.h"
 #include "ui/main/LanguageCommands.h"
+#include "ui/setting/SettingCommands.h"
 
 namespace kit {
 
-// The card setting, key property, manual and about commands have no handler yet: their menu
-// items and toolbar buttons do nothing until one is installed here.
 void InstallMainCommands(CTallowKitDlg& dialog) {
     InstallKeyContextMenu(dialog);
     InstallLanguageCommands(dialog);
     InstallFileCommands(dialog);
     InstallKeyboardTransfer(dialog);
+    InstallSettingCommands(dialog);
 }
 
 } // namespace kit

@@ -46,6 +46,8 @@ std::optional<DialogTemplate> DialogTemplate::Parse(const QByteArray& text) {
             result.flags = fields.mid(3);
             result.flags.removeAll(QString());
             sized = true;
+        } else if (fields[0] == u"caption" && fields.size() >= 2) {
+            result.caption = fields[1];
         } else if (fields[0] == u"control") {
             if (auto control = ParseControl(fields)) {
                 result.controls.push_back(*control);

@@ -12,7 +12,7 @@ namespace kit {
 
 struct DialogControl {
     int id = 0;
-    QString kind; // group, text, picture, icon, band, combo, memo, edit
+    QString kind; // group, text, picture, icon, band, combo, memo, edit; button, default, check, radio
     QRect units;
     QString text;
 };
@@ -20,6 +20,7 @@ struct DialogControl {
 struct DialogTemplate {
     QSize units;
     QStringList flags;
+    QString caption; // from a "caption<TAB>text" line; may hold %1 for the owner to fill in
     std::vector<DialogControl> controls;
 
     const DialogControl* find(int id) const;
