@@ -39,7 +39,10 @@ void ConfirmOnBoard(CTallowKitApp& app, std::vector<KeyValue> values, int track,
 
 class CardBoardTest : public ::testing::Test {
 protected:
+    // The board adds to what a side holds: the two sides the tests edit start empty.
     void SetUp() override {
+        window.config().SetCardSequence(2, 1, std::vector<KeyValue>{});
+        window.config().SetCardSequence(1, 0, std::vector<KeyValue>{});
         card = std::make_unique<CCardSetDlg>(*window.app, window.dialog.get());
         card->show();
         DeliverPosted();

@@ -1,5 +1,6 @@
-// Renders the main window of each model in both languages, each message box style and the
-// setting dialogs to PNG files (offscreen platform): RenderScreenshots <output folder>.
+// Renders the main window of each model in both languages, each message box style, the key
+// set board in its two modes and the setting dialogs to PNG files (offscreen platform):
+// RenderScreenshots <output folder>.
 #include "model/KeyValue.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
@@ -9,6 +10,7 @@
 #include "ui/platform/UiResources.h"
 #include "ui/setting/CAboutDlg.h"
 #include "ui/setting/CCardSetDlg.h"
+#include "ui/setting/CKeyboardDlg.h"
 #include "ui/setting/CVoiceSetDlg.h"
 
 #include <QApplication>
@@ -129,6 +131,30 @@ void RenderSettingDialogs(const QString& folder) {
     }
 }
 
+// The key set board in key mode (a sequence with Shift and Caps on layer 2) and in card mode
+// (a track's prefix), in both languages.
+void RenderKeyboardBoards(const QString& folder) {
+    for (const char* language : {"en", "zh"}) {
+        for (const bool cardMode : {false, true}) {
+            kit::CTallowKitApp app(kit::ProfileFor(kit::Model::Tallow));
+            app.InitInstance();
+            kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
+            app.selection.currentKey = 3;
+            app.selection.currentLayer = 1;
+            const std::vector<KeyValue> sequence{
+                kit::kLShiftValue, 47, kit::kLShiftValue, 30, 50, 50, 36, 62, kit::kCapsValue, 29, 36, 31, 50, 44, 53,
+                kit::kDelayValue};
+            app.config().SetKeySequence(3, 1, sequence);
+            app.selection.cardTrack = 0;
+            app.selection.cardSide = 0;
+            kit::CKeyboardDlg board(app);
+            board.SetCardMode(cardMode);
+            Save(board, QStringLiteral("%1/keyboard-%2-%3.png")
+                            .arg(folder, QLatin1String(cardMode ? "card" : "key"), QLatin1String(language)));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +164,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     RenderMainWindows(folder);
     RenderMessageBoxes(folder);
+    RenderKeyboardBoards(folder);
     RenderSettingDialogs(folder);
     return 0;
 }

@@ -9,15 +9,15 @@ namespace {
 
 QAbstractButton* NewButton(const DialogControl& control, QWidget* surface) {
     const QString& kind = control.kind;
-    if (kind == u"button" || kind == u"default") {
+    if (kind == u"default") {
         auto* button = new QPushButton(control.text, surface);
-        button->setDefault(kind == u"default");
+        button->setDefault(true);
         return button;
     }
     if (kind == u"check") {
         return new QCheckBox(control.text, surface);
     }
-    if (kind == u"radio") {
+    if (kind == u"autoradio") {
         return new QRadioButton(control.text, surface);
     }
     return nullptr;

@@ -60,6 +60,8 @@ std::optional<DialogTemplate> DialogTemplate::Parse(const QByteArray& text) {
     return result;
 }
 
-std::optional<DialogTemplate> DialogTemplate::Load(int id) { return Parse(UiResources::Template("dialogs", id)); }
+std::optional<DialogTemplate> DialogTemplate::Load(int id) {
+    return Parse(UiResources::Template("dialogs", id));
+}
 
 } // namespace kit

@@ -12,7 +12,8 @@ namespace kit {
 
 struct DialogControl {
     int id = 0;
-    QString kind; // group, text, picture, icon, band, combo, memo, edit; button, default, check, radio
+    QString kind; // group, text, picture, icon, band, combo, memo, edit, list, button, radio;
+                  // check, autoradio, default (ButtonControls.h)
     QRect units;
     QString text;
 };
@@ -20,7 +21,7 @@ struct DialogControl {
 struct DialogTemplate {
     QSize units;
     QStringList flags;
-    QString caption; // from a "caption<TAB>text" line; may hold %1 for the owner to fill in
+    QString caption; // the window title, when the template gives one
     std::vector<DialogControl> controls;
 
     const DialogControl* find(int id) const;

@@ -3,15 +3,31 @@
 #include "ui/controls/CEditCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/platform/ButtonControls.h"
+#include "ui/platform/ReportListView.h"
 #include "ui/platform/UiMessages.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace kit {
+namespace {
+
+// A radio button that a click does not tick: only the program sets it (the platform's
+// "not automatic" radio button).
+class ManualRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
+} // namespace
 
 DialogWindow::DialogWindow(QWidget* parent) : QDialog(parent), units_(font()) {}
 
@@ -25,7 +41,9 @@ void DialogWindow::PostClose() {
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
-void DialogWindow::reject() { done(IDCANCEL); }
+void DialogWindow::reject() {
+    done(IDCANCEL);
+}
 
 bool DialogWindow::event(QEvent* event) {
     if (event->type() == WindowMessageEvent::eventType()) {
@@ -86,6 +104,19 @@ QWidget* DialogWindow::CreateControl(const DialogControl& control, QWidget* surf
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return memo;
+    }
+    if (kind == u"list") {
+        return new ReportListView(surface);
+    }
+    if (kind == u"button") {
+        auto* button = new QPushButton(control.text, surface);
+        button->setAutoDefault(false); // Enter presses no button unless the dialog says so
+        return button;
+    }
+    if (kind == u"radio") {
+        auto* radio = new ManualRadioButton(control.text, surface);
+        radio->setAutoExclusive(false);
+        return radio;
     }
     if (kind == u"edit") {
         auto* edit = new CEditCtrl(control.id, surface);

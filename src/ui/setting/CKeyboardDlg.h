@@ -1,16 +1,32 @@
 #pragma once
 // The key set board: the sequence of one key layer (key mode) or one side of a card track
 // (card mode) built on an on-screen keyboard. It reads its target from the application's
-// EditSelection when it opens and writes the KeyConfig only on Confirm.
+// EditSelection when it is first shown and writes the KeyConfig only on Confirm.
+#include "model/KeyConfig.h"
 #include "ui/platform/DialogWindow.h"
+#include "ui/setting/SequenceListDisplay.h"
+
+#include <array>
+#include <vector>
 
 namespace kit {
 
 class CTallowKitApp;
+class ReportListView;
 
 class CKeyboardDlg : public DialogWindow {
     Q_OBJECT
 public:
+    static constexpr int kConfirmId = 1004;
+    static constexpr int kCancelId = 1005;
+    static constexpr int kAddUserKeyId = 1006;
+    static constexpr int kSequenceListId = 1200;
+    static constexpr int kSpecialListId = 1201;
+    static constexpr int kUserListId = 1202;
+    static constexpr int kRowMenu = 171;
+    static constexpr int kClearSelectedCommand = 32834;
+    static constexpr int kClearAllCommand = 32835;
+
     explicit CKeyboardDlg(CTallowKitApp& app, QWidget* parent = nullptr);
 
     // Key mode edits selection.currentKey on selection.currentLayer; card mode edits side
@@ -18,9 +34,47 @@ public:
     void SetCardMode(bool cardMode) { cardMode_ = cardMode; }
     bool CardMode() const { return cardMode_; }
 
+    // The working sequence as it stands (what Confirm would write).
+    std::vector<KeyValue> EditValues() const;
+    // The row the row menu acts on (the last right-clicked row), -1 when none.
+    int SelectedRow() const { return selectedRow_; }
+    // Most values the working sequence may grow to by adding: 10 in card mode, 52 in key mode.
+    int Limit() const;
+
+    // Reads the target and fills the lists; done once, when the board is first shown.
+    void OnInitDialog();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void BuildControls();
+    void BuildKeyboard();
+    void ConnectHandlers();
+    void LoadWorkingSequence();
+    QString LayerText() const;
+    void ShowSequenceRow(int row, bool insert, KeyValue value);
+
+    void OnAddValue(KeyValue value);
+    void OnSpecialDoubleClick(int row);
+    void OnRowMenu(int row, const QPoint& globalPosition);
+    void OnClearSelected();
+    void OnClearAll();
+    void OnConfirm();
+    void ShowLimitMessage(int textString);
+    void Append(KeyValue value);
+
     CTallowKitApp& app_;
     bool cardMode_ = false;
+    bool initialised_ = false;
+    SequenceListDisplay display_;
+    std::vector<KeyValue> specialValues_;
+    int editCount_ = 0;
+    std::array<KeyValue, kSequenceCapacity> editValues_{};
+    int selectedRow_ = -1;
+    ReportListView* sequenceList_ = nullptr;
+    ReportListView* specialList_ = nullptr;
+    ReportListView* userList_ = nullptr;
 };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 // What the setting dialogs share when they are built: the template's controls, the fixed
-// client size, the caption and a frame with only a close box.
+// client size, the caption, a frame with only a close box, and push buttons that run the
+// dialog's command of their ID.
 #include "ui/platform/DialogTemplate.h"
 
 namespace kit {
