@@ -1,6 +1,7 @@
 // Time from a click on a key to the key set board on screen: the board constructed over the
 // main window, shown and painted on the offscreen platform, then discarded, as each click does.
-// Prints the first opening (pictures and templates not yet read) and the median of the rest.
+// Prints the first opening (pictures and templates not yet read) and the median of the rest, as
+// wall time and as the process's CPU time (which other processes' load does not inflate).
 // Usage: board_bench [runs]   (default 200)
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/RunProgram.h"
@@ -8,6 +9,8 @@
 #include "ui/setting/CKeyboardDlg.h"
 
 #include <QApplication>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,18 +22,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double OpenBoardMs(kit::CTallowKitApp& app, kit::CTallowKitDlg& window) {
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Opening {
+    double wallMs;
+    double cpuMs;
+};
+
+Opening OpenBoard(kit::CTallowKitApp& app, kit::CTallowKitDlg& window) {
     const auto start = Clock::now();
-    {
-        kit::CKeyboardDlg board(app, &window);
-        board.SetCardMode(false);
-        board.show();
-        board.repaint(); // painted now, not when the event loop gets to it
-        QApplication::processEvents();
-        const auto shown = Clock::now();
-        board.hide();
-        return std::chrono::duration<double, std::milli>(shown - start).count();
-    }
+    const double cpuStart = CpuMs();
+    kit::CKeyboardDlg board(app, &window);
+    board.SetCardMode(false);
+    board.show();
+    board.repaint(); // painted now, not when the event loop gets to it
+    QApplication::processEvents();
+    const Opening opening{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpuStart};
+    board.hide();
+    return opening;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -49,16 +67,17 @@ int main(int argc, char** argv) {
     const std::vector<kit::KeyValue> sequence{kit::kLShiftValue, 47, 30, 50, 50, 36};
     app.config().SetKeySequence(0, 0, sequence);
 
-    const double first = OpenBoardMs(app, window);
-    std::vector<double> times;
+    const Opening first = OpenBoard(app, window);
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
-        times.push_back(OpenBoardMs(app, window));
+        const Opening opening = OpenBoard(app, window);
+        wall.push_back(opening.wallMs);
+        cpu.push_back(opening.cpuMs);
         QApplication::processEvents(); // the deferred deletions of the closed board
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    const double p90 = times[times.size() * 9 / 10];
-    std::printf("board construct+show+paint: first %.2f ms, median %.2f ms, 90th percentile %.2f ms (%d runs)\n", first,
-                median, p90, runs);
+    std::printf(
+        "board construct+show+paint (%d runs): first %.2f ms wall, %.2f ms CPU; median %.2f ms wall, %.2f ms CPU\n",
+        runs, first.wallMs, first.cpuMs, Median(wall), Median(cpu));
     return 0;
 }

@@ -17,7 +17,8 @@ using LocalClock = std::function<LocalTime()>;
 LocalTime SystemLocalTime();
 
 // The whole file as text, every line ending in CR LF, without the final 0x00 byte.
-// fileName is the name without folder, as the "* @file" line shows it.
+// fileName is the name without folder, as the "* @file" line shows it; what would break that
+// line or read as a record is shown as '?' (HeaderFileName).
 std::string FormatConfigText(const KeyConfig& config, const ModelProfile& profile, std::string_view fileName,
                              const LocalClock& clock = SystemLocalTime);
 
@@ -36,10 +37,16 @@ struct ParseIssue {
 };
 
 using KeyLoadedCallback = std::function<void(int keyIndex)>;
+using ParseIssueSink = std::function<void(const ParseIssue&)>;
 
 // Reads the text into a working copy and applies it to config at the end; calls onKeyLoaded
-// for every used key record in increasing keyIndex, right after storing it. When issues is
-// given, every record that was skipped, cut or not fully used is described there.
+// for every used key record in increasing keyIndex, right after storing it. When onIssue is
+// given, it is called at once, in text order, for every record that was skipped, cut or not
+// fully used; nothing is kept, so a text full of such records costs no memory for them.
+void ParseConfigText(std::string_view text, const ModelProfile& profile, KeyConfig& config,
+                     const KeyLoadedCallback& onKeyLoaded, const ParseIssueSink& onIssue);
+
+// The same; when issues is given, every issue is appended to it.
 void ParseConfigText(std::string_view text, const ModelProfile& profile, KeyConfig& config,
                      const KeyLoadedCallback& onKeyLoaded = {}, std::vector<ParseIssue>* issues = nullptr);
 

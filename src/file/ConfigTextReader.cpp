@@ -17,8 +17,11 @@
 // - A card record with 4 to 6 numbers reads its missing numbers as 0 (empty slots).
 // - A card side with an empty slot before a value closes up: the values keep their order and
 //   fill slots 0, 1, ... so that every slot below the count holds a value of the record.
-// - enabled, Enter, repeat, sound and mode must be 0 or 1; a negative number fails the check
-//   like a number above 1, so a stored flag is always 0 or 1.
+// - enabled, Enter, repeat, sound and mode must be at most 1, compared as signed numbers: a
+//   negative one is stored as read and written back as read, so that its record (a track's
+//   prefix and suffix with it) is not lost. Nothing unsafe follows: a card track's mode byte
+//   for the keyboard is derived from them (0, 1 or 2), and the voice settings' editor takes
+//   any stored value.
 
 namespace kit {
 
@@ -29,7 +32,7 @@ constexpr int kFirstLayerKeyStored = kFirstLayerKeyValue + 1; // 108: "L1" in th
 constexpr int kLastLayerKeyStored = kFirstLayerKeyValue + kMaxLayers;
 
 bool isFlag(std::int32_t value) {
-    return value == 0 || value == 1;
+    return value <= 1;
 }
 
 // Turns byte offsets into 1-based line and column; offsets mostly come in increasing order.
@@ -63,8 +66,8 @@ enum class Phase { Keys, Cards, Voice, After };
 
 class ConfigTextReader {
 public:
-    ConfigTextReader(std::string_view text, const ModelProfile& profile, std::vector<ParseIssue>* issues)
-        : text_(text), profile_(profile), issues_(issues), locator_(text), working_(NewWorkingCopy()) {}
+    ConfigTextReader(std::string_view text, const ModelProfile& profile, const ParseIssueSink& onIssue)
+        : text_(text), profile_(profile), onIssue_(onIssue), locator_(text), working_(NewWorkingCopy()) {}
 
     void Read();
     void Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLoaded) const;
@@ -77,7 +80,7 @@ private:
     void ReadCardSide(const RecordNumbers& t, int first, int width, const char* sideName,
                       std::array<KeyValue, kSequenceCapacity>& values, std::int32_t& count);
     void VoiceRecordFound(const RecordNumbers& t);
-    bool Reporting() const { return issues_ != nullptr && !quiet_; }
+    bool Reporting() const { return onIssue_ && !quiet_; }
     void Report(std::string_view reason);
     // Builds the reason only when someone reads it: most texts are read without issues.
     template <typename MakeReason> void ReportWith(MakeReason&& makeReason) {
@@ -89,7 +92,7 @@ private:
 
     std::string_view text_;
     const ModelProfile& profile_;
-    std::vector<ParseIssue>* issues_;
+    const ParseIssueSink& onIssue_;
     LineLocator locator_;
     std::unique_ptr<KeyConfig> working_;
     Phase phase_ = Phase::Keys;
@@ -104,7 +107,7 @@ void ConfigTextReader::Report(std::string_view reason) {
     ParseIssue issue;
     locator_.Locate(recordOffset_, issue);
     issue.reason = std::string(reason);
-    issues_->push_back(std::move(issue));
+    onIssue_(issue);
 }
 
 void ConfigTextReader::Read() {
@@ -224,7 +227,7 @@ void ConfigTextReader::CardRecordFound(const RecordNumbers& t) {
         return;
     }
     if (!isFlag(t[1]) || !isFlag(t[2])) {
-        Report("card enable and Enter must be 0 or 1: skipped");
+        Report("card enable and Enter must be at most 1: skipped");
         return;
     }
     constexpr int kFullLayout = 3 + 2 * kCardSideValues;
@@ -276,7 +279,7 @@ void ConfigTextReader::VoiceRecordFound(const RecordNumbers& t) {
     } else if (t.count != 4) {
         ReportWith([&] { return "voice record needs 4 numbers, has " + Num(t.count) + ": skipped"; });
     } else if (!isFlag(t[1]) || !isFlag(t[2]) || !isFlag(t[3])) {
-        Report("voice settings must be 0 or 1: skipped");
+        Report("voice settings must be at most 1: skipped");
     } else {
         working_->voice = VoiceSet{t[1], t[2], t[3]};
     }
@@ -289,10 +292,19 @@ void ConfigTextReader::Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLo
 } // namespace
 
 void ParseConfigText(std::string_view text, const ModelProfile& profile, KeyConfig& config,
-                     const KeyLoadedCallback& onKeyLoaded, std::vector<ParseIssue>* issues) {
-    ConfigTextReader reader(text, profile, issues);
+                     const KeyLoadedCallback& onKeyLoaded, const ParseIssueSink& onIssue) {
+    ConfigTextReader reader(text, profile, onIssue);
     reader.Read();
     reader.Apply(config, onKeyLoaded);
+}
+
+void ParseConfigText(std::string_view text, const ModelProfile& profile, KeyConfig& config,
+                     const KeyLoadedCallback& onKeyLoaded, std::vector<ParseIssue>* issues) {
+    ParseIssueSink collect;
+    if (issues != nullptr) {
+        collect = [issues](const ParseIssue& issue) { issues->push_back(issue); };
+    }
+    ParseConfigText(text, profile, config, onKeyLoaded, collect);
 }
 
 } // namespace kit

@@ -1,4 +1,5 @@
 #include "file/ConfigText.h"
+#include "file/FileNameText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,7 +31,7 @@ void appendPadded(std::string& out, int value, std::size_t width, char fill) {
 void appendHeader(std::string& out, std::string_view fileName, const LocalTime& t) {
     out += kBanner;
     out += "* @file\t\t\t\t";
-    out += fileName;
+    out += HeaderFileName(fileName);
     out += "\r\n* @author\t\t \r\n* @version\t\tV1.0.0\r\n* @date\t\t\t\t";
     appendPadded(out, t.year, 4, ' ');
     out += '-';

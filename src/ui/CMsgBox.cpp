@@ -134,9 +134,12 @@ void CMsgBox::Initialise() {
         }
         WhiteBackground(label);
     }
-    if (ControlSet() == MSGBOX_PROGRESS) {
-        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
-    }
+    // The frame offers only what works: a box has no size to change, so neither minimise nor
+    // maximise; and a transfer's box cannot be closed by the user, so it has no close button
+    // (nor a system menu that would offer Close).
+    const Qt::WindowFlags frame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    setWindowFlags(ControlSet() == MSGBOX_PROGRESS ? frame
+                                                   : frame | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(title_);
     textLabel_->setText(text_);
     const int minimumWidth = CreateControlSet();
@@ -156,7 +159,9 @@ void CMsgBox::Initialise() {
 QPushButton* CMsgBox::CreateButton(int stringId, int result) {
     auto* button = new QPushButton(UiResources::String(stringId), this);
     button->setFixedSize(kButtonSize);
-    button->setAutoDefault(true);
+    // A question must not be answered by a stray Enter: Yes/No buttons are never the default,
+    // and Enter presses one only once the user has moved the focus onto it (keyPressEvent).
+    button->setAutoDefault(ControlSet() != MSGBOX_YESNO);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
     return button;
 }
@@ -187,7 +192,12 @@ int CMsgBox::CreateControlSet() {
         break;
     default: break;
     }
-    if (firstButton_ != nullptr) {
+    if (ControlSet() == MSGBOX_YESNO) {
+        // The box itself holds the focus at first, so that no answer is preselected; Tab
+        // still reaches both buttons.
+        setFocusPolicy(Qt::ClickFocus);
+        setFocus();
+    } else if (firstButton_ != nullptr) {
         firstButton_->setFocus();
     } else if (secondButton_ != nullptr) {
         secondButton_->setFocus();
@@ -223,6 +233,15 @@ void CMsgBox::keyPressEvent(QKeyEvent* event) {
     const bool endsBox = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
     if (ControlSet() == MSGBOX_PROGRESS && endsBox) {
         event->accept(); // the user cannot end a transfer's box from the keyboard
+        return;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (ControlSet() == MSGBOX_YESNO && enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && (focused == firstButton_ || focused == secondButton_)) {
+            focused->click();
+        }
+        event->accept(); // without a button chosen, Enter answers nothing
         return;
     }
     DialogWindow::keyPressEvent(event);

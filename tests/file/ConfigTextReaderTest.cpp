@@ -201,14 +201,29 @@ std::vector<ReaderCase> readerCases() {
              EXPECT_EQ(suffixOf(c.cards[0]), (Values{5, 6}));
          },
          {"empty prefix slot", "empty suffix slot"}},
-        {"NegativeFlagsAreSkipped",
+        {"NegativeFlagsAreStoredAsRead",
          Model::Tallow,
-         kEnd + "<0 -1 1 5 6 7 8 >\r\n" + kEnd + "<1 1 -1 0 >",
+         kEnd + "<0 -1 1 5 6 7 8 >\r\n<1 0 -7 9 0 10 0 >\r\n" + kEnd + "<1 -1 -2 -3 >",
+         [](const KeyConfig& c) {
+             EXPECT_EQ(c.cards[0].enabled, -1);
+             EXPECT_EQ(c.cards[0].enterKey, 1);
+             EXPECT_EQ(prefixOf(c.cards[0]), (Values{4, 5}));
+             EXPECT_EQ(suffixOf(c.cards[0]), (Values{6, 7}));
+             EXPECT_EQ(c.cards[1].enterKey, -7);
+             EXPECT_EQ(prefixOf(c.cards[1]), (Values{8}));
+             EXPECT_EQ(c.voice.repeat, -1);
+             EXPECT_EQ(c.voice.sound, -2);
+             EXPECT_EQ(c.voice.mode, -3);
+         },
+         {}},
+        {"FlagsAboveOneAreSkipped",
+         Model::Tallow,
+         kEnd + "<0 2 1 5 6 7 8 >\r\n" + kEnd + "<1 1 2 0 >",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[0].enabled, 1);
              EXPECT_EQ(c.voice.sound, 0);
          },
-         {"card enable and Enter must be 0 or 1", "voice settings must be 0 or 1"}},
+         {"card enable and Enter must be at most 1", "voice settings must be at most 1"}},
         {"CardHeadingIsARecordButNoIssue",
          Model::Tallow,
          kEnd + kCardHeading,

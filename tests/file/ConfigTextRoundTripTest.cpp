@@ -134,5 +134,23 @@ TEST(ConfigTextRoundTripOrder, CallbackSeesEachKeyStoredAndCardsNotYetApplied) {
     EXPECT_EQ(loaded.cards[0].prefixCount, 10);
 }
 
+// A negative flag is kept with its record and written back as it was read.
+TEST(ConfigTextRoundTripFlags, NegativeFlagsComeBackAsWritten) {
+    const ModelProfile& tallow = ProfileFor(Model::Tallow);
+    KeyConfig original = busyConfig(tallow);
+    original.cards[1].enabled = -1;
+    original.cards[2].enterKey = -5;
+    original.voice = VoiceSet{-1, 0, -2};
+    const std::string text = FormatConfigText(original, tallow, "a.dat", fixedTime);
+    KeyConfig loaded = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
+    ParseConfigText(text, tallow, loaded);
+    EXPECT_EQ(loaded.cards[1].enabled, -1);
+    EXPECT_EQ(loaded.cards[2].enterKey, -5);
+    EXPECT_EQ(loaded.cards[2].suffixCount, 3);
+    EXPECT_EQ(loaded.voice.repeat, -1);
+    EXPECT_EQ(loaded.voice.mode, -2);
+    EXPECT_TRUE(FormatConfigText(loaded, tallow, "a.dat", fixedTime) == text);
+}
+
 } // namespace
 } // namespace kit

@@ -52,6 +52,37 @@ TEST(ConfigTextWriterTest, DatePadsMonthDayWithZerosAndTimeWithSpaces) {
     EXPECT_EQ(linesOf(text)[1], "* @file\t\t\t\tk.dat");
 }
 
+// A file name is any bytes but '/' and 0x00; the "* @file" line must stay one line of valid
+// text and must not add a record that the reader would load.
+TEST(ConfigTextWriterTest, FileLineStaysOneLineOfTextWhateverTheName) {
+    const struct {
+        const char* what;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"plain", "USER.dat", "USER.dat"},
+        {"UTF-8 kept", "\xe9\x94\xae\xe7\x9b\x98 caf\xc3\xa9.dat", "\xe9\x94\xae\xe7\x9b\x98 caf\xc3\xa9.dat"},
+        {"line breaks", "a\nb\r\nc.dat", "a?b??c.dat"},
+        {"tab and other controls", "a\tb\x01\x7f.dat", "a?b??.dat"},
+        {"not UTF-8", "caf\xe9 \xc3.dat", "caf? ?.dat"},
+        {"overlong and surrogate", "\xc0\xaf\xed\xa0\x80.dat", "?????.dat"},
+        {"C1 control", "a\xc2\x85.dat", "a??.dat"},
+        {"record brackets", "x<1 1 109 >.dat", "x?1 1 109 ?.dat"},
+    };
+    const ModelProfile& tallow = ProfileFor(Model::Tallow);
+    const KeyConfig empty = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = FormatConfigText(empty, tallow, c.name, exampleTime);
+        const std::vector<std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.size(), 533u);
+        EXPECT_EQ(lines[1], "* @file\t\t\t\t" + c.shown);
+        KeyConfig loaded = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
+        ParseConfigText(text, tallow, loaded);
+        EXPECT_EQ(loaded.keys[0].layerKey, 0); // nothing read from the name
+    }
+}
+
 TEST(ConfigTextWriterTest, LayerKeyIsWrittenOnEveryLayerOfTheModel) {
     for (Model model : kAllModels) {
         const ModelProfile& profile = ProfileFor(model);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kit::test {
@@ -26,6 +27,7 @@ protected:
         WriteBytes(shortImage, std::string(100, '\0'));
         WriteBytes(brindleImage, std::string(32512, '\0'));
         std::filesystem::create_directory(folder.path() / "sub");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0); // nobody ever writes into it
     }
 
     TempFolder folder;
@@ -34,6 +36,7 @@ protected:
     const std::string out = folder / "out.dat";
     const std::string shortImage = folder / "short.bin";
     const std::string brindleImage = folder / "brindle.bin";
+    const std::string fifo = folder / "pipe.dat";
 };
 
 TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
@@ -52,6 +55,17 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         {"input is a folder",
          {"--model", "tallow", "show", folder / "sub"},
          {"'" + (folder / "sub") + "'", "Is a directory"}},
+        {"input is a FIFO without a writer",
+         {"--model", "tallow", "convert", fifo, out},
+         {"cannot read '" + fifo + "'", "it is a FIFO, not a regular file"}},
+        {"check of a FIFO", {"--model", "tallow", "check", fifo}, {"'" + fifo + "'", "FIFO"}},
+        {"image is a FIFO", {"--model", "tallow", "unpack", fifo, out}, {"'" + fifo + "'", "FIFO"}},
+        {"input is a device",
+         {"--model", "tallow", "show", "/dev/null"},
+         {"cannot read '/dev/null'", "it is a device, not a regular file"}},
+        {"name with a line break, a control character and a byte that is not UTF-8",
+         {"--model", "tallow", "show", folder / "a\nb\x1b\xff.dat"},
+         {"'" + (folder / "a\\nb\\x1b\\xff.dat") + "'", "No such file or directory"}},
         {"output folder missing",
          {"--model", "tallow", "convert", in, folder / "nowhere/out.dat"},
          {"'" + (folder / "nowhere/out.dat") + "'", "No such file or directory"}},
@@ -77,11 +91,12 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         {"unknown command", {"--model", "tallow", "frobnicate", in}, {"frobnicate"}},
         {"output missing", {"--model", "tallow", "convert", in}, {"OUT"}},
         {"extra argument", {"--model", "tallow", "show", in, "surplus"}, {"surplus"}},
+        {"extra argument with a line break", {"--model", "tallow", "show", in, "sur\nplus"}, {"sur\\nplus"}},
     };
     const std::set<std::string> before = FilesIn(folder.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const KitctlResult result = RunKitctl(c.args);
+        const KitctlResult result = RunKitctl(c.args, {.timeoutSeconds = 30});
         EXPECT_EQ(result.exitCode, 2);
         ASSERT_EQ(result.errLines().size(), 1u) << result.err;
         const std::string line = result.errLines()[0];
@@ -118,22 +133,31 @@ TEST(KitctlOutput, AFailedWriteLeavesTheExistingOutputAsItWas) {
     EXPECT_EQ(ReadBytes(out), previous);
 }
 
+// As root (CI runs as root) the child runs as an unprivileged user, so the folder's missing
+// write permission applies to it.
 TEST(KitctlOutput, AReadOnlyFolderIsReportedAndLeftAlone) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
     const TempFolder folder;
+    namespace fs = std::filesystem;
+    const fs::perms readAndEnter =
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec;
     const std::string in = folder / "in.dat";
     WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
-    const std::filesystem::path locked = folder.path() / "locked";
-    std::filesystem::create_directory(locked);
+    fs::permissions(in, fs::perms::others_read, fs::perm_options::add);
+    const fs::path locked = folder.path() / "locked";
+    fs::create_directory(locked);
     WriteBytes((locked / "out.dat").string(), "previous");
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    fs::permissions(locked, readAndEnter);
+    fs::permissions(folder.path(), readAndEnter);
 
-    const KitctlResult result = RunKitctl({"--model", "tallow", "convert", in, (locked / "out.dat").string()});
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    EXPECT_EQ(result.exitCode, 2);
+    const KitctlResult result =
+        RunKitctl({"--model", "tallow", "convert", in, (locked / "out.dat").string()}, {.unprivileged = true});
+    fs::permissions(locked, fs::perms::owner_all);
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    ASSERT_NE(result.exitCode, 126) << "cannot run the child as an unprivileged user";
+    EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
     EXPECT_EQ(ReadBytes((locked / "out.dat").string()), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1); // no temporary file
 }
 
 TEST(KitctlOutput, ReplacingAFileKeepsItsPermissionsAndWritesThroughALink) {
@@ -152,6 +176,28 @@ TEST(KitctlOutput, ReplacingAFileKeepsItsPermissionsAndWritesThroughALink) {
     EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms::owner_read |
                                                                  std::filesystem::perms::owner_write |
                                                                  std::filesystem::perms::group_read);
+}
+
+// Without room for its input, kitctl says so in one line instead of "std::bad_alloc". The
+// limit leaves room for the program and its libraries (about 50 MiB of address space) but not
+// for a 60 MB input as well.
+TEST(KitctlMemory, RunningOutOfMemoryIsOneClearLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
+#endif
+    const TempFolder folder;
+    const std::string in = folder / "big.dat";
+    const std::string record = "<90 1 5 >\r\n";
+    std::string bytes;
+    for (std::size_t size = 0; size < 60'000'000; size += record.size())
+        bytes += record;
+    WriteBytes(in, bytes);
+    bytes = {};
+
+    const KitctlResult result = RunKitctl({"--model", "tallow", "show", in}, {.addressSpaceLimit = 80L << 20});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "kitctl: not enough memory to finish the command\n");
+    EXPECT_EQ(result.out, "");
 }
 
 TEST(KitctlHelp, DocumentsEveryCommandAndExitsZero) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -36,13 +37,42 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
         throw std::runtime_error("test cannot write " + path);
 }
 
+namespace {
+
+bool SetLimit(int resource, long bytes) {
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+// Supplementary groups first, then the group, then the user: once the user is dropped, the
+// others can no longer be changed.
+bool DropPrivileges() {
+    const gid_t group = kUnprivilegedId;
+    return ::setgroups(1, &group) == 0 && ::setgid(kUnprivilegedId) == 0 && ::setuid(kUnprivilegedId) == 0;
+}
+
+} // namespace
+
 KitctlResult RunKitctl(const std::vector<std::string>& args, const KitctlOptions& options) {
     // Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
     const TempFolder capture;
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
 
-    std::vector<std::string> argv{KITCTL_PATH};
+    // The build folder may be closed to others (a checkout under /root): an unprivileged child
+    // runs a copy of kitctl from a folder it can reach.
+    const bool dropping = options.unprivileged && ::geteuid() == 0;
+    std::optional<TempFolder> programFolder;
+    std::string program = KITCTL_PATH;
+    if (dropping) {
+        namespace fs = std::filesystem;
+        programFolder.emplace();
+        program = *programFolder / "kitctl";
+        fs::copy_file(KITCTL_PATH, program);
+        fs::permissions(programFolder->path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        fs::permissions(program, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    }
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
     for (std::string& arg : argv)
@@ -58,12 +88,14 @@ KitctlResult RunKitctl(const std::vector<std::string>& args, const KitctlOptions
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
             ::_exit(127);
-        if (options.fileSizeLimit) {
-            const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
-                               static_cast<rlim_t>(*options.fileSizeLimit)};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(127);
-        }
+        if (options.fileSizeLimit && !SetLimit(RLIMIT_FSIZE, *options.fileSizeLimit))
+            ::_exit(127);
+        if (options.addressSpaceLimit && !SetLimit(RLIMIT_AS, *options.addressSpaceLimit))
+            ::_exit(127);
+        if (dropping && !DropPrivileges())
+            ::_exit(126);
+        if (options.timeoutSeconds)
+            ::alarm(*options.timeoutSeconds); // a pending alarm survives exec
         ::execv(cargs[0], cargs.data());
         ::_exit(127);
     }

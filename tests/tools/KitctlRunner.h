@@ -19,8 +19,18 @@ struct KitctlResult {
 
 struct KitctlOptions {
     // A file size limit (RLIMIT_FSIZE, bytes) for the child, to make a write fail part-way.
-    std::optional<long> fileSizeLimit;
+    std::optional<long> fileSizeLimit{};
+    // An address space limit (RLIMIT_AS, bytes), to make an allocation fail.
+    std::optional<long> addressSpaceLimit{};
+    // The child is ended by SIGALRM after this many seconds, so that a hang fails the test.
+    std::optional<unsigned> timeoutSeconds{};
+    // When the test runs as root (as in CI), the child runs as this unprivileged user and group
+    // instead, so that permission checks apply to it. Files it must reach need to be open to others.
+    bool unprivileged = false;
 };
+
+// The user and group an unprivileged child runs as: nobody / nogroup.
+inline constexpr unsigned kUnprivilegedId = 65534;
 
 KitctlResult RunKitctl(const std::vector<std::string>& args, const KitctlOptions& options = {});
 

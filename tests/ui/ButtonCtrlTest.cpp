@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kit::test {
 namespace {
 
@@ -80,6 +82,39 @@ TEST(ButtonCtrl, PostsHoverOnceLeaveOnceAndRightButtonUp) {
     const std::vector<std::pair<int, std::intptr_t>> expected{
         {UM_KEY_HOVER, 1010}, {UM_KEY_LEAVE, 1010}, {UM_KEY_HOVER, 1010}, {UM_KEY_RBUTTONUP, 1010}};
     EXPECT_EQ(f.messages, expected);
+}
+
+TEST(ButtonCtrl, RightButtonCountsOnlyWhenReleasedOverThePressedKey) {
+    struct Case {
+        const char* label;
+        bool press;
+        QPoint release; // in the button's coordinates; the button is 44 x 50
+        bool posted;
+    };
+    const Case cases[] = {
+        {"press and release over the key", true, {10, 10}, true}, {"released beside the key", true, {60, 10}, false},
+        {"released above the key", true, {10, -3}, false},        {"released on its last pixel", true, {43, 49}, true},
+        {"release without a press", false, {10, 10}, false},
+    };
+    for (const auto& c : cases) {
+        ButtonFixture f;
+        if (c.press) {
+            QTest::mousePress(f.button, Qt::RightButton, {}, QPoint(10, 10));
+        }
+        QTest::mouseRelease(f.button, Qt::RightButton, {}, c.release);
+        DeliverPosted();
+        const bool posted = std::count(f.messages.begin(), f.messages.end(),
+                                       std::pair<int, std::intptr_t>{UM_KEY_RBUTTONUP, 1010}) == 1;
+        EXPECT_EQ(posted, c.posted) << c.label;
+    }
+    // A press released outside does not make a later lone release count.
+    ButtonFixture f;
+    QTest::mousePress(f.button, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(f.button, Qt::RightButton, {}, QPoint(90, 10));
+    QTest::mouseRelease(f.button, Qt::RightButton, {}, QPoint(10, 10));
+    DeliverPosted();
+    EXPECT_EQ(std::count(f.messages.begin(), f.messages.end(), std::pair<int, std::intptr_t>{UM_KEY_RBUTTONUP, 1010}),
+              0);
 }
 
 TEST(ButtonCtrl, WithoutFacesDrawsOnlyItsCaption) {

@@ -59,11 +59,6 @@ private:
     bool hadPrevious_;
 };
 
-// A device interface that never sees a keyboard.
-inline std::unique_ptr<CTallowInterface> NoKeyboard() {
-    return std::make_unique<CTallowInterface>(std::make_unique<NoDeviceTransport>(), CTallowInterface::Options{});
-}
-
 // Answers every message box without showing it: the answers given, in order, then Cancel
 // (what Esc gives), so that a box nobody expected never waits for a person.
 inline std::deque<int>& QueuedAnswers() {

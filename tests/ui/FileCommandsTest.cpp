@@ -15,8 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit::test {
 namespace {
@@ -214,12 +221,43 @@ TEST_F(FileCommandsTest, OpeningSomethingElseResetsWithoutAMessage) {
     }
 }
 
+// Lets a reader that a test leaves blocked on opening a FIFO go on (it then reads an empty
+// file), so that a window that opens the FIFO fails its test instead of hanging it.
+class FifoUnblocker {
+public:
+    explicit FifoUnblocker(const QString& path)
+        : thread_([this, name = QFile::encodeName(path)] {
+              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+              while (!stop_ && std::chrono::steady_clock::now() < until) {
+                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) { // someone opened it for reading
+                      ::close(fd);
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~FifoUnblocker() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 TEST_F(FileCommandsTest, OpenFailuresSayOpenFileFailedAndChangeNothing) {
     ASSERT_TRUE(WriteAll(home.file(QStringLiteral("plain")), "x"));
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("folder.dat")));
-    const QString paths[] = {home.file(QStringLiteral("missing.dat")), home.file(QStringLiteral("folder.dat")),
-                             home.file(QStringLiteral("plain/USER.dat"))};
+    const QString fifo = home.file(QStringLiteral("fifo.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, home.file(QStringLiteral("link-to-fifo.dat"))));
+    const QString paths[] = {home.file(QStringLiteral("missing.dat")),      home.file(QStringLiteral("folder.dat")),
+                             home.file(QStringLiteral("plain/USER.dat")),   fifo,
+                             home.file(QStringLiteral("link-to-fifo.dat")), QStringLiteral("/dev/null")};
     for (const QString& path : paths) {
+        const FifoUnblocker unblocker(fifo);
         CommandWindow w(Model::Tallow, NoKeyboard());
         FillSample(w.config(), w.profile());
         const KeyConfig before = w.config();

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
@@ -39,6 +40,17 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000) {
         std::this_thread::sleep_for(2ms);
     }
     return done();
+}
+
+// Runs `act`, then handles events until the box's caption changes: waits for the event
+// itself, however long a loaded machine takes. The limit only keeps a lost event from hanging
+// the test, and fails it.
+void WaitForNextCaption(const QWidget& box, const std::function<void()>& act) {
+    QEventLoop loop;
+    QObject::connect(&box, &QWidget::windowTitleChanged, &loop, [&loop] { loop.exit(0); });
+    QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
+    act();
+    EXPECT_EQ(loop.exec(), 0) << "the caption never changed";
 }
 
 // A keyboard that is there (or not) and never answers: the library reports it on-line and a
@@ -250,8 +262,12 @@ TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
     };
     Seen beforeResult;
     Seen underResult;
-    const auto look = [this](Seen& seen) {
-        DeliverPosted();
+    // Posts a percentage and looks once the progress box has shown it: its caption changes
+    // with every new percentage, so that is the event to wait for.
+    const auto postAndLook = [this](int percent, Seen& seen) {
+        CMsgBox* box = ProgressBoxOf(*w);
+        ASSERT_NE(box, nullptr);
+        WaitForNextCaption(*box, [&] { PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, percent); });
         CMsgBox* progress = ProgressBoxOf(*w);
         ASSERT_NE(progress, nullptr);
         ASSERT_NE(progress->ProgressBar(), nullptr);
@@ -263,8 +279,7 @@ TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
     BoxScript script(
         [&](const CMsgBox& resultBox) {
             QTimer::singleShot(0, [&, box = QPointer<const CMsgBox>(&resultBox)] {
-                PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 80);
-                look(underResult);
+                postAndLook(80, underResult);
                 if (box) {
                     const_cast<CMsgBox*>(box.data())->done(IDOK);
                 }
@@ -275,9 +290,11 @@ TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
             QTimer::singleShot(0, [&] {
                 // The library reports 0% from its worker when the transfer starts; let that
                 // arrive first so that it cannot overtake the progress posted here.
-                EXPECT_TRUE(WaitUntil([&] { return progressBox.windowTitle().endsWith(u"[0%]"); }));
-                PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 37);
-                look(beforeResult);
+                if (!progressBox.windowTitle().endsWith(u"[0%]")) {
+                    WaitForNextCaption(progressBox, [] {});
+                }
+                EXPECT_TRUE(progressBox.windowTitle().endsWith(u"[0%]"));
+                postAndLook(37, beforeResult);
                 PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, kWriteSucceeded);
             });
             return std::optional<int>();

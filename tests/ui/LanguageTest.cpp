@@ -2,6 +2,7 @@
 
 #include "ui/CMsgBox.h"
 #include "ui/app/LanguageSettings.h"
+#include "ui/app/QtTranslations.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/main/LanguageCommands.h"
 #include "ui/platform/UiMessages.h"
@@ -34,7 +35,7 @@ class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QDir(Settings().FolderPath()).removeRecursively();
-        SetRestartHook([this] { return ++restarts > 0; });
+        SetRestartHook([this](const QString&) { return ++restarts > 0; });
         CMsgBox::clearAnswers();
         CMsgBox::clearShown();
         setenv("LANG", "C.UTF-8", 1);
@@ -147,6 +148,16 @@ TEST_F(LanguageTest, UnwritableSettingsFolderDoesNothingSilently) {
     EXPECT_FALSE(f.dialog->RestartPending());
     EXPECT_TRUE(f.dialog->isVisible());
     QFile::remove(Settings().FolderPath());
+}
+
+TEST_F(LanguageTest, QtsOwnTextsFollowTheInterfaceLanguage) {
+    ASSERT_TRUE(InstallQtTranslations(StringSet::Chinese)) << "Qt's Chinese translations are not installed";
+    const QString copy = QCoreApplication::translate("QLineEdit", "&Copy");
+    const QString open = QCoreApplication::translate("QFileDialog", "&Open");
+    EXPECT_TRUE(copy.contains(QStringLiteral("复制"))) << copy.toStdString();
+    EXPECT_TRUE(open.contains(QStringLiteral("打开"))) << open.toStdString();
+    EXPECT_TRUE(InstallQtTranslations(StringSet::English));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
 }
 
 } // namespace

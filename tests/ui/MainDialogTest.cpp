@@ -15,8 +15,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +139,48 @@ TEST(MainDialog, HoverTextInChineseUsesChineseLayerNames) {
     f.dialog->ShowKeyContent(78);
     EXPECT_EQ(f.dialog->ContentText(), QStringLiteral("L4 (第四层)"));
     EXPECT_EQ(f.dialog->StatusText()->text(), QStringLiteral("USB未连接"));
+}
+
+// A key with something on every layer shows every layer's line whole, without scrolling, in
+// each model and language.
+TEST(MainDialog, ContentBoxShowsEveryLayerLineWhole) {
+    for (const Model model : kAllModels) {
+        for (const StringSet language : {StringSet::English, StringSet::Chinese}) {
+            MainWindowFixture f(model, language);
+            const int key = f.app->profile.usedRecords().front();
+            const int layers = f.app->profile.layerCount;
+            for (int layer = 0; layer < layers; ++layer) {
+                f.setKey(key, layer, {kLShiftValue, kA});
+            }
+            f.dialog->ShowKeyContent(key);
+            const QPlainTextEdit* box = f.dialog->ContentBox();
+            ASSERT_EQ(box->document()->blockCount(), layers + 1); // the last line ends in a break
+            const std::string where =
+                std::string(f.app->profile.programName) + (language == StringSet::Chinese ? ", zh" : ", en");
+            QTextCursor first(box->document()->firstBlock());
+            QTextCursor last(box->document()->findBlockByNumber(layers - 1));
+            EXPECT_GE(box->cursorRect(first).top(), 0) << where;
+            EXPECT_LE(box->cursorRect(last).bottom(), box->viewport()->height() - 1) << where;
+            EXPECT_EQ(box->verticalScrollBar()->value(), 0) << where;
+        }
+    }
+}
+
+// The main window can be minimised (where its template says so) and closed; it has a fixed size,
+// so it offers no maximise button.
+TEST(MainDialog, FrameOffersMinimiseAndCloseOnly) {
+    for (const Model model : kAllModels) {
+        for (const StringSet language : {StringSet::English, StringSet::Chinese}) {
+            MainWindowFixture f(model, language);
+            const Qt::WindowFlags flags = f.dialog->windowHandle()->flags();
+            const bool sorrelEnglish = model == Model::Sorrel && language == StringSet::English;
+            EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+            EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+            EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+            EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), !sorrelEnglish);
+            EXPECT_EQ(f.dialog->minimumSize(), f.dialog->maximumSize());
+        }
+    }
 }
 
 TEST(MainDialog, LongHoverTextIsCutAfterAPlus) {
@@ -291,7 +338,7 @@ TEST(MainDialog, ClickingAKeyRunsTheEditorAndRefreshesTheKey) {
 TEST(MainDialog, QuitClosesWithoutRestarting) {
     MainWindowFixture f(Model::Tallow);
     int restarts = 0;
-    SetRestartHook([&restarts] { return ++restarts > 0; });
+    SetRestartHook([&restarts](const QString&) { return ++restarts > 0; });
     f.dialog->SetRestartPending(true);
     f.dialog->Commands().Dispatch(32795);
     DeliverPosted();

@@ -3,13 +3,17 @@
 #include "ui/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace kit::test {
 namespace {
@@ -90,7 +94,6 @@ TEST_F(MsgBoxTest, ButtonsEscAndCloseMessageGiveTheirResults) {
         {0x13, [](CMsgBox& b) { b.FirstButton()->click(); }, IDYES},
         {0x13, [](CMsgBox& b) { b.SecondButton()->click(); }, IDNO},
         {0x13, [](CMsgBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, IDCANCEL},
-        {0x13, [](CMsgBox& b) { QTest::keyClick(b.FirstButton(), Qt::Key_Return); }, IDYES},
         {0x31, [](CMsgBox& b) { PostWindowMessage(&b, UM_MSGBOX_CLOSE); }, IDOK},
     };
     for (const auto& c : cases) {
@@ -99,6 +102,95 @@ TEST_F(MsgBoxTest, ButtonsEscAndCloseMessageGiveTheirResults) {
         EXPECT_EQ(RunModal(box, c.act), c.result) << c.style;
     }
     EXPECT_EQ(beeps, static_cast<int>(std::size(cases)));
+}
+
+// What the user's keys or a close request do to a box in its real modal run: its result, or
+// kStayedOpen when the box was still open after them. Each key goes where the keyboard sends
+// it, to the box's focus widget, looked up again after every key.
+constexpr int kStayedOpen = -1;
+constexpr int kClose = 0; // not a key: the window's close request
+
+int RunWithKeys(int style, const std::vector<int>& keys) {
+    CMsgBox box;
+    box.SetContent(QStringLiteral("Title"), QStringLiteral("Text"), style);
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &box, [&box, &stayedOpen, keys] {
+        QWidget* modal = QApplication::activeModalWidget();
+        EXPECT_EQ(modal, &box);
+        for (const int key : keys) {
+            if (!box.isVisible()) {
+                return;
+            }
+            if (key == kClose) {
+                box.close();
+                continue;
+            }
+            QWidget* target = box.focusWidget() != nullptr ? box.focusWidget() : &box;
+            QTest::keyClick(target, static_cast<Qt::Key>(key));
+        }
+        QTimer::singleShot(0, &box, [&box, &stayedOpen] {
+            stayedOpen = true;
+            PostWindowMessage(&box, UM_MSGBOX_CLOSE);
+        });
+    });
+    const int result = box.DoModal();
+    return stayedOpen ? kStayedOpen : result;
+}
+
+TEST_F(MsgBoxTest, KeysAndCloseByStyleInTheModalRun) {
+    struct Case {
+        int style;
+        std::vector<int> keys;
+        int result;
+    };
+    const int enter = Qt::Key_Return;
+    const int esc = Qt::Key_Escape;
+    const int tab = Qt::Key_Tab;
+    const Case cases[] = {
+        {0x31, {enter}, IDOK},
+        {0x31, {Qt::Key_Enter}, IDOK},
+        {0x31, {esc}, IDCANCEL},
+        {0x31, {kClose}, IDCANCEL},
+        {0x22, {enter}, IDOK},
+        {0x22, {esc}, IDCANCEL},
+        {0x22, {kClose}, IDCANCEL},
+        {0x22, {tab, enter}, IDCANCEL}, // the focus moved to Cancel
+        // A question is never answered by Enter alone; once the user has moved the focus onto
+        // a button, Enter presses that button.
+        {0x13, {enter}, kStayedOpen},
+        {0x13, {Qt::Key_Enter}, kStayedOpen},
+        {0x13, {esc}, IDCANCEL},
+        {0x13, {kClose}, IDCANCEL},
+        {0x13, {tab, enter}, IDYES},
+        {0x13, {tab, tab, enter}, IDNO},
+        {0x13, {tab, Qt::Key_Space}, IDYES},
+        {0x44, {enter}, kStayedOpen},
+        {0x44, {esc}, kStayedOpen},
+        {0x44, {kClose}, kStayedOpen},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunWithKeys(c.style, c.keys), c.result)
+            << "style 0x" << std::hex << c.style << std::dec << ", " << c.keys.size() << " keys, first " << c.keys[0];
+    }
+}
+
+// The frame offers only what works: no box can be minimised or maximised, and only the
+// progress box has no close button.
+TEST_F(MsgBoxTest, FrameOffersOnlyWhatWorks) {
+    for (const int style : {0x31, 0x22, 0x13, 0x44}) {
+        CMsgBox box;
+        box.SetContent(QStringLiteral("T"), QStringLiteral("t"), style);
+        box.Initialise();
+        box.show();
+        const Qt::WindowFlags flags = box.windowHandle()->flags();
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << style;
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << style;
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << style; // no frame buttons added by default
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), style != 0x44) << style;
+        EXPECT_EQ(bool(flags & Qt::WindowSystemMenuHint), style != 0x44) << style;
+        EXPECT_EQ(box.minimumSize(), box.maximumSize()) << style;
+        box.hide();
+    }
 }
 
 TEST_F(MsgBoxTest, ProgressBoxIgnoresTheKeyboardAndEndsOnTheCloseMessage) {

@@ -1,6 +1,8 @@
 // Renders the main window of each model in both languages, each message box style, the key
 // set board in its two modes and the setting dialogs to PNG files (offscreen platform):
 // RenderScreenshots <output folder>.
+#include "device/CTallowInterface.h"
+#include "device/DeviceTransport.h"
 #include "model/KeyValue.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
@@ -70,7 +72,10 @@ void RenderMainWindows(const QString& folder) {
             kit::CTallowKitApp app(kit::ProfileFor(model));
             app.InitInstance();
             kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
-            kit::CTallowKitDlg dialog(app);
+            // No keyboard, whatever is attached: the pictures show the window off-line.
+            kit::CTallowKitDlg dialog(app,
+                                      std::make_unique<CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
+                                                                         CTallowInterface::Options{}));
             FillSampleKeys(app, dialog);
             const auto& name = app.profile.programName;
             Save(dialog, QStringLiteral("%1/%2-%3.png")

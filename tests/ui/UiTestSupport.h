@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the window tests: an application object with its main dialog for one model
 // and one interface language, and helpers to let posted messages run.
+#include "device/CTallowInterface.h"
+#include "device/DeviceTransport.h"
 #include "model/ModelProfile.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
@@ -21,12 +23,19 @@ inline void DeliverPosted() {
     }
 }
 
+// A device interface that never sees a keyboard: the window tests get one unless they ask for
+// another, so that a keyboard or an emulator on the machine cannot change their results.
+inline std::unique_ptr<CTallowInterface> NoKeyboard() {
+    return std::make_unique<CTallowInterface>(std::make_unique<NoDeviceTransport>(), CTallowInterface::Options{});
+}
+
 struct MainWindowFixture {
-    explicit MainWindowFixture(Model model, StringSet language = StringSet::English)
+    explicit MainWindowFixture(Model model, StringSet language = StringSet::English,
+                               std::unique_ptr<CTallowInterface> device = NoKeyboard())
         : app(std::make_unique<CTallowKitApp>(ProfileFor(model))) {
         app->InitInstance();
         UiResources::SetInterfaceSet(language);
-        dialog = std::make_unique<CTallowKitDlg>(*app);
+        dialog = std::make_unique<CTallowKitDlg>(*app, std::move(device));
         dialog->show();
         DeliverPosted();
     }

@@ -3,7 +3,6 @@
 #include "ToolError.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -19,17 +18,21 @@ namespace {
     throw ToolError("cannot write " + Quoted(path) + ": " + std::strerror(error));
 }
 
-// A link is followed so that saving through it updates the file it points to, as editors do.
+// A link is followed so that saving through it updates the file it points to, as editors do;
+// a dangling link makes the file it names, as a shell's redirection does. The link stays.
 std::string ResolvedTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr)
-        return path; // a dangling link is replaced by the file
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+    constexpr int kMaxLinks = 40; // as the kernel allows in one path
+    std::filesystem::path target = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error)))
+            return target.string();
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error)
+            return target.string();
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    CannotWrite(path, ELOOP);
 }
 
 mode_t NewFileMode(const std::string& target) {

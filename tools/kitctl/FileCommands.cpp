@@ -1,14 +1,15 @@
 #include "FileCommands.h"
 
-#include "AtomicFile.h"
 #include "ConfigSummary.h"
 #include "ExitCodes.h"
 #include "FileInput.h"
 #include "ImageInput.h"
+#include "OutputFile.h"
 #include "SummaryFormat.h"
 
 #include "device/DeviceImage.h"
 #include "file/ConfigText.h"
+#include "file/FileNameText.h"
 
 #include <filesystem>
 #include <iostream>
@@ -27,12 +28,12 @@ struct InOut {
 // Exactly the bytes the program's Save writes; the "* @file" line carries the output's name.
 void WriteConfigFile(const std::string& path, const KeyConfig& config, const ModelProfile& profile) {
     const std::string fileName = std::filesystem::path(path).filename().string();
-    WriteFileAtomically(path, ConfigFileBytes(FormatConfigText(config, profile, fileName)));
+    WriteOutputFile(path, ConfigFileBytes(FormatConfigText(config, profile, fileName)));
 }
 
 void AddInOut(CLI::App& command, InOut& paths, const std::string& inputHelp, const std::string& outputHelp) {
     command.add_option("IN", paths.input, inputHelp)->required();
-    command.add_option("OUT", paths.output, outputHelp)->required();
+    command.add_option("OUT", paths.output, outputHelp + ", or - for standard output")->required();
 }
 
 void AddConvert(CommandRegistry& registry) {
@@ -54,8 +55,7 @@ void AddPack(CommandRegistry& registry) {
         [paths](const ToolContext& context) {
             const auto loaded = LoadConfigFile(paths->input, context.profile);
             const DeviceImage image = PackDeviceImage(loaded->config, context.profile);
-            WriteFileAtomically(paths->output,
-                                std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+            WriteOutputFile(paths->output, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
             return kExitOk;
         });
     AddInOut(command, *paths, "configuration file to read (.dat)", "device image to write (.bin)");
@@ -98,24 +98,31 @@ void AddShow(CommandRegistry& registry) {
     command.add_flag("--json", options->json, "print JSON for scripts (schema in docs/kitctl.md)");
 }
 
+// Each problem is printed as the reader finds it, so a file full of them needs no memory for
+// the list. The name and the reason (which can quote the file's text) are escaped so that every
+// problem stays one line.
+int CheckFile(const std::string& path, const ModelProfile& profile) {
+    const std::string shownPath = MessageFileName(path);
+    bool found = false;
+    LoadConfigFile(path, profile, [&](const ParseIssue& issue) {
+        found = true;
+        std::cout << shownPath << ':' << issue.line << ':' << issue.column << ": " << MessageFileName(issue.reason)
+                  << '\n';
+    });
+    if (!found) {
+        std::cout << shownPath << ": no problems found\n";
+        return kExitOk;
+    }
+    return kExitFailed;
+}
+
 void AddCheck(CommandRegistry& registry) {
     auto input = std::make_shared<std::string>();
     CLI::App& command =
         registry.Add("check",
                      "List every record the reader skips, cuts or cannot fully use, as IN:line:column: reason; "
                      "exit 1 when there is any",
-                     [input](const ToolContext& context) {
-                         const auto loaded = LoadConfigFile(*input, context.profile);
-                         for (const ParseIssue& issue : loaded->issues) {
-                             std::cout << *input << ':' << issue.line << ':' << issue.column << ": " << issue.reason
-                                       << '\n';
-                         }
-                         if (loaded->issues.empty()) {
-                             std::cout << *input << ": no problems found\n";
-                             return kExitOk;
-                         }
-                         return kExitFailed;
-                     });
+                     [input](const ToolContext& context) { return CheckFile(*input, context.profile); });
     command.add_option("IN", *input, "configuration file to read (.dat)")->required();
 }
 

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace kit::ctl {
 
@@ -22,12 +21,14 @@ std::string ReadFileBytes(const std::string& path);
 
 struct LoadedConfig {
     KeyConfig config;
-    std::vector<ParseIssue> issues; // what the lenient reader skipped, cut or could not use
 };
 
 // The model's start-up configuration with the file applied: its bytes up to the first 0x00,
-// read by the lenient reader. Throws ToolError when the file cannot be read.
-std::unique_ptr<LoadedConfig> LoadConfigFile(const std::string& path, const ModelProfile& profile);
+// read by the lenient reader. onIssue, when given, hears of every record the reader skips, cuts
+// or cannot fully use while it reads; no issue is kept. Throws ToolError when the file cannot
+// be read.
+std::unique_ptr<LoadedConfig> LoadConfigFile(const std::string& path, const ModelProfile& profile,
+                                             const ParseIssueSink& onIssue = {});
 
 // The model's start-up configuration (empty keys, default card tracks, key properties 0).
 std::unique_ptr<LoadedConfig> StartUpConfig(const ModelProfile& profile);

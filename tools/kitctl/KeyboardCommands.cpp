@@ -1,8 +1,8 @@
 #include "KeyboardCommands.h"
 
-#include "AtomicFile.h"
 #include "ExitCodes.h"
 #include "FileInput.h"
+#include "OutputFile.h"
 #include "ToolError.h"
 
 #include "device/CTallowInterface.h"
@@ -12,6 +12,7 @@
 #include "device/Protocol.h"
 #include "device/WindowMessage.h"
 #include "file/ConfigText.h"
+#include "file/FileNameText.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -165,7 +166,7 @@ void AddWrite(CommandRegistry& registry) {
                     throw ToolError("the keyboard reports a successful write but holds different data", kExitFailed);
                 }
             }
-            std::cerr << "kitctl: written " << options->input << " into the keyboard\n";
+            std::cerr << "kitctl: written " << MessageFileName(options->input) << " into the keyboard\n";
             return kExitOk;
         });
     command.add_option("IN", options->input, "configuration file to write into the keyboard (.dat)")->required();
@@ -189,10 +190,12 @@ void AddRead(CommandRegistry& registry) {
             const auto loaded = StartUpConfig(context.profile);
             UnpackDeviceImage(image, context.profile, loaded->config);
             const std::string fileName = std::filesystem::path(options->output).filename().string();
-            WriteFileAtomically(options->output, ConfigFileBytes(FormatConfigText(loaded->config, context.profile, fileName)));
+            WriteOutputFile(options->output,
+                            ConfigFileBytes(FormatConfigText(loaded->config, context.profile, fileName)));
             return kExitOk;
         });
-    command.add_option("OUT", options->output, "configuration file to write (.dat)")->required();
+    command.add_option("OUT", options->output, "configuration file to write (.dat), or - for standard output")
+        ->required();
     command.add_option("--device", options->device, "keyboard to use, by its selector from 'devices'");
 }
 

@@ -2,6 +2,8 @@
 // A failure that ends a command: its message becomes the one line kitctl prints on stderr.
 #include "ExitCodes.h"
 
+#include "file/FileNameText.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -18,9 +20,10 @@ private:
     int exitCode_;
 };
 
-// "'name'": how every message names a file.
+// "'name'": how every message names a file. A line break, control character or byte that is
+// not UTF-8 in the name is escaped, so the message stays one readable line.
 inline std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
+    return "'" + MessageFileName(path) + "'";
 }
 
 } // namespace kit::ctl

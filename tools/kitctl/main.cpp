@@ -6,6 +6,7 @@
 #include "KeyboardCommands.h"
 #include "ToolError.h"
 
+#include "file/FileNameText.h"
 #include "model/ModelProfile.h"
 
 #include <CLI/CLI.hpp>
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <csignal>
 #include <iostream>
+#include <new>
 #include <string>
 
 namespace {
@@ -44,6 +46,9 @@ void Configure(CLI::App& app, std::string& modelName) {
     app.fallthrough();
     app.set_help_all_flag("--help-all", "Print help for every command and exit");
     app.footer("Run 'kitctl --model M COMMAND --help' for a command's arguments.\n"
+               "Inputs must be regular files: a FIFO, a device or a folder is refused. An OUT of - is standard "
+               "output; an OUT that is a FIFO or a device is written straight into, a regular file is replaced "
+               "atomically.\n"
                "Exit codes: 0 success; 1 check found problems (or a transfer failed); 2 bad usage, an unreadable "
                "input or an unwritable output; 3 no keyboard attached.");
 }
@@ -93,7 +98,8 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error); // --help, --help-all
-        ReportError(UsageMessage(app, error) + " (see 'kitctl --help')");
+        // The message can repeat an argument, such as a surplus file name: escaped to stay one line.
+        ReportError(kit::MessageFileName(UsageMessage(app, error)) + " (see 'kitctl --help')");
         return kExitUsage;
     }
     try {
@@ -101,6 +107,9 @@ int main(int argc, char** argv) {
     } catch (const ToolError& error) {
         ReportError(error.what());
         return error.exitCode();
+    } catch (const std::bad_alloc&) {
+        ReportError("not enough memory to finish the command");
+        return kExitUsage;
     } catch (const std::exception& error) {
         ReportError(error.what());
         return kExitUsage;

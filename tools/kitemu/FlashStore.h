@@ -13,8 +13,11 @@ public:
     FlashStore(std::string path, std::size_t imageBytes) : path_(std::move(path)), image_(imageBytes, 0) {}
 
     // Loads the state file. A missing file is a new keyboard: all zeros. False with the reason
-    // when the file cannot be read or holds an image of another size.
+    // when the file cannot be read, is not a regular file or holds an image of another size.
     bool load(std::string& error);
+    // Removes the temporary state files that a kitemu on this state file left when it ended in
+    // the middle of a commit (its process is gone). Called at start, before anything is stored.
+    void removeLeftoverTemporaries() const;
     // Replaces the state file with image; on failure the file and the stored image are as before.
     bool commit(std::span<const std::uint8_t> image, std::string& error);
 

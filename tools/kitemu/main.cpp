@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         }
     }
     kit::emu::FlashStore flash(statePath, static_cast<std::size_t>(profile.packetCount) * kit::proto::kPacketBytes);
+    flash.removeLeftoverTemporaries();
     if (!flash.load(error)) {
         std::cerr << "kitemu: " << error << "\n";
         return 2;

@@ -1,5 +1,6 @@
 #include "ui/app/CTallowKitApp.h"
 
+#include "ui/app/ConfigHandOver.h"
 #include "ui/app/LanguageSettings.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/platform/UiResources.h"
@@ -77,6 +78,9 @@ void CTallowKitApp::InitInstance() {
 
 int CTallowKitApp::Run() {
     CTallowKitDlg dialog(*this);
+    // After a language switch: the configuration the previous instance had.
+    TakeHandOver(TakeHandOverPathFromEnvironment(), profile, *config_,
+                 [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
     ExitWhenShownIfAsked(dialog);
     return dialog.DoModal();
 }

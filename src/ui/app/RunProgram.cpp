@@ -2,6 +2,7 @@
 
 #include "ui/app/AppStyle.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/app/QtTranslations.h"
 #include "ui/platform/UiResources.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int RunProgram(Model model, int argc, char** argv) {
     SetUpAppearance();
     CTallowKitApp app(profile);
     app.InitInstance();
+    InstallQtTranslations(UiResources::InterfaceSet());
     app.Run();
     return 0;
 }

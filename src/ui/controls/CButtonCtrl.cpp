@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -131,6 +132,7 @@ void CButtonCtrl::leaveEvent(QEvent* event) {
 void CButtonCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         event->accept(); // so that the release comes to this button
+        rightPressed_ = true;
         return;
     }
     QAbstractButton::mousePressEvent(event);
@@ -139,7 +141,12 @@ void CButtonCtrl::mousePressEvent(QMouseEvent* event) {
 void CButtonCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         event->accept();
-        Notify(UM_KEY_RBUTTONUP);
+        // The release comes here wherever the mouse is; like a click, it counts only over the
+        // key that got the press.
+        const bool overThisKey = rect().contains(event->position().toPoint());
+        if (std::exchange(rightPressed_, false) && overThisKey) {
+            Notify(UM_KEY_RBUTTONUP);
+        }
         return;
     }
     QAbstractButton::mouseReleaseEvent(event);

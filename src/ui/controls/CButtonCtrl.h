@@ -2,7 +2,8 @@
 // The key button of the main window: one of three faces by state (pressed over hover over
 // normal), the caption written over it in white, line by line, vertically centred and 4 px
 // from the left. It posts UM_KEY_HOVER on the first mouse move after entering, UM_KEY_LEAVE
-// when the mouse leaves and UM_KEY_RBUTTONUP on a right-button release, to its window.
+// when the mouse leaves and UM_KEY_RBUTTONUP when the right button is pressed and released over
+// it, to its window.
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QStringList>
@@ -53,6 +54,7 @@ private:
     QPixmap hover_;
     QString caption_;
     bool mouseInside_ = false;
+    bool rightPressed_ = false;
 };
 
 } // namespace kit

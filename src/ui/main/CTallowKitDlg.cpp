@@ -3,6 +3,7 @@
 #include "device/DeviceMessages.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/app/ConfigHandOver.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
@@ -19,11 +20,15 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -33,6 +38,19 @@ namespace {
 constexpr int kToolbarGap = 4; // pixels between the toolbar and the keyboard's frame
 
 QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The content box shows one line per layer, and all of them whole: its document margin gives
+// way first (down to a small one), then the box grows downwards by what is still missing.
+void FitContentLines(QPlainTextEdit& box, int lines) {
+    constexpr int kUsualMargin = 4; // Qt's own document margin
+    constexpr int kLeastMargin = 2;
+    // Each line takes its line spacing rounded up to whole pixels.
+    const int lineBlock = lines * qCeil(QFontMetricsF(box.font()).lineSpacing());
+    const int room = box.height() - 2 * box.frameWidth();
+    const int margin = std::clamp((room - lineBlock) / 2, kLeastMargin, kUsualMargin);
+    box.document()->setDocumentMargin(margin);
+    box.resize(box.width(), std::max(box.height(), lineBlock + 2 * margin + 2 * box.frameWidth()));
+}
 
 } // namespace
 
@@ -102,6 +120,9 @@ int CTallowKitDlg::BuildSurface(QWidget* surface) {
 
     layerBox_ = ControlAs<QComboBox>(main_ids::kLayerBox);
     contentBox_ = ControlAs<QPlainTextEdit>(main_ids::kContentBox);
+    if (contentBox_ != nullptr) {
+        FitContentLines(*contentBox_, profile.layerCount);
+    }
     statusText_ = ControlAs<QLabel>(main_ids::kStatusText);
     linkPicture_ = ControlAs<CPictureCtrl>(main_ids::kLinkPicture);
     decorationPicture_ = ControlAs<CPictureCtrl>(main_ids::kDecorationPicture);
@@ -227,7 +248,12 @@ void CTallowKitDlg::keyPressEvent(QKeyEvent* event) {
 
 void CTallowKitDlg::closeEvent(QCloseEvent* event) {
     if (restartPending_) {
-        RestartProgram(); // the window closes whether or not the new instance started
+        // The new instance opens with the configuration as it is now; the window closes
+        // whether or not it started.
+        const QString handOver = WriteHandOver(app_.config(), app_.profile);
+        if (!RestartProgram(handOver) && !handOver.isEmpty()) {
+            QFile::remove(handOver);
+        }
     }
     DialogWindow::closeEvent(event);
 }

@@ -101,6 +101,11 @@ bool SaveConfigFile(CTallowKitDlg& dialog, const QString& path) {
 }
 
 bool LoadConfigFile(CTallowKitDlg& dialog, const QString& path) {
+    // Only a regular file (links followed) is opened: opening a FIFO waits for a writer and
+    // reading a device may never end, either of which would hang the window.
+    if (!QFileInfo(path).isFile()) {
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;

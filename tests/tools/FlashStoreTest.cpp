@@ -1,0 +1,83 @@
+// kitemu's state file: what it refuses to load, and the temporary files of earlier runs that it
+// clears away at start.
+#include "FlashStore.h"
+#include "KitctlRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kit::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kImageBytes = 32512;
+
+TEST(FlashStore, RefusesWhatIsNotARegularFileAtOnceNamingItsKind) {
+    const TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0); // without a writer
+    fs::create_directory(folder.path() / "folder.bin");
+    fs::create_symlink("folder.bin", folder.path() / "link.bin");
+    const struct {
+        std::string path;
+        std::string mentions;
+    } cases[] = {
+        {folder / "folder.bin", "is a folder"},
+        {folder / "link.bin", "is a folder"},
+        {folder / "pipe.bin", "is a FIFO"},
+        {"/dev/null", "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        emu::FlashStore store(c.path, kImageBytes);
+        std::string error;
+        EXPECT_FALSE(store.load(error));
+        EXPECT_EQ(error, "cannot use '" + c.path + "' as the state file: it " + c.mentions);
+    }
+}
+
+TEST(FlashStore, NamesInMessagesStayOnOneLine) {
+    const TempFolder folder;
+    const std::string state = folder / "odd\nname\xff.bin";
+    WriteBytes(state, "short");
+    emu::FlashStore store(state, kImageBytes);
+    std::string error;
+    EXPECT_FALSE(store.load(error));
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find("odd\\nname\\xff.bin"), std::string::npos) << error;
+}
+
+pid_t FinishedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+TEST(FlashStore, AtStartRemovesOnlyTheLeftoversOfEndedRuns) {
+    const TempFolder folder;
+    const std::string state = folder / "tallow.bin";
+    const std::string dead = state + ".tmp-" + std::to_string(FinishedProcess());
+    const std::string ownNumber = state + ".tmp-" + std::to_string(::getpid()); // an earlier run with our number
+    const std::string running = state + ".tmp-" + std::to_string(::getppid());  // another kitemu, committing now
+    const std::string otherState = folder / "quill.bin.tmp-" + std::to_string(FinishedProcess());
+    const std::string notOurs = state + ".tmp-notes";
+    for (const std::string& path : {state, dead, ownNumber, running, otherState, notOurs})
+        WriteBytes(path, "x");
+
+    emu::FlashStore(state, kImageBytes).removeLeftoverTemporaries();
+
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(ownNumber));
+    for (const std::string& kept : {state, running, otherState, notOurs})
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
+} // namespace
+} // namespace kit::test

@@ -1,0 +1,18 @@
+#pragma once
+// Where a command's one output file goes: a regular file is replaced atomically; anything else
+// that exists (a FIFO, a device, a terminal) is written into as it is; "-" is standard output.
+#include <string>
+#include <string_view>
+
+namespace kit::ctl {
+
+// The OUT argument that stands for standard output.
+inline constexpr std::string_view kStandardOutputName = "-";
+
+// Writes bytes to path. A path that (after following links) names an existing FIFO, device or
+// other file that is neither a regular file nor a folder is opened and written straight into,
+// with no temporary file and no rename, so the pipe or device receives the bytes and stays what
+// it is. Everything else goes through WriteFileAtomically. Throws ToolError on failure.
+void WriteOutputFile(const std::string& path, std::string_view bytes);
+
+} // namespace kit::ctl
