@@ -80,16 +80,16 @@ constexpr int packets(int layers, int records) {
 const ModelProfile kProfiles[] = {
     {Model::Brindle, "Brindle", "BrindleKit", "Brindle.dll", 6, 6, 84, packets(6, 84), "BrindleKitPro",
      "BrindleKit Hepl Manual.doc", "BrindleKit帮助手册.doc", "TallowKitPro", "TallowKitPro", "1.4.0.1", "V1.4",
-     "2016-07-28", "2016-08-30"},
+     "2016-07-28", "2016-08-30", "USBBrindleKit"},
     {Model::Sorrel, "Sorrel", "SorrelKit", "Sorrel.dll", 6, 6, 84, packets(6, 84), "SorrelKitPro",
      "SorrelKit Hepl Manual.doc", "SorrelKit帮助手册.doc", "TallowKitPro", "TallowKitPro", "2.2.0.1", "V2.2",
-     "2016-08-30", "2016-07-30"},
+     "2016-08-30", "2016-07-30", "USBSorrelKit"},
     {Model::Tallow, "Tallow", "TallowKit", "Tallow.dll", 6, 6, 84, packets(6, 84), "TallowKitPro",
      "TallowKit Hepl Manual.doc", "TallowKit帮助手册.doc", "TallowKitPro", "TallowKitPro", "1.4.0.1", "V1.4",
-     "2016-08-31", "2016-07-16"},
+     "2016-08-31", "2016-07-16", "USBTallowKit"},
     {Model::Quill, "Quill", "QuillKit", "Quill.dll", 4, 4, 82, packets(4, 82), "QuillUSBPro",
      "QuillKit Hepl Manual.doc", "QuillKit帮助手册.doc", "TallowKitPro", "QuillU", "1.4.0.1", "V1.4", "2017-01-17",
-     "2017-01-17"},
+     "2017-01-17", "USBQuillUSB"},
 };
 
 const GridGeometry& gridOf(Model model) {

@@ -45,6 +45,7 @@ struct ModelProfile {
     std::string_view aboutVersion;
     std::string_view aboutDateEnglish;
     std::string_view aboutDateChinese;
+    std::string_view aboutProduct; // the about box's product name: "USB" + program name ("USBQuillUSB")
 
     bool hasGridSlot(int slot) const;
     // Grid slots that exist plus the key-lock records 78 .. 78 + lockPositions - 1.

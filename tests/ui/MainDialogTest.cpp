@@ -319,9 +319,9 @@ TEST(MainDialog, MenuAndToolbarReachTheCommandTable) {
     EXPECT_EQ(button->size(), QSize(48, 60));
     tools[3]->trigger();
 
-    // Commands without a handler yet (Card Setting) do nothing.
-    menus[1]->menu()->actions()[3]->trigger();
-    EXPECT_EQ(seen, (std::vector<int>{32790, 32791}));
+    f.dialog->Commands().Set(32793, [&seen] { seen.push_back(32793); });
+    menus[1]->menu()->actions()[3]->trigger(); // Card Setting
+    EXPECT_EQ(seen, (std::vector<int>{32790, 32791, 32793}));
 }
 
 TEST(MainDialog, ClickingAKeyRunsTheEditorAndRefreshesTheKey) {

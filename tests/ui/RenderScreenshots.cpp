@@ -1,5 +1,6 @@
-// Renders the main window of each model in both languages, each message box style and the key
-// set board in its two modes, to PNG files (offscreen platform): RenderScreenshots <output folder>.
+// Renders the main window of each model in both languages, each message box style, the key
+// set board in its two modes and the setting dialogs to PNG files (offscreen platform):
+// RenderScreenshots <output folder>.
 #include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
 #include "model/KeyValue.h"
@@ -9,7 +10,10 @@
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
+#include "ui/setting/CAboutDlg.h"
+#include "ui/setting/CCardSetDlg.h"
 #include "ui/setting/CKeyboardDlg.h"
+#include "ui/setting/CVoiceSetDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,6 +113,29 @@ void RenderMessageBoxes(const QString& folder) {
     }
 }
 
+// The card setting (track 2 off, a few sequences), key property and about dialogs of TallowKit.
+void RenderSettingDialogs(const QString& folder) {
+    for (const char* language : {"en", "zh"}) {
+        kit::CTallowKitApp app(kit::ProfileFor(kit::Model::Tallow));
+        app.InitInstance();
+        kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
+        const auto file = [&](const char* name) {
+            return QStringLiteral("%1/%2-%3.png").arg(folder, QLatin1String(name), QLatin1String(language));
+        };
+        app.config().SetCardSequence(0, 1, std::vector<KeyValue>{kit::kLShiftValue, 52, 53});
+        app.config().SetCardSequence(2, 0, std::vector<KeyValue>{kit::kLShiftValue, 29, 34, kit::kLShiftValue, 35, 32});
+        app.config().cards[1].enabled = 0;
+        app.config().cards[2].enterKey = 0;
+        kit::CCardSetDlg card(app);
+        Save(card, file("card"));
+        app.config().SetVoice(kit::VoiceSet{1, 1, 1});
+        kit::CVoiceSetDlg keyProperty(app);
+        Save(keyProperty, file("keyproperty"));
+        kit::CAboutDlg about(app.profile);
+        Save(about, file("about"));
+    }
+}
+
 // The key set board in key mode (a sequence with Shift and Caps on layer 2) and in card mode
 // (a track's prefix), in both languages.
 void RenderKeyboardBoards(const QString& folder) {
@@ -143,5 +170,6 @@ int main(int argc, char** argv) {
     RenderMainWindows(folder);
     RenderMessageBoxes(folder);
     RenderKeyboardBoards(folder);
+    RenderSettingDialogs(folder);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "ui/main/KeyboardTransfer.h"
 #include "ui/main/LanguageCommands.h"
 #include "ui/setting/CKeyboardDlg.h"
+#include "ui/setting/SettingCommands.h"
 
 namespace kit {
 namespace {
@@ -22,14 +23,13 @@ void InstallKeyEditor(CTallowKitDlg& dialog) {
 
 } // namespace
 
-// The card setting, key property, manual and about commands have no handler yet: their menu
-// items and toolbar buttons do nothing until one is installed here.
 void InstallMainCommands(CTallowKitDlg& dialog) {
     InstallKeyEditor(dialog);
     InstallKeyContextMenu(dialog);
     InstallLanguageCommands(dialog);
     InstallFileCommands(dialog);
     InstallKeyboardTransfer(dialog);
+    InstallSettingCommands(dialog);
 }
 
 } // namespace kit

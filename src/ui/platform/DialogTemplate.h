@@ -12,7 +12,8 @@ namespace kit {
 
 struct DialogControl {
     int id = 0;
-    QString kind; // group, text, picture, icon, band, combo, memo, edit, list, button, radio
+    QString kind; // group, text, picture, icon, band, combo, memo, edit, list, button, radio;
+                  // check, autoradio, default (ButtonControls.h)
     QRect units;
     QString text;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/controls/CEditCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
+#include "ui/platform/ButtonControls.h"
 #include "ui/platform/ReportListView.h"
 #include "ui/platform/UiMessages.h"
 
@@ -79,6 +80,9 @@ void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate, QWidget*
 }
 
 QWidget* DialogWindow::CreateControl(const DialogControl& control, QWidget* surface) {
+    if (QWidget* button = CreateButtonControl(control, surface, [this](int id) { Commands().Dispatch(id); })) {
+        return button;
+    }
     const QString& kind = control.kind;
     if (kind == u"group") {
         return new QGroupBox(control.text, surface);

@@ -1,0 +1,49 @@
+#include "ui/setting/CAboutDlg.h"
+
+#include "model/ModelProfile.h"
+#include "ui/platform/Pictures.h"
+#include "ui/platform/UiResources.h"
+#include "ui/setting/SettingDialogFrame.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace kit {
+namespace {
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The template's texts hold the product, version and date as %1 and %2.
+void FillIn(QLabel* label, const QString& first, const QString& second = {}) {
+    if (label == nullptr) {
+        return;
+    }
+    label->setText(second.isNull() ? label->text().arg(first) : label->text().arg(first, second));
+    label->setAlignment(Qt::AlignCenter);
+}
+
+void ShowIcon(QLabel* label) {
+    if (label == nullptr) {
+        return;
+    }
+    const int side = std::min(label->width(), label->height());
+    label->setPixmap(Pictures::ProgramIcon().pixmap(QSize(side, side), label->devicePixelRatioF()));
+    label->setAlignment(Qt::AlignCenter);
+}
+
+} // namespace
+
+CAboutDlg::CAboutDlg(const ModelProfile& profile, QWidget* parent) : DialogWindow(parent) {
+    const DialogTemplate dialogTemplate = BuildFromTemplate(*this, kTemplateId);
+    const QString product = FromView(profile.aboutProduct);
+    const bool chinese = UiResources::InterfaceSet() == StringSet::Chinese;
+    setWindowTitle(dialogTemplate.caption.arg(product));
+    FillIn(ControlAs<QLabel>(kVersionLine), product, FromView(profile.aboutVersion));
+    FillIn(ControlAs<QLabel>(kDateLine), FromView(chinese ? profile.aboutDateChinese : profile.aboutDateEnglish));
+    ShowIcon(ControlAs<QLabel>(kIcon));
+}
+
+} // namespace kit

@@ -1,0 +1,23 @@
+#pragma once
+// The about box: the program's icon, its product name and version, and the date of its last
+// update, as the model profile gives them in the interface language. It has no buttons and
+// closes through its close box or Esc.
+#include "ui/platform/DialogWindow.h"
+
+namespace kit {
+
+struct ModelProfile;
+
+class CAboutDlg : public DialogWindow {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 100;
+    // The template's icon and its two lines of text.
+    static constexpr int kIcon = 1000;
+    static constexpr int kVersionLine = 1001;
+    static constexpr int kDateLine = 1002;
+
+    explicit CAboutDlg(const ModelProfile& profile, QWidget* parent = nullptr);
+};
+
+} // namespace kit

@@ -1,0 +1,158 @@
+#include "ui/setting/CCardSetDlg.h"
+
+#include "ui/app/CTallowKitApp.h"
+#include "ui/controls/CEditCtrl.h"
+#include "ui/controls/CPictureCtrl.h"
+#include "ui/platform/Pictures.h"
+#include "ui/platform/UiMessages.h"
+#include "ui/setting/CKeyboardDlg.h"
+#include "ui/setting/CardSequenceText.h"
+#include "ui/setting/SettingDialogFrame.h"
+
+#include <QAbstractButton>
+
+#include <algorithm>
+
+namespace kit {
+namespace {
+
+constexpr int kCardPictureId = 157;
+
+// The working copy's view of a stored side: its count as stored, its first values.
+std::span<const KeyValue> ShownValues(std::int32_t count, const std::array<KeyValue, kCardSideValues>& values) {
+    return {values.data(), static_cast<std::size_t>(std::clamp(count, 0, kCardSideValues))};
+}
+
+} // namespace
+
+CCardSetDlg::CCardSetDlg(CTallowKitApp& app, QWidget* parent) : DialogWindow(parent), app_(app) {
+    BuildFromTemplate(*this, kTemplateId);
+    picture_ = ControlAs<CPictureCtrl>(kCardPicture);
+    for (int box = 0; box < kSequenceBoxCount; ++box) {
+        sequenceBoxes_[static_cast<std::size_t>(box)] = ControlAs<CEditCtrl>(kFirstSequenceBox + box);
+    }
+    InstallHandlers();
+    OnInitDialog();
+}
+
+void CCardSetDlg::InstallHandlers() {
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        Commands().Set(kFirstTrackBox + track, [this, track] { OnTrackClicked(track); });
+        Commands().Set(kFirstEnterBox + track, [this, track] { OnEnterClicked(track); });
+    }
+    Commands().Set(kConfirm, [this] { OnConfirm(); });
+    Commands().Set(kCancel, [this] { done(IDCANCEL); });
+    OnMessage(UM_EDIT_DBLCLK, [this](std::intptr_t controlId, std::intptr_t) { OnEditDoubleClick(controlId); });
+}
+
+void CCardSetDlg::OnInitDialog() {
+    const auto& cards = app_.config().cards;
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        const CardTrack& stored = cards[static_cast<std::size_t>(track)];
+        TrackCopy& copy = tracks_[static_cast<std::size_t>(track)];
+        copy.enabled = stored.enabled;
+        copy.enterKey = stored.enterKey;
+    }
+    for (int box = 0; box < kSequenceBoxCount; ++box) {
+        LoadSide(box);
+    }
+    if (picture_ != nullptr) {
+        picture_->SetPicture(kCardPictureId, kTransparentWhite);
+    }
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        const TrackCopy& copy = tracks_[static_cast<std::size_t>(track)];
+        if (auto* trackBox = ControlAs<QAbstractButton>(kFirstTrackBox + track)) {
+            trackBox->setChecked(copy.enabled == 1);
+        }
+        EnableTrackControls(track, copy.enabled == 1);
+        if (auto* enterBox = ControlAs<QAbstractButton>(kFirstEnterBox + track)) {
+            enterBox->setChecked(copy.enterKey == 1); // shown also while the track is off
+        }
+    }
+    for (CEditCtrl* box : sequenceBoxes_) {
+        if (box != nullptr) {
+            box->setAlignment(Qt::AlignCenter);
+        }
+    }
+    for (int box = 0; box < kSequenceBoxCount; ++box) {
+        ShowSequence(box);
+    }
+}
+
+// A disabled box gets no double click, so a track that is off cannot be edited.
+void CCardSetDlg::EnableTrackControls(int track, bool enabled) {
+    for (const int id : {kFirstEnterBox + track, kFirstSequenceBox + track, kFirstSequenceBox + 3 + track}) {
+        if (QWidget* control = Control(id)) {
+            control->setEnabled(enabled);
+        }
+    }
+}
+
+void CCardSetDlg::OnTrackClicked(int track) {
+    const auto* trackBox = ControlAs<QAbstractButton>(kFirstTrackBox + track);
+    const bool ticked = trackBox != nullptr && trackBox->isChecked();
+    tracks_[static_cast<std::size_t>(track)].enabled = ticked ? 1 : 0;
+    EnableTrackControls(track, ticked);
+}
+
+void CCardSetDlg::OnEnterClicked(int track) {
+    const auto* enterBox = ControlAs<QAbstractButton>(kFirstEnterBox + track);
+    tracks_[static_cast<std::size_t>(track)].enterKey = enterBox != nullptr && enterBox->isChecked() ? 1 : 0;
+}
+
+void CCardSetDlg::OnEditDoubleClick(std::intptr_t controlId) {
+    const std::intptr_t box = controlId - kFirstSequenceBox;
+    if (box < 0 || box >= kSequenceBoxCount) {
+        return;
+    }
+    const int index = static_cast<int>(box);
+    app_.selection.cardSide = index / 3;
+    app_.selection.cardTrack = index % 3;
+    {
+        CKeyboardDlg board(app_, this);
+        board.SetCardMode(true);
+        board.DoModal();
+    }
+    // The board wrote its Confirm into the configuration; whatever it did, show what is there.
+    LoadSide(index);
+    ShowSequence(index);
+}
+
+void CCardSetDlg::OnConfirm() {
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        CardTrack& stored = app_.config().cards[static_cast<std::size_t>(track)];
+        const TrackCopy& copy = tracks_[static_cast<std::size_t>(track)];
+        stored.enabled = copy.enabled;
+        stored.enterKey = copy.enterKey;
+        StoreSide(track);
+        StoreSide(track + 3);
+    }
+    done(IDOK);
+}
+
+void CCardSetDlg::LoadSide(int box) {
+    const CardTrack& stored = app_.config().cards[static_cast<std::size_t>(box % 3)];
+    const bool suffix = box / 3 == 1;
+    SideCopy& side = Side(box);
+    side.count = suffix ? stored.suffixCount : stored.prefixCount;
+    const auto& values = suffix ? stored.suffix : stored.prefix;
+    std::copy_n(values.begin(), kCardSideValues, side.values.begin());
+}
+
+void CCardSetDlg::StoreSide(int box) const {
+    CardTrack& stored = app_.config().cards[static_cast<std::size_t>(box % 3)];
+    const bool suffix = box / 3 == 1;
+    const SideCopy& side = Side(box);
+    (suffix ? stored.suffixCount : stored.prefixCount) = side.count;
+    auto& values = suffix ? stored.suffix : stored.prefix;
+    std::copy(side.values.begin(), side.values.end(), values.begin());
+}
+
+void CCardSetDlg::ShowSequence(int box) {
+    if (CEditCtrl* edit = SequenceBox(box)) {
+        const SideCopy& side = Side(box);
+        edit->setText(FormatCardSequence(ShownValues(side.count, side.values)));
+    }
+}
+
+} // namespace kit

@@ -1,0 +1,218 @@
+// The card setting dialog through its controls: greying of a track that is off, the working
+// copy written on Confirm and dropped on Cancel, and the key set board opened for the box
+// that was double-clicked, with that box reloaded afterwards.
+#include "ModalSupport.h"
+#include "UiTestSupport.h"
+#include "ui/controls/CEditCtrl.h"
+#include "ui/controls/CPictureCtrl.h"
+#include "ui/platform/UiMessages.h"
+#include "ui/setting/CCardSetDlg.h"
+#include "ui/setting/CKeyboardDlg.h"
+#include "ui/setting/CardSequenceText.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit::test {
+namespace {
+
+constexpr KeyValue kQ = 28, kW = 29, kE = 30, kFive = 18, kOne = 14;
+
+bool SameTracks(const std::array<CardTrack, kCardTrackCount>& a, const std::array<CardTrack, kCardTrackCount>& b) {
+    for (std::size_t t = 0; t < a.size(); ++t) {
+        const bool same = a[t].enabled == b[t].enabled && a[t].enterKey == b[t].enterKey &&
+                          a[t].prefixCount == b[t].prefixCount && a[t].prefix == b[t].prefix &&
+                          a[t].suffixCount == b[t].suffixCount && a[t].suffix == b[t].suffix;
+        if (!same) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class CardSetDlgTest : public ::testing::Test {
+protected:
+    void Open() {
+        card = std::make_unique<CCardSetDlg>(*window.app, window.dialog.get());
+        card->show();
+        DeliverPosted();
+    }
+    QAbstractButton* Button(int id) const { return card->ControlAs<QAbstractButton>(id); }
+    bool Enabled(int id) const { return card->Control(id)->isEnabled(); }
+    QString BoxText(int box) const { return card->SequenceBox(box)->text(); }
+    std::vector<QString> AllTexts() const {
+        std::vector<QString> texts;
+        for (int box = 0; box < CCardSetDlg::kSequenceBoxCount; ++box) {
+            texts.push_back(BoxText(box));
+        }
+        return texts;
+    }
+    CardTrack& Track(int t) { return window.config().cards[static_cast<std::size_t>(t)]; }
+
+    MainWindowFixture window{Model::Tallow};
+    std::unique_ptr<CCardSetDlg> card;
+};
+
+TEST_F(CardSetDlgTest, OpensWithTheStoredTracksAndTheCardPicture) {
+    window.config().SetCardSequence(2, 1, std::vector<KeyValue>{kQ, kW, kE});
+    Open();
+    for (int t = 0; t < kCardTrackCount; ++t) {
+        EXPECT_TRUE(Button(1090 + t)->isChecked()) << t;
+        EXPECT_TRUE(Button(1093 + t)->isChecked()) << t;
+        EXPECT_EQ(BoxText(t), "?") << "default prefix LShift, /";
+    }
+    EXPECT_EQ(BoxText(3), ";");
+    EXPECT_EQ(BoxText(5), "qwe");
+    EXPECT_TRUE(card->SequenceBox(0)->isReadOnly());
+    EXPECT_EQ(card->SequenceBox(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(card->ControlAs<CPictureCtrl>(CCardSetDlg::kCardPicture)->PictureId(), 157U);
+    EXPECT_EQ(card->windowTitle(), "Card Setting");
+}
+
+TEST_F(CardSetDlgTest, TrackThatIsOffOpensGreyedWithItsEnterMarkShown) {
+    Track(1).enabled = 0;
+    Track(2).enabled = 0;
+    Track(2).enterKey = 0;
+    Open();
+    EXPECT_FALSE(Button(1091)->isChecked());
+    EXPECT_FALSE(Enabled(1094));
+    EXPECT_TRUE(Button(1094)->isChecked()) << "a greyed Enter Key box keeps its mark";
+    EXPECT_FALSE(Enabled(1097));
+    EXPECT_FALSE(Enabled(1100));
+    EXPECT_FALSE(Button(1095)->isChecked());
+    EXPECT_TRUE(Enabled(1090) && Enabled(1093) && Enabled(1096) && Enabled(1099)) << "track 1 is on";
+}
+
+TEST_F(CardSetDlgTest, UncheckingATrackGreysItsControlsAndCheckingItRestoresThemUnchanged) {
+    Open();
+    const auto before = AllTexts();
+    Click(Button(1091));
+    EXPECT_FALSE(Enabled(1094));
+    EXPECT_FALSE(Enabled(1097));
+    EXPECT_FALSE(Enabled(1100));
+    EXPECT_TRUE(Button(1094)->isChecked());
+    Click(Button(1091));
+    EXPECT_TRUE(Enabled(1094) && Enabled(1097) && Enabled(1100));
+    EXPECT_TRUE(Button(1094)->isChecked());
+    EXPECT_EQ(AllTexts(), before);
+}
+
+TEST_F(CardSetDlgTest, ConfirmWritesTheCheckBoxesOfEveryTrack) {
+    Track(2).enabled = 0;
+    const KeyConfig before = window.config();
+    Open();
+    Click(Button(1090)); // track 1 off
+    Click(Button(1092)); // track 3 on
+    Click(Button(1095)); // no Enter after track 3
+    Click(Button(CCardSetDlg::kConfirm));
+    EXPECT_EQ(card->result(), IDOK);
+    EXPECT_EQ(Track(0).enabled, 0);
+    EXPECT_EQ(Track(0).enterKey, 1);
+    EXPECT_EQ(Track(1).enabled, 1);
+    EXPECT_EQ(Track(2).enabled, 1);
+    EXPECT_EQ(Track(2).enterKey, 0);
+    for (int t = 0; t < kCardTrackCount; ++t) {
+        const auto& was = before.cards[static_cast<std::size_t>(t)];
+        EXPECT_EQ(Track(t).prefixCount, was.prefixCount);
+        EXPECT_EQ(Track(t).prefix, was.prefix);
+        EXPECT_EQ(Track(t).suffixCount, was.suffixCount);
+        EXPECT_EQ(Track(t).suffix, was.suffix);
+    }
+}
+
+TEST_F(CardSetDlgTest, CancelAndEscLeaveTheTracksAsTheyWere) {
+    for (const bool escape : {false, true}) {
+        const KeyConfig before = window.config();
+        Open();
+        Click(Button(1090));
+        Click(Button(1094));
+        if (escape) {
+            QTest::keyClick(card.get(), Qt::Key_Escape);
+        } else {
+            Click(Button(CCardSetDlg::kCancel));
+        }
+        EXPECT_EQ(card->result(), IDCANCEL);
+        EXPECT_TRUE(SameTracks(window.config().cards, before.cards)) << (escape ? "Esc" : "Cancel");
+    }
+}
+
+// The board here may be the real one or a placeholder: the test only looks at what the card
+// dialog asked of it and stands in for its Confirm by writing the configuration itself.
+TEST_F(CardSetDlgTest, DoubleClickOpensTheBoardForThatBoxAndShowsWhatItLeft) {
+    struct Case {
+        int box;
+        int track;
+        int side;
+    };
+    for (const Case c : {Case{5, 2, 1}, Case{0, 0, 0}, Case{4, 1, 1}}) {
+        Open();
+        bool opened = false;
+        OnNextModal<CKeyboardDlg>([&](CKeyboardDlg& board) {
+            opened = true;
+            EXPECT_TRUE(board.CardMode());
+            EXPECT_EQ(board.parentWidget(), card.get());
+            EXPECT_EQ(window.app->selection.cardTrack, c.track);
+            EXPECT_EQ(window.app->selection.cardSide, c.side);
+            window.config().SetCardSequence(c.track, c.side, std::vector<KeyValue>{kLShiftValue, kFive, kQ});
+            board.reject();
+        });
+        QTest::mouseDClick(card->SequenceBox(c.box), Qt::LeftButton);
+        DeliverPosted();
+        EXPECT_TRUE(opened) << c.box;
+        EXPECT_EQ(BoxText(c.box), "%Q") << c.box;
+        card->reject();
+    }
+}
+
+TEST_F(CardSetDlgTest, BoxOfATrackThatIsOffOpensNoBoard) {
+    Open();
+    Click(Button(1091));
+    bool opened = false;
+    OnNextModal<CKeyboardDlg>(
+        [&](CKeyboardDlg& board) {
+            opened = true;
+            board.reject();
+        },
+        300, true);
+    QTest::mouseDClick(card->SequenceBox(4), Qt::LeftButton);
+    DeliverPosted();
+    QTest::qWait(350);
+    EXPECT_FALSE(opened);
+}
+
+struct SequenceCase {
+    std::vector<KeyValue> values;
+    StringSet language;
+    std::string shown;
+};
+
+TEST(FormatCardSequenceTest, NamesJoinedWithShiftTogglingTheShiftedNames) {
+    const std::vector<SequenceCase> cases{
+        {{}, StringSet::English, ""},
+        {{kLShiftValue, kFive}, StringSet::English, "%"},
+        {{kLShiftValue, kSlashValue, kLShiftValue, kOne}, StringSet::English, "?1"},
+        {{kRShiftValue, kQ, kLShiftValue, kQ}, StringSet::English, "Qq"},
+        {{kLShiftValue}, StringSet::English, ""},
+        {{kLShiftValue, kRShiftValue, kLShiftValue}, StringSet::English, ""},
+        {{kQ, kW, kE}, StringSet::English, "qwe"},
+        {{kCapsValue, kQ}, StringSet::English, "Capsq"},
+        {{53, kDelayValue}, StringSet::English, "EnterDelay0.5s"},
+        {{93}, StringSet::Chinese, "num_7"}, // the Chinese set names the keypad's values the other way round
+        {{kLShiftValue, 93}, StringSet::Chinese, "n_7"},
+    };
+    for (const auto& c : cases) {
+        UiResources::SetInterfaceSet(c.language);
+        EXPECT_EQ(FormatCardSequence(c.values).toStdString(), c.shown) << ::testing::PrintToString(c.values);
+    }
+    UiResources::SetInterfaceSet(StringSet::English);
+}
+
+} // namespace
+} // namespace kit::test
