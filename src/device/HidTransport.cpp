@@ -10,7 +10,9 @@
 namespace kit {
 namespace {
 
-bool MayOpen(const std::string& path) { return ::access(path.c_str(), R_OK | W_OK) == 0; }
+bool MayOpen(const std::string& path) {
+    return ::access(path.c_str(), R_OK | W_OK) == 0;
+}
 
 std::string HexId(UsbId id) {
     char text[16];
@@ -32,7 +34,8 @@ std::vector<DeviceInfo> HidTransport::enumerate() {
             found.push_back({std::string(kPrefix) + entry.path, description});
         }
     }
-    std::sort(found.begin(), found.end(), [](const DeviceInfo& a, const DeviceInfo& b) { return a.selector < b.selector; });
+    std::sort(found.begin(), found.end(),
+              [](const DeviceInfo& a, const DeviceInfo& b) { return a.selector < b.selector; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
@@ -44,7 +47,8 @@ std::unique_ptr<DeviceLink> HidTransport::open(const std::string& selector, std:
     if (handle == nullptr) {
         if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
             error = "no permission to open " + path +
-                    ": install the udev rule 70-keyboardkit.rules (make install), then unplug and replug the keyboard";
+                    ": install the udev rule 70-keyboardkit.rules (installed with the package or cmake --install), "
+                    "then unplug and replug the keyboard";
         } else {
             error = "cannot open " + path + ": " + api_->error(nullptr);
         }
@@ -53,6 +57,8 @@ std::unique_ptr<DeviceLink> HidTransport::open(const std::string& selector, std:
     return std::make_unique<HidLink>(api_, handle);
 }
 
-bool HidTransport::handles(const std::string& selector) const { return selector.starts_with(kPrefix); }
+bool HidTransport::handles(const std::string& selector) const {
+    return selector.starts_with(kPrefix);
+}
 
 } // namespace kit

@@ -40,8 +40,11 @@ void SetUpAppearance() {
 int RunProgram(Model model, int argc, char** argv) {
     QApplication application(argc, argv);
     const ModelProfile& profile = ProfileFor(model);
-    QApplication::setApplicationName(QString::fromUtf8(profile.programName.data(),
-                                                       static_cast<qsizetype>(profile.programName.size())));
+    const QString programName =
+        QString::fromUtf8(profile.programName.data(), static_cast<qsizetype>(profile.programName.size()));
+    QApplication::setApplicationName(programName);
+    // Wayland compositors match the window with its desktop entry (name and icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KIT_APP_ID_PREFIX ".") + programName);
     UiResources::SetModel(model);
     SetUpAppearance();
     CTallowKitApp app(profile);
