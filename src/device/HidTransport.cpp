@@ -47,8 +47,8 @@ std::unique_ptr<DeviceLink> HidTransport::open(const std::string& selector, std:
     if (handle == nullptr) {
         if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
             error = "no permission to open " + path +
-                    ": install the udev rule 70-keyboardkit.rules (installed with the package or cmake --install), "
-                    "then unplug and replug the keyboard";
+                    ": install the udev rule 70-keyboardkit.rules (the package or cmake --install puts it in "
+                    "place), then unplug and replug the keyboard";
         } else {
             error = "cannot open " + path + ": " + api_->error(nullptr);
         }
