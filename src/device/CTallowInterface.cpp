@@ -38,6 +38,8 @@ struct CTallowInterface::Impl {
     bool reportedOnline = false;
     bool busy = false;
     std::optional<Job> job;
+    // The caller's buffer the running or queued read fills at its end; cleared by ForgetBuffer.
+    unsigned char* readTarget = nullptr;
     std::string selector;
     std::string lastError;
     std::thread worker;
@@ -71,7 +73,8 @@ struct CTallowInterface::Impl {
                 lock.unlock();
                 runJob(current);
                 lock.lock();
-                busy = false;
+                // Not busy = false here: finish() freed the library before posting, and the
+                // result handler may already have submitted the next transfer.
                 continue;
             }
             wake.wait_for(lock, options.pollInterval, [this] { return stopping || job.has_value(); });
@@ -107,6 +110,7 @@ struct CTallowInterface::Impl {
         std::lock_guard lock(mutex);
         // Free before posting: whoever handles the result may start the next transfer at once.
         busy = false;
+        readTarget = nullptr;
         if (stopping) {
             return; // being destroyed: nothing more is posted
         }
@@ -116,14 +120,31 @@ struct CTallowInterface::Impl {
         kit::PostWindowMessage(done.window, kit::UM_TRANSFER_RESULT, result);
     }
 
-    void runJob(Job& current) {
-        const auto device = chosen();
-        if (!device) {
-            finish(current, false, "no keyboard attached");
-            return;
+    // Opens the keyboard to use now. A keyboard that vanished as it was opened (a stale emulator
+    // socket, removed on the way) gives way to the next one listed.
+    std::unique_ptr<kit::DeviceLink> openChosen(std::string& error) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto device = chosen();
+            if (!device) {
+                if (attempt == 0) {
+                    error = "no keyboard attached";
+                }
+                return nullptr;
+            }
+            if (auto link = transport->open(device->selector, error)) {
+                return link;
+            }
+            const auto now = transport->enumerate();
+            if (std::find(now.begin(), now.end(), *device) != now.end()) {
+                return nullptr;
+            }
         }
+        return nullptr;
+    }
+
+    void runJob(Job& current) {
         std::string error;
-        auto link = transport->open(device->selector, error);
+        auto link = openChosen(error);
         if (!link) {
             finish(current, false, error);
             return;
@@ -143,8 +164,12 @@ struct CTallowInterface::Impl {
             std::vector<std::uint8_t> image;
             outcome = transfer.read(current.packetCount, image);
             if (outcome.ok) {
-                // The caller's buffer is written only now, just before the success is posted.
-                std::memcpy(current.buffer, image.data(), image.size());
+                // The caller's buffer is written only now, just before the success is posted, and
+                // under the lock, so that a caller who gives it up meanwhile is never written into.
+                std::lock_guard lock(mutex);
+                if (readTarget == current.buffer) {
+                    std::memcpy(current.buffer, image.data(), image.size());
+                }
             }
         } else {
             outcome = transfer.write(current.image);
@@ -161,7 +186,8 @@ struct CTallowInterface::Impl {
                 std::lock_guard lock(mutex);
                 lastError = why;
             }
-            kit::PostWindowMessage(next.window, kit::UM_TRANSFER_RESULT, next.isRead ? kit::kReadFailed : kit::kWriteFailed);
+            kit::PostWindowMessage(next.window, kit::UM_TRANSFER_RESULT,
+                                   next.isRead ? kit::kReadFailed : kit::kWriteFailed);
             return false;
         };
         if (next.buffer == nullptr || next.packetCount <= 0 || next.packetCount > kMaxPacketCount) {
@@ -172,12 +198,15 @@ struct CTallowInterface::Impl {
                           std::to_string(options.packetCount));
         }
         std::lock_guard lock(mutex);
-        if (busy) {
+        if (busy || job) {
             lastError = "another transfer is still running";
-            kit::PostWindowMessage(next.window, kit::UM_TRANSFER_RESULT, next.isRead ? kit::kReadFailed : kit::kWriteFailed);
+            kit::PostWindowMessage(next.window, kit::UM_TRANSFER_RESULT,
+                                   next.isRead ? kit::kReadFailed : kit::kWriteFailed);
             return false;
         }
-        if (!next.isRead) {
+        if (next.isRead) {
+            readTarget = next.buffer;
+        } else {
             const auto bytes = static_cast<std::size_t>(next.packetCount) * kit::proto::kPacketBytes;
             next.image.assign(next.buffer, next.buffer + bytes);
             next.buffer = nullptr;
@@ -220,12 +249,21 @@ bool CTallowInterface::Write(QObject* window, unsigned char* buffer, int packetC
     return impl_->submit({false, window, buffer, packetCount, {}});
 }
 
-std::vector<kit::DeviceInfo> CTallowInterface::Devices() const { return impl_->transport->enumerate(); }
+std::vector<kit::DeviceInfo> CTallowInterface::Devices() const {
+    return impl_->transport->enumerate();
+}
 
 void CTallowInterface::SelectDevice(const std::string& selector) {
     std::lock_guard lock(impl_->mutex);
     impl_->selector = selector;
     impl_->wake.notify_all();
+}
+
+void CTallowInterface::ForgetBuffer(const unsigned char* buffer) {
+    std::lock_guard lock(impl_->mutex);
+    if (buffer != nullptr && impl_->readTarget == buffer) {
+        impl_->readTarget = nullptr;
+    }
 }
 
 std::string CTallowInterface::LastError() const {

@@ -37,6 +37,10 @@ public:
     bool Open(QObject* window);
     // Fills buffer (packetCount x 64 bytes, read layout) and posts result 1 or 2.
     bool Read(QObject* window, unsigned char* buffer, int packetCount);
+    // The caller no longer keeps buffer (its command ended before the result it relied on): a
+    // read still queued or running for it fills nothing there, and still posts its result. Once
+    // this returns, the library does not touch buffer again.
+    void ForgetBuffer(const unsigned char* buffer);
     // Sends the write image in buffer and posts result 3 or 4. The image is copied before
     // Write returns: the buffer is not used afterwards.
     bool Write(QObject* window, unsigned char* buffer, int packetCount);

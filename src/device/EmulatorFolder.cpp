@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kit {
@@ -21,7 +23,7 @@ std::optional<std::string> EmulatorFolderPath(std::string& error) {
 }
 
 bool IsPrivateFolder(const std::string& folder, std::string& error) {
-    struct stat info{};
+    struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
         error = folder + ": " + std::strerror(errno);
         return false;
@@ -82,7 +84,26 @@ std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileNam
     return socket;
 }
 
-bool ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+bool ProcessAlive(pid_t pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+bool SocketRefuses(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool refused =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
+}
 
 void RemoveStaleEmulatorSockets(const std::string& folder) {
     std::string ignored;
@@ -96,9 +117,11 @@ void RemoveStaleEmulatorSockets(const std::string& folder) {
     while (const dirent* entry = ::readdir(dir)) {
         const auto socket = ParseEmulatorSocketName(entry->d_name);
         const std::string path = folder + "/" + entry->d_name;
-        struct stat info{};
-        if (socket && !ProcessAlive(socket->pid) && ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
-            info.st_uid == ::getuid()) {
+        struct stat info {};
+        // A live process ID may have been given to another process since: a socket nobody
+        // listens on is stale too.
+        if (socket && ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid() &&
+            (!ProcessAlive(socket->pid) || SocketRefuses(path))) {
             ::unlink(path.c_str());
         }
     }
@@ -121,7 +144,7 @@ std::vector<EmulatorSocket> ListEmulatorSockets(const std::string& folder) {
             continue;
         }
         socket->path = folder + "/" + entry->d_name;
-        struct stat info{};
+        struct stat info {};
         if (::lstat(socket->path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid() ||
             (info.st_mode & 077) != 0 || !ProcessAlive(socket->pid)) {
             continue;

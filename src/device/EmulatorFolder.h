@@ -29,8 +29,11 @@ bool IsPrivateFolder(const std::string& folder, std::string& error);
 std::vector<EmulatorSocket> ListEmulatorSockets(const std::string& folder);
 // The model as socket names carry it: "tallow".
 std::string EmulatorModelName(Model model);
-// Removes our sockets whose emulator died without cleaning up.
+// Removes our sockets whose emulator died without cleaning up (its process is gone, or nothing
+// listens on the socket any more).
 void RemoveStaleEmulatorSockets(const std::string& folder);
+// Whether a connection to the socket at path is refused: nothing listens there.
+bool SocketRefuses(const std::string& path);
 // "<model>-<pid>.sock"
 std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid);
 // Parses a socket file name; nothing when it is not one of ours.

@@ -10,9 +10,11 @@
 
 namespace kit {
 
-EmulatorLink::~EmulatorLink() { ::close(fd_); }
+EmulatorLink::~EmulatorLink() {
+    ::close(fd_);
+}
 
-std::unique_ptr<EmulatorLink> EmulatorLink::Connect(const std::string& path, std::string& error) {
+std::unique_ptr<EmulatorLink> EmulatorLink::Connect(const std::string& path, std::string& error, bool* refused) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
@@ -26,6 +28,9 @@ std::unique_ptr<EmulatorLink> EmulatorLink::Connect(const std::string& path, std
         return nullptr;
     }
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (refused != nullptr) {
+            *refused = errno == ECONNREFUSED;
+        }
         error = "the emulated keyboard at " + path + " does not answer: " + std::strerror(errno);
         ::close(fd);
         return nullptr;
@@ -47,14 +52,49 @@ LinkResult EmulatorLink::wait(short events, std::chrono::milliseconds timeout) {
         return LinkResult::Timeout;
     }
     if ((entry.revents & events) == 0 && (entry.revents & (POLLHUP | POLLERR)) != 0) {
-        error_ = "the keyboard went away";
+        if (!busy_) {
+            error_ = "the keyboard went away";
+        }
         return LinkResult::Gone;
     }
     return LinkResult::Ok;
 }
 
+bool EmulatorLink::hungUp() {
+    pollfd entry{fd_, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+void EmulatorLink::noteBusy(const std::uint8_t* message, ssize_t size) {
+    if (size == static_cast<ssize_t>(proto::kReportSize) && message[0] == proto::kStatusReport &&
+        message[2] == static_cast<std::uint8_t>(proto::Status::Busy)) {
+        busy_ = true;
+        error_ = proto::StatusText(proto::Status::Busy);
+    }
+}
+
+void EmulatorLink::readWhatIsLeft() {
+    std::uint8_t buffer[proto::kReportSize + 1];
+    for (int i = 0; i < 4096; ++i) {
+        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && errno == ECONNRESET) {
+            continue; // reported once, before what the other end sent before it closed
+        }
+        if (got < 0 || (got == 0 && hungUp())) {
+            return; // nothing more, or the other end has closed: a message of 0 bytes is skipped
+        }
+        noteBusy(buffer, got);
+    }
+}
+
 LinkResult EmulatorLink::send(const proto::Report& report, std::chrono::milliseconds timeout) {
+    if (busy_) {
+        return LinkResult::Gone;
+    }
     if (auto ready = wait(POLLOUT, timeout); ready != LinkResult::Ok) {
+        if (ready == LinkResult::Gone) {
+            readWhatIsLeft();
+        }
         return ready;
     }
     const ssize_t sent = ::send(fd_, report.data(), report.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -63,6 +103,7 @@ LinkResult EmulatorLink::send(const proto::Report& report, std::chrono::millisec
             return LinkResult::Timeout;
         }
         error_ = std::string("the keyboard went away: ") + std::strerror(errno);
+        readWhatIsLeft(); // a busy keyboard's answer may wait there
         return LinkResult::Gone;
     }
     if (static_cast<std::size_t>(sent) != report.size()) {
@@ -77,9 +118,19 @@ LinkResult EmulatorLink::receive(proto::Report& report, std::chrono::millisecond
         return ready;
     }
     std::uint8_t buffer[proto::kReportSize + 1];
-    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (got == 0) {
-        error_ = "the keyboard went away";
+    ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && errno == ECONNRESET) {
+        // The other end closed without reading all we sent: reported once, before whatever it
+        // had sent us (a busy keyboard's answer).
+        got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            errno = ECONNRESET;
+        }
+    }
+    if (got == 0 && hungUp()) {
+        if (!busy_) {
+            error_ = "the keyboard went away";
+        }
         return LinkResult::Gone;
     }
     if (got < 0) {
@@ -90,17 +141,17 @@ LinkResult EmulatorLink::receive(proto::Report& report, std::chrono::millisecond
         return LinkResult::Gone;
     }
     if (static_cast<std::size_t>(got) != proto::kReportSize) {
+        // Also a message of 0 bytes: on this socket type that is a message, not a hang-up.
         error_ = "the keyboard sent a report of " + std::to_string(got) + " bytes instead of 64";
         return LinkResult::Error;
     }
+    noteBusy(buffer, got);
     std::copy(buffer, buffer + proto::kReportSize, report.begin());
     return LinkResult::Ok;
 }
 
 void EmulatorLink::drain() {
-    std::uint8_t buffer[proto::kReportSize + 1];
-    for (int i = 0; i < 4096 && ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT) > 0; ++i) {
-    }
+    readWhatIsLeft();
 }
 
 } // namespace kit

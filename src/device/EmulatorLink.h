@@ -4,6 +4,7 @@
 #include "device/DeviceLink.h"
 
 #include <memory>
+#include <sys/types.h>
 
 namespace kit {
 
@@ -14,8 +15,9 @@ public:
     EmulatorLink(const EmulatorLink&) = delete;
     EmulatorLink& operator=(const EmulatorLink&) = delete;
 
-    // Connects to the socket at path; null with the reason in error on failure.
-    static std::unique_ptr<EmulatorLink> Connect(const std::string& path, std::string& error);
+    // Connects to the socket at path; null with the reason in error on failure. refused, if
+    // given, tells whether nothing listens there any more (a socket left by an ended emulator).
+    static std::unique_ptr<EmulatorLink> Connect(const std::string& path, std::string& error, bool* refused = nullptr);
 
     LinkResult send(const proto::Report& report, std::chrono::milliseconds timeout) override;
     LinkResult receive(proto::Report& report, std::chrono::milliseconds timeout) override;
@@ -24,9 +26,15 @@ public:
 
 private:
     LinkResult wait(short events, std::chrono::milliseconds timeout);
+    bool hungUp();
+    // A busy keyboard answers a new connection with a Busy status and closes it: remembered, so
+    // that the transfer says "busy", not "went away", however far it got.
+    void noteBusy(const std::uint8_t* message, ssize_t size);
+    void readWhatIsLeft();
 
     int fd_;
     std::string error_;
+    bool busy_ = false;
 };
 
 } // namespace kit

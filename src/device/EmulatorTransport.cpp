@@ -4,6 +4,7 @@
 #include "device/EmulatorLink.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace kit {
 
@@ -20,9 +21,9 @@ std::vector<DeviceInfo> EmulatorTransport::enumerate() {
     }
     for (const auto& socket : ListEmulatorSockets(*folder)) {
         if (wanted(socket.modelName)) {
-            found.push_back({std::string(kPrefix) + socket.name,
-                             socket.modelName + " keyboard (emulated by kitemu, process " + std::to_string(socket.pid) +
-                                 ") at " + socket.path});
+            found.push_back(
+                {std::string(kPrefix) + socket.name, socket.modelName + " keyboard (emulated by kitemu, process " +
+                                                         std::to_string(socket.pid) + ") at " + socket.path});
         }
     }
     return found;
@@ -36,13 +37,23 @@ std::unique_ptr<DeviceLink> EmulatorTransport::open(const std::string& selector,
     const std::string name = selector.substr(kPrefix.size());
     for (const auto& socket : ListEmulatorSockets(*folder)) {
         if (socket.name == name && wanted(socket.modelName)) {
-            return EmulatorLink::Connect(socket.path, error);
+            bool refused = false;
+            auto link = EmulatorLink::Connect(socket.path, error, &refused);
+            if (refused) {
+                // Left by an emulator that ended; its process ID now belongs to another process.
+                // Listed sockets are ours: removed, so that the next keyboard is chosen instead.
+                ::unlink(socket.path.c_str());
+                error = "the emulated keyboard '" + name + "' has ended (its socket refused the connection)";
+            }
+            return link;
         }
     }
     error = "no emulated keyboard '" + name + "' is running";
     return nullptr;
 }
 
-bool EmulatorTransport::handles(const std::string& selector) const { return selector.starts_with(kPrefix); }
+bool EmulatorTransport::handles(const std::string& selector) const {
+    return selector.starts_with(kPrefix);
+}
 
 } // namespace kit

@@ -19,14 +19,32 @@ std::string Seconds(std::chrono::milliseconds duration) {
 
 } // namespace
 
-// Both directions wait in slices so that cancellation is seen quickly, and each wait ends
-// stallTimeout after the last report that went through: a stalled keyboard fails the transfer.
+std::chrono::milliseconds ImageTransfer::Deadline(std::size_t reports, std::chrono::milliseconds stallTimeout) {
+    // Four times the wire's millisecond a report, and one stall time-out's worth for the
+    // keyboard's own work (checking and storing the image).
+    constexpr auto kPerReport = 4ms;
+    return stallTimeout + kPerReport * static_cast<long>(reports);
+}
+
+void ImageTransfer::start(std::size_t reports) {
+    deadline_ = Deadline(reports, control_.stallTimeout);
+    overallDeadline_ = Clock::now() + deadline_;
+    progressed();
+}
+
+void ImageTransfer::progressed() {
+    stallDeadline_ = Clock::now() + control_.stallTimeout;
+    ignoredSinceProgress_ = false;
+}
+
+// Both directions wait in slices so that cancellation is seen quickly; each wait ends at the
+// stall deadline (stallTimeout after the last progress) or the whole transfer's deadline.
 template <typename Attempt> LinkResult ImageTransfer::waitInSlices(Attempt&& attempt) {
-    const auto deadline = Clock::now() + control_.stallTimeout;
     while (true) {
         if (control_.cancelled && control_.cancelled()) {
             return LinkResult::Error;
         }
+        const auto deadline = std::min(stallDeadline_, overallDeadline_);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left <= 0ms) {
             return LinkResult::Timeout;
@@ -39,7 +57,11 @@ template <typename Attempt> LinkResult ImageTransfer::waitInSlices(Attempt&& att
 }
 
 LinkResult ImageTransfer::send(const proto::Report& report) {
-    return waitInSlices([&](std::chrono::milliseconds slice) { return link_.send(report, slice); });
+    const auto result = waitInSlices([&](std::chrono::milliseconds slice) { return link_.send(report, slice); });
+    if (result == LinkResult::Ok) {
+        progressed();
+    }
+    return result;
 }
 
 LinkResult ImageTransfer::receive(proto::Report& report) {
@@ -53,13 +75,37 @@ LinkResult ImageTransfer::awaitStatus(std::uint8_t opcode, proto::StatusReport& 
             return result;
         }
         if (report[0] != proto::kStatusReport) {
+            ignored();
             continue;
         }
         status = proto::DecodeStatus(report);
-        if (status.opcode == opcode || status.status != proto::Status::Ok) {
+        if (status.status != proto::Status::Ok) {
             return LinkResult::Ok;
         }
+        if (status.opcode == proto::kWriteData) {
+            if (!takeAck(status.count)) {
+                ignored();
+            } else if (opcode == proto::kWriteData) {
+                return LinkResult::Ok;
+            }
+            continue;
+        }
+        if (status.opcode == opcode) {
+            progressed();
+            return LinkResult::Ok;
+        }
+        ignored();
     }
+}
+
+bool ImageTransfer::takeAck(std::uint32_t count) {
+    if (count <= acked_ || count > sent_) {
+        return false;
+    }
+    acked_ = count;
+    progressed();
+    progress(acked_, writeReports_ + 1);
+    return true;
 }
 
 void ImageTransfer::progress(std::size_t done, std::size_t total) {
@@ -81,6 +127,11 @@ TransferOutcome ImageTransfer::fail(LinkResult result, const std::string& during
     outcome.cancelled = control_.cancelled && control_.cancelled();
     if (outcome.cancelled) {
         outcome.message = "cancelled";
+    } else if (result == LinkResult::Timeout && overallDeadline_ <= stallDeadline_) {
+        outcome.message = "the keyboard did not finish the transfer within " + Seconds(deadline_) + " " + during;
+    } else if (result == LinkResult::Timeout && ignoredSinceProgress_) {
+        outcome.message = "the keyboard sent only reports that do not belong to the transfer for " +
+                          Seconds(control_.stallTimeout) + " " + during;
     } else if (result == LinkResult::Timeout) {
         outcome.message = "no answer from the keyboard for " + Seconds(control_.stallTimeout) + " " + during;
     } else {
@@ -95,6 +146,8 @@ TransferOutcome ImageTransfer::fail(LinkResult result, const std::string& during
 TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
     const auto packetCount = static_cast<std::uint16_t>(image.size() / proto::kPacketBytes);
     const auto byteCount = static_cast<std::uint32_t>(image.size());
+    const std::size_t reports = proto::WriteDataReports(packetCount);
+    start(reports + 2);
     link_.drain();
     progress(0, 1);
 
@@ -109,9 +162,24 @@ TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
         return {false, false, proto::StatusText(status.status)};
     }
 
-    // Streamed without waiting for acknowledgements; the checksum at the end covers it all.
-    const std::size_t reports = proto::WriteDataReports(packetCount);
+    // Streamed without waiting for each report; the checksum at the end covers it all. A keyboard
+    // that acknowledges is kept at most kAckLead intervals behind, so that the progress shown is
+    // what it has taken, not what a buffer on the way has absorbed.
+    const std::size_t ackInterval = std::min<std::size_t>(status.count, reports);
+    const std::size_t lead = ackInterval == 0 ? reports : ackInterval * proto::kAckLead;
+    writeReports_ = reports;
+    sent_ = 0;
+    acked_ = 0;
     for (std::size_t k = 0; k < reports; ++k) {
+        while (k - acked_ >= lead) {
+            if (auto r = awaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
+                return fail(r, "while sending the image (" + std::to_string(acked_) + " of " + std::to_string(reports) +
+                                   " reports taken)");
+            }
+            if (status.status != proto::Status::Ok) {
+                return {false, false, proto::StatusText(status.status)};
+            }
+        }
         proto::Report report{};
         report[0] = proto::kWriteDataReport;
         const std::size_t from = k * proto::kPayloadSize;
@@ -120,7 +188,10 @@ TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
         if (auto r = send(report); r != LinkResult::Ok) {
             return fail(r, "while sending the image");
         }
-        progress(k + 1, reports + 1);
+        sent_ = k + 1;
+        if (ackInterval == 0) {
+            progress(sent_, reports + 1); // a keyboard without acknowledgements: what the link took
+        }
     }
 
     const auto crc = Crc32(image);
@@ -145,6 +216,7 @@ TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
 TransferOutcome ImageTransfer::read(int packetCount, std::vector<std::uint8_t>& readImage) {
     const auto count = static_cast<std::size_t>(packetCount);
     std::vector<std::uint8_t> image(count * proto::kPacketBytes, 0);
+    start(count + 2);
     link_.drain();
     progress(0, 1);
 
@@ -157,8 +229,8 @@ TransferOutcome ImageTransfer::read(int packetCount, std::vector<std::uint8_t>& 
     while (true) {
         proto::Report report{};
         if (auto r = receive(report); r != LinkResult::Ok) {
-            return fail(r, "while reading the image (" + std::to_string(received) + " of " +
-                               std::to_string(count) + " packets received)");
+            return fail(r, "while reading the image (" + std::to_string(received) + " of " + std::to_string(count) +
+                               " packets received)");
         }
         if (report[0] == proto::kReadDataReport) {
             if (received == count) {
@@ -167,10 +239,12 @@ TransferOutcome ImageTransfer::read(int packetCount, std::vector<std::uint8_t>& 
             }
             std::memcpy(image.data() + received * proto::kPacketBytes, report.data(), proto::kReportSize);
             crc = Crc32(std::span(report).subspan(1), crc);
+            progressed();
             progress(++received, count + 1);
             continue;
         }
         if (report[0] != proto::kStatusReport) {
+            ignored();
             continue;
         }
         const auto status = proto::DecodeStatus(report);
@@ -178,11 +252,18 @@ TransferOutcome ImageTransfer::read(int packetCount, std::vector<std::uint8_t>& 
             return {false, false, proto::StatusText(status.status)};
         }
         if (status.opcode != proto::kBeginRead) {
+            ignored();
             continue;
         }
-        if (status.count != count || received != count) {
-            return {false, false, "the image arrived incomplete (" + std::to_string(received) + " of " +
-                                      std::to_string(status.count) + " packets)"};
+        if (received != count) {
+            return {false, false,
+                    "the image arrived incomplete (" + std::to_string(received) + " of " + std::to_string(count) +
+                        " packets)"};
+        }
+        if (status.count != count) {
+            return {false, false,
+                    "the keyboard says it sent " + std::to_string(status.count) + " packets, but " +
+                        std::to_string(count) + " arrived"};
         }
         if (status.crc != crc) {
             return {false, false, "the image arrived damaged (checksum mismatch)"};

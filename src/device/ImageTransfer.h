@@ -14,7 +14,8 @@
 namespace kit {
 
 struct TransferControl {
-    // A transfer during which nothing moves for this long has failed.
+    // A transfer that makes no progress for this long has failed. Progress is a report the link
+    // took, an expected data report or the awaited status: nothing else holds the time-out off.
     std::chrono::milliseconds stallTimeout{3000};
     std::function<void(int percent)> progress; // 0..100; 100 only once the transfer succeeded
     std::function<bool()> cancelled;           // polled at least every 100 ms
@@ -36,9 +37,22 @@ public:
     // 0..62) only when the whole image arrived and checked out.
     TransferOutcome read(int packetCount, std::vector<std::uint8_t>& readImage);
 
+    // The longest a whole transfer of this many reports (both ways) may take: a keyboard that
+    // trickles just fast enough to dodge the stall time-out still ends in time.
+    static std::chrono::milliseconds Deadline(std::size_t reports, std::chrono::milliseconds stallTimeout);
+
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void start(std::size_t reports);
+    void progressed();
+    // Takes an acknowledgement of count write data reports; false when it acknowledges nothing new.
+    bool takeAck(std::uint32_t count);
+    void ignored() { ignoredSinceProgress_ = true; }
     LinkResult send(const proto::Report& report);
-    // Waits for the keyboard's status about opcode; other input is skipped.
+    // Waits for the keyboard's status about opcode, or any failure status; other input is
+    // skipped and does not count as progress. Acknowledgements of write data are taken on the
+    // way; with opcode kWriteData only one that acknowledges something new ends the wait.
     LinkResult awaitStatus(std::uint8_t opcode, proto::StatusReport& status);
     LinkResult receive(proto::Report& report);
     template <typename Attempt> LinkResult waitInSlices(Attempt&& attempt);
@@ -49,6 +63,13 @@ private:
     DeviceLink& link_;
     TransferControl control_;
     int lastPercent_ = -1;
+    std::chrono::milliseconds deadline_{0};
+    Clock::time_point overallDeadline_;
+    Clock::time_point stallDeadline_;
+    bool ignoredSinceProgress_ = false;
+    std::size_t writeReports_ = 0; // the write data reports of the write under way
+    std::size_t sent_ = 0;         // of them, sent
+    std::size_t acked_ = 0;        // of them, acknowledged by the keyboard
 };
 
 } // namespace kit

@@ -88,6 +88,8 @@ std::string StatusText(Status status) {
         return "the keyboard could not store the image; its previous configuration is kept";
     case Status::ReadFailed:
         return "the keyboard could not read its stored configuration";
+    case Status::Busy:
+        return "the keyboard is busy: another program is using it";
     }
     return "the keyboard answered with unknown status " + std::to_string(static_cast<int>(status));
 }

@@ -8,9 +8,9 @@
 
 namespace kit::proto {
 
-inline constexpr std::size_t kReportSize = 64;   // on the wire, report ID included
-inline constexpr std::size_t kPayloadSize = 63;  // what follows the report ID
-inline constexpr std::size_t kPacketBytes = 64;  // one packet of the device image
+inline constexpr std::size_t kReportSize = 64;  // on the wire, report ID included
+inline constexpr std::size_t kPayloadSize = 63; // what follows the report ID
+inline constexpr std::size_t kPacketBytes = 64; // one packet of the device image
 
 using Report = std::array<std::uint8_t, kReportSize>;
 
@@ -31,13 +31,21 @@ inline constexpr std::uint8_t kWriteData = 0x02; // what a status about a stray 
 enum class Status : std::uint8_t {
     Ok = 0x00,
     UnknownCommand = 0x01,
-    WrongSize = 0x02,     // the packet count is not the keyboard's
-    NoSession = 0x03,     // data or commit without a write in progress
-    WrongLength = 0x04,   // the image did not arrive whole
-    BadChecksum = 0x05,   // the image arrived damaged
-    CommitFailed = 0x06,  // the keyboard could not store the image
-    ReadFailed = 0x07,    // the keyboard could not read its stored image
+    WrongSize = 0x02,    // the packet count is not the keyboard's
+    NoSession = 0x03,    // data or commit without a write in progress
+    WrongLength = 0x04,  // the image did not arrive whole
+    BadChecksum = 0x05,  // the image arrived damaged
+    CommitFailed = 0x06, // the keyboard could not store the image
+    ReadFailed = 0x07,   // the keyboard could not read its stored image
+    Busy = 0x08,         // another host is using the keyboard (opcode 0: sent unasked)
 };
+
+// Acknowledged writes: a keyboard that acknowledges write data says so in its OK to Begin write,
+// whose count field is then the number of data reports per acknowledgement (0: it sends none).
+// Each acknowledgement is an OK status for kWriteData whose count is the data reports taken so
+// far in this write. The host keeps at most kAckLead intervals of reports ahead of the last one.
+inline constexpr std::uint32_t kAckInterval = 16; // what kitemu and the test keyboards announce
+inline constexpr std::size_t kAckLead = 4;
 
 // Command report fields.
 struct Command {
@@ -53,7 +61,8 @@ struct StatusReport {
     Status status = Status::Ok;
     std::uint16_t packetCount = 0; // the keyboard's
     std::uint32_t crc = 0;         // end of read: CRC-32 of the read payloads; commit: of the image
-    std::uint32_t count = 0;       // end of read: data reports sent; write: image bytes received
+    std::uint32_t count = 0;       // end of read: data reports sent; commit: image bytes received;
+                                   // Begin write: the acknowledgement interval; kWriteData: reports taken
 };
 
 Report EncodeCommand(const Command& command);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <iterator>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -44,8 +48,7 @@ PrivateRuntime::~PrivateRuntime() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-Kitemu::Kitemu(const std::string& model, const std::string& state, const std::vector<std::string>& extra,
-               bool pacing) {
+Kitemu::Kitemu(const std::string& model, const std::string& state, const std::vector<std::string>& extra, bool pacing) {
     std::vector<std::string> args{KITEMU_PATH, "--model", model, "--state", state};
     if (!pacing) {
         args.emplace_back("--no-pacing");
@@ -82,7 +85,9 @@ Kitemu::Kitemu(const std::string& model, const std::string& state, const std::ve
     }
 }
 
-Kitemu::~Kitemu() { stop(); }
+Kitemu::~Kitemu() {
+    stop();
+}
 
 int Kitemu::stop() {
     if (pid_ <= 0) {
@@ -115,6 +120,9 @@ bool MessageRecorder::event(QEvent* event) {
     if (event->type() == WindowMessageEvent::eventType()) {
         const auto* message = static_cast<WindowMessageEvent*>(event);
         messages.emplace_back(message->message(), message->wParam());
+        if (onMessage) {
+            onMessage(message->message(), message->wParam());
+        }
         return true;
     }
     return QObject::event(event);
@@ -150,6 +158,35 @@ int MessageRecorder::count(int message) const {
 std::optional<int> MessageRecorder::waitForResult(std::chrono::milliseconds limit) {
     waitFor([this] { return result().has_value(); }, limit);
     return result();
+}
+
+namespace {
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    return address;
+}
+
+} // namespace
+
+void LeaveDeadSocket(const std::string& path) {
+    const auto address = AddressOf(path);
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::chmod(path.c_str(), 0600);
+    ::close(fd); // the file stays; nothing listens on it
+}
+
+int ConnectRaw(const std::string& path) {
+    const auto address = AddressOf(path);
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {

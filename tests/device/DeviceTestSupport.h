@@ -59,6 +59,8 @@ private:
 class MessageRecorder : public QObject {
 public:
     std::vector<std::pair<int, std::intptr_t>> messages;
+    // Called for each message once it is recorded, as a window's handler would be.
+    std::function<void(int message, std::intptr_t wParam)> onMessage;
 
     // Handles events until done() holds or limit has passed; returns done().
     bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -71,6 +73,11 @@ public:
 protected:
     bool event(QEvent* event) override;
 };
+
+// A Unix-domain socket file at path that nothing listens on, as an emulator that died leaves.
+void LeaveDeadSocket(const std::string& path);
+// A connected SOCK_SEQPACKET socket to path, or -1.
+int ConnectRaw(const std::string& path);
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

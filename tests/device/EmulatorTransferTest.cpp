@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace kit {
@@ -111,11 +112,14 @@ TEST(EmulatorTransferTest, OnlineAndOfflineFollowTheEmulator) {
     EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_ONLINE) == 1; }, 5s));
     emulator->stop();
     EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_OFFLINE) == 1; }, 5s));
-    // An emulator of another model is not this library's keyboard.
+    // An emulator of another model is not this library's keyboard: while it runs alone, the
+    // library's next look finds nothing; a Tallow keyboard started after it is announced alone.
     Kitemu other("quill", runtime.file("q.bin"));
-    std::this_thread::sleep_for(1200ms);
-    window.waitFor([] { return false; }, 10ms);
-    EXPECT_EQ(window.count(UM_USB_ONLINE), 1);
+    EXPECT_TRUE(library->Devices().empty());
+    Kitemu again("tallow", runtime.file("t.bin"));
+    EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_ONLINE) == 2; }, 5s));
+    ASSERT_EQ(library->Devices().size(), 1u);
+    EXPECT_EQ(library->Devices()[0].selector, "emu:tallow-" + std::to_string(again.pid()));
 }
 
 TEST(EmulatorTransferTest, AKeyboardAlreadyAttachedIsAnnouncedOnOpen) {
@@ -205,13 +209,87 @@ TEST(EmulatorTransferTest, NothingIsPostedAfterTheDestructorReturns) {
         library->Open(&window);
         library->Write(&window, image.data(), profile.packetCount);
         window.waitFor([&] { return window.count(UM_TRANSFER_PROGRESS) > 3; }, 5s);
-    } // destroyed mid-transfer
-    window.waitFor([] { return false; }, 50ms);
-    const auto seen = window.messages.size();
-    window.waitFor([] { return false; }, 1500ms);
-    EXPECT_EQ(window.messages.size(), seen);
+    } // destroyed mid-transfer: its worker has ended, so whatever it posted is queued now
+    window.waitFor([] { return true; });
     EXPECT_FALSE(window.result().has_value());
     EXPECT_TRUE(test::ReadFile(runtime.file("t.bin")).empty()); // the interrupted write stored nothing
+}
+
+TEST(EmulatorTransferTest, ASecondHostIsToldTheKeyboardIsBusy) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Tallow);
+    Kitemu emulator("tallow", runtime.file("t.bin"), {}, /*pacing=*/true); // half a second a transfer
+    auto first = Library(Model::Tallow);
+    auto second = Library(Model::Tallow);
+    DeviceImage image(DeviceImageBytes(profile), 0x42);
+    MessageRecorder firstWindow, secondWindow;
+    first->Write(&firstWindow, image.data(), profile.packetCount);
+    ASSERT_TRUE(firstWindow.waitFor([&] { return firstWindow.count(UM_TRANSFER_PROGRESS) > 0; }, 5s));
+
+    second->Write(&secondWindow, image.data(), profile.packetCount);
+    EXPECT_EQ(secondWindow.waitForResult(), kWriteFailed);
+    EXPECT_EQ(second->LastError().rfind("the keyboard is busy", 0), 0u) << second->LastError();
+    EXPECT_EQ(firstWindow.waitForResult(), kWriteSucceeded) << first->LastError();
+}
+
+// A host that connected, started a write and fell silent: after 5 s the keyboard hangs up on it
+// and serves the next host. An empty message on the way is neither a hang-up nor a report.
+TEST(EmulatorTransferTest, AHostSilentInTheMiddleOfAWriteIsDropped) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Tallow);
+    Kitemu emulator("tallow", runtime.file("t.bin"));
+    const int host = test::ConnectRaw(runtime.file("kitemu/tallow-" + std::to_string(emulator.pid()) + ".sock"));
+    ASSERT_GE(host, 0);
+    const auto bytes = static_cast<std::uint32_t>(DeviceImageBytes(profile));
+    const auto exchange = [&](const proto::Report& command) {
+        EXPECT_EQ(::send(host, command.data(), command.size(), 0), 64);
+        proto::Report answer{};
+        EXPECT_EQ(::recv(host, answer.data(), answer.size(), 0), 64);
+        return proto::DecodeStatus(answer);
+    };
+    EXPECT_EQ(exchange(proto::EncodeCommand({proto::kBeginWrite, 508, bytes, 0})).status, proto::Status::Ok);
+    ASSERT_EQ(::send(host, "", 0, 0), 0);
+    EXPECT_EQ(exchange(proto::EncodeCommand({0x7F, 0, 0, 0})).status, proto::Status::UnknownCommand);
+
+    pollfd entry{host, POLLIN, 0};
+    ASSERT_EQ(::poll(&entry, 1, 10000), 1) << "the silent host was not dropped within 10 s";
+    char byte = 0;
+    EXPECT_EQ(::recv(host, &byte, 1, 0), 0); // hung up on
+    ::close(host);
+
+    auto library = Library(Model::Tallow);
+    DeviceImage image(DeviceImageBytes(profile), 0x42);
+    MessageRecorder window;
+    library->Write(&window, image.data(), profile.packetCount);
+    EXPECT_EQ(window.waitForResult(), kWriteSucceeded) << library->LastError();
+}
+
+// A socket left by an emulator that ended, whose process ID now belongs to another process
+// (here the init process): it is listed first, but a transfer skips and removes it, and a
+// kitemu starting up removes such sockets too.
+TEST(EmulatorTransferTest, ASocketThatRefusesTheConnectionIsStale) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Tallow);
+    Kitemu emulator("tallow", runtime.file("t.bin"));
+    const std::string stale = runtime.file("kitemu/tallow-1.sock");
+    test::LeaveDeadSocket(stale);
+    auto library = Library(Model::Tallow);
+    ASSERT_EQ(library->Devices().size(), 2u);
+    EXPECT_EQ(library->Devices()[0].selector, "emu:tallow-1");
+
+    DeviceImage image(DeviceImageBytes(profile), 0x42);
+    MessageRecorder window;
+    library->Write(&window, image.data(), profile.packetCount);
+    EXPECT_EQ(window.waitForResult(), kWriteSucceeded) << library->LastError();
+    EXPECT_EQ(test::ReadFile(runtime.file("t.bin")), image);
+    EXPECT_EQ(::access(stale.c_str(), F_OK), -1);
+    EXPECT_EQ(library->Devices().size(), 1u);
+
+    test::LeaveDeadSocket(stale);
+    Kitemu second("tallow", runtime.file("u.bin"));
+    ASSERT_TRUE(second.attached());
+    EXPECT_EQ(::access(stale.c_str(), F_OK), -1);
+    EXPECT_EQ(library->Devices().size(), 2u); // the two running emulators
 }
 
 TEST(EmulatorFolderTest, UnsafeFoldersAndForeignSocketsAreIgnored) {

@@ -1,6 +1,6 @@
 // Every fault kitemu can inject, at the first, a middle and the last data report: the library
-// reports a failure (never a success), a failed write leaves the stored configuration as it
-// was, and a failed read leaves the caller's buffer untouched.
+// reports a failure (never a success, never 100%), a failed write leaves the stored
+// configuration as it was, and a failed read leaves the caller's buffer untouched.
 #include "DeviceTestSupport.h"
 
 #include "device/CTallowInterface.h"
@@ -10,6 +10,8 @@
 #include "device/Protocol.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kit {
 namespace {
@@ -40,7 +42,9 @@ std::size_t ReportIndex(const FaultCase& c) {
 
 std::string Name(const ::testing::TestParamInfo<FaultCase>& info) {
     std::string name = info.param.kind + (info.param.direction == Direction::Write ? "_write_" : "_read_") +
-                       (info.param.where == Where::First ? "first" : info.param.where == Where::Middle ? "middle" : "last");
+                       (info.param.where == Where::First    ? "first"
+                        : info.param.where == Where::Middle ? "middle"
+                                                            : "last");
     for (char& c : name) {
         c = c == '-' ? '_' : c;
     }
@@ -79,23 +83,32 @@ TEST_P(FaultTest, FailsAndChangesNothing) {
     ASSERT_TRUE(emulator.attached());
     CTallowInterface::Options options;
     options.stallTimeout = kStall;
-    CTallowInterface library(DefaultTransport(kModel), options);
+    auto library = std::make_unique<CTallowInterface>(DefaultTransport(kModel), options);
     test::MessageRecorder window;
 
     DeviceImage buffer(DeviceImageBytes(profile), 0x5C);
     if (c.direction == Direction::Write) {
-        library.Write(&window, buffer.data(), profile.packetCount);
+        library->Write(&window, buffer.data(), profile.packetCount);
     } else {
-        library.Read(&window, buffer.data(), profile.packetCount);
+        library->Read(&window, buffer.data(), profile.packetCount);
     }
     // A stalled keyboard too ends in a result: the bound is the stall time-out plus slack.
     const auto result = window.waitForResult(kStall + 15s);
     ASSERT_TRUE(result.has_value()) << fault << ": no result";
     EXPECT_EQ(*result, c.direction == Direction::Write ? kWriteFailed : kReadFailed) << fault;
-    EXPECT_FALSE(library.LastError().empty());
-    window.waitFor([] { return false; }, 100ms);
+    EXPECT_FALSE(library->LastError().empty());
+    library.reset(); // posts nothing after this: what it posted is all in the queue now
+    window.waitFor([] { return true; });
     EXPECT_EQ(window.count(UM_TRANSFER_RESULT), 1);
-    EXPECT_EQ(window.count(UM_TRANSFER_PROGRESS) > 0 && window.messages.back().second == 100, false);
+    // No progress message says 100, and none shows more than the keyboard took before it
+    // stopped taking reports (the socket on the way absorbs more than that).
+    const bool keyboardStops = c.direction == Direction::Write && (c.kind == "stall" || c.kind == "unplug");
+    const int taken = keyboardStops ? static_cast<int>(ReportIndex(c) * 100 / (DataReports(c.direction) + 1)) : 99;
+    for (const auto& [message, wParam] : window.messages) {
+        if (message == UM_TRANSFER_PROGRESS) {
+            EXPECT_LE(wParam, taken) << fault;
+        }
+    }
 
     if (c.direction == Direction::Read) {
         EXPECT_EQ(buffer, DeviceImage(buffer.size(), 0x5C)) << "a failed read touched the buffer";

@@ -11,7 +11,9 @@ HidrawKeyboard::HidrawKeyboard(EmulatedHidraw::Node& node, int packetCount)
     node_.onWrite([this](const proto::Report& report) { handle(report); });
 }
 
-HidrawKeyboard::~HidrawKeyboard() { node_.onWrite(nullptr); }
+HidrawKeyboard::~HidrawKeyboard() {
+    node_.onWrite(nullptr);
+}
 
 void HidrawKeyboard::setSilent(bool silent) {
     std::lock_guard lock(mutex_);
@@ -28,10 +30,18 @@ std::vector<std::uint8_t> HidrawKeyboard::commands() {
     return commands_;
 }
 
+void HidrawKeyboard::setSilentAfter(std::size_t dataReports) {
+    std::lock_guard lock(mutex_);
+    silentAfter_ = dataReports;
+}
+
 void HidrawKeyboard::handle(const proto::Report& report) {
     std::lock_guard lock(mutex_);
     if (report[0] == proto::kCommandReport) {
         commands_.push_back(report[1]);
+    }
+    if (report[0] == proto::kWriteDataReport && received_ && silentAfter_ && dataReports_ == *silentAfter_) {
+        silent_ = true;
     }
     if (silent_) {
         return;
@@ -40,6 +50,9 @@ void HidrawKeyboard::handle(const proto::Report& report) {
         command(proto::DecodeCommand(report));
     } else if (report[0] == proto::kWriteDataReport && received_) {
         received_->insert(received_->end(), report.begin() + 1, report.end());
+        if (++dataReports_ % proto::kAckInterval == 0) {
+            status(proto::kWriteData, proto::Status::Ok, 0, static_cast<std::uint32_t>(dataReports_));
+        }
     } else if (report[0] == proto::kWriteDataReport) {
         status(proto::kWriteData, proto::Status::NoSession);
     }
@@ -53,7 +66,8 @@ void HidrawKeyboard::command(const proto::Command& command) {
             return;
         }
         received_.emplace();
-        status(command.opcode, proto::Status::Ok);
+        dataReports_ = 0;
+        status(command.opcode, proto::Status::Ok, 0, proto::kAckInterval);
         return;
     case proto::kCommit:
         commit(command);

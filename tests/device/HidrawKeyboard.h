@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard side of the protocol behind an emulated hidraw node: takes the reports the host
 // writes and queues the answers a keyboard would send (docs/protocol.md), with its flash in
-// memory. Can be told to fall silent, as a stalled keyboard does.
+// memory. Acknowledges write data every kAckInterval reports. Can be told to fall silent, as a
+// stalled keyboard does.
 #include "EmulatedHidraw.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ public:
     HidrawKeyboard& operator=(const HidrawKeyboard&) = delete;
 
     void setSilent(bool silent);
+    // Falls silent once it has taken this many write data reports of a write.
+    void setSilentAfter(std::size_t dataReports);
     std::vector<std::uint8_t> flash();
     // The opcodes of the command reports received, in order.
     std::vector<std::uint8_t> commands();
@@ -34,6 +37,8 @@ private:
     const int packetCount_;
     std::mutex mutex_;
     bool silent_ = false;
+    std::optional<std::size_t> silentAfter_;
+    std::size_t dataReports_ = 0; // taken in the write in progress
     std::vector<std::uint8_t> flash_;
     std::optional<std::vector<std::uint8_t>> received_; // the write in progress: data reports' payloads
     std::vector<std::uint8_t> commands_;

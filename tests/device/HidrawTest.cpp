@@ -140,5 +140,26 @@ TEST_F(HidrawTest, AKeyboardThatStopsAnsweringFailsTheTransferAndIsToldToAbort) 
     EXPECT_EQ(keyboard.flash(), std::vector<std::uint8_t>(sampleImage().size(), 0));
 }
 
+// hidraw takes reports faster than a keyboard that has stopped: the progress shown is what the
+// keyboard acknowledged, never what the node absorbed.
+TEST_F(HidrawTest, ProgressOfAWriteThatStallsStaysAtWhatTheKeyboardTook) {
+    constexpr std::size_t kTaken = 200;
+    keyboard.setSilentAfter(kTaken);
+    auto link = open("hid:/dev/hidraw0");
+    ASSERT_NE(link, nullptr);
+    TransferControl control;
+    control.stallTimeout = 300ms;
+    int highest = -1;
+    control.progress = [&](int percent) { highest = std::max(highest, percent); };
+
+    const auto written = ImageTransfer(*link, control).write(sampleImage());
+
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.message.find("(192 of 517 reports taken)"), std::string::npos) << written.message;
+    const auto reports = proto::WriteDataReports(packetCount);
+    EXPECT_LE(highest, static_cast<int>(kTaken * 100 / (reports + 1)));
+    EXPECT_GT(highest, 0);
+}
+
 } // namespace
 } // namespace kit

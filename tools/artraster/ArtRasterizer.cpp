@@ -7,8 +7,11 @@
 namespace kit {
 
 QImage ArtRasterizer::Render(const QString& svgFile, int scale) {
+    return RenderAt(svgFile, QSvgRenderer(svgFile).defaultSize() * scale);
+}
+
+QImage ArtRasterizer::RenderAt(const QString& svgFile, QSize size) {
     QSvgRenderer renderer(svgFile);
-    const QSize size = renderer.defaultSize() * scale;
     if (!renderer.isValid() || size.isEmpty()) {
         return {};
     }

@@ -12,6 +12,10 @@ public:
     // or has no size.
     static QImage Render(const QString& svgFile, int scale);
 
+    // The picture of `svgFile` drawn at `size` pixels (the desktop's icon sizes); null if the
+    // file cannot be read or `size` is empty.
+    static QImage RenderAt(const QString& svgFile, QSize size);
+
     // The output name for `svgFile` at `scale`: "name.png" at 1, "name@2x.png" at 2 (the names
     // Qt's image reader and QIcon take as 1x and 2x variants).
     static QString OutputName(const QString& svgFile, int scale);

@@ -18,6 +18,8 @@ namespace kit::emu {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+constexpr auto kHostSilence = 5s;
 
 // Image bytes in write data report index; the rest of the last report is padding.
 std::size_t CarriedBytes(std::size_t index, int packetCount) {
@@ -48,18 +50,22 @@ bool KeyboardServer::listen(std::string& error) {
         error = "socket path too long: " + socketPath_;
         return false;
     }
-    std::memcpy(address.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
+    // Bound under a name hosts do not look at, and renamed into place once it listens: a socket
+    // that refuses connections is taken for a dead emulator's and removed.
+    const std::string binding = settings_.folder + "/." + EmulatorSocketFileName(settings_.modelName, ::getpid());
+    std::memcpy(address.sun_path, binding.c_str(), binding.size() + 1);
     listenFd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) {
         error = std::string("cannot create a socket: ") + std::strerror(errno);
         return false;
     }
-    ::unlink(socketPath_.c_str());
+    ::unlink(binding.c_str());
     const mode_t previous = ::umask(077); // the socket is the user's alone from the start
     const bool bound = ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::umask(previous);
-    if (!bound || ::listen(listenFd_, 4) != 0) {
+    if (!bound || ::listen(listenFd_, 4) != 0 || ::rename(binding.c_str(), socketPath_.c_str()) != 0) {
         error = "cannot listen on " + socketPath_ + ": " + std::strerror(errno);
+        ::unlink(binding.c_str());
         return false;
     }
     return true;
@@ -95,12 +101,21 @@ int KeyboardServer::run(const volatile std::sig_atomic_t& stop) {
     return 0;
 }
 
+bool KeyboardServer::hostHungUp(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0;
+}
+
 void KeyboardServer::refuseExtraHosts() {
     pollfd entry{listenFd_, POLLIN, 0};
     if (::poll(&entry, 1, 0) > 0) {
         const int extra = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (extra >= 0) {
+            // Told why before the connection closes, so that it does not look like an unplug.
             log("refused a second host: busy");
+            const auto busy =
+                proto::EncodeStatus({0, proto::Status::Busy, static_cast<std::uint16_t>(settings_.packetCount), 0, 0});
+            ::send(extra, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             ::close(extra);
         }
     }
@@ -110,7 +125,13 @@ KeyboardServer::End KeyboardServer::serve(int fd) {
     session_.reset();
     stalled_ = false;
     strayReported_ = false;
+    auto lastHeard = Clock::now();
     while (*stop_ == 0) {
+        if (Clock::now() - lastHeard >= kHostSilence) {
+            // A host that connected and fell silent must not hold the keyboard for good.
+            log(std::string("host silent for 5 s: dropped") + (session_ ? "; nothing stored" : ""));
+            return End::HostLeft;
+        }
         // The host's own reports (and its hang-up) come first: a host that closed and at once
         // connected again must find the keyboard free, not busy with its old connection.
         pollfd entries[2] = {{fd, POLLIN, 0}, {listenFd_, POLLIN, 0}};
@@ -118,19 +139,29 @@ KeyboardServer::End KeyboardServer::serve(int fd) {
         if (ready <= 0) {
             continue;
         }
+        if ((entries[1].revents & POLLIN) != 0 && !hostHungUp(fd)) {
+            refuseExtraHosts(); // also in the middle of a stream: the other host is told at once
+        }
         if ((entries[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-            refuseExtraHosts();
             continue;
         }
         proto::Report report{};
         std::uint8_t buffer[proto::kReportSize + 1];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        // On this socket type a message may be empty: only an empty read with the other end
+        // closed is the host leaving.
+        const bool hungUp =
+            got < 0 ? errno != EAGAIN && errno != EINTR : got == 0 && (entries[0].revents & (POLLHUP | POLLERR)) != 0;
+        if (hungUp) {
             if (session_) {
                 log("host left during a write: nothing stored");
             }
             return End::HostLeft;
         }
+        if (got < 0) {
+            continue;
+        }
+        lastHeard = Clock::now();
         if (stalled_ || static_cast<std::size_t>(got) != proto::kReportSize) {
             continue; // a stalled keyboard takes nothing; a malformed report is not ours
         }
@@ -185,7 +216,7 @@ KeyboardServer::End KeyboardServer::beginWrite(int fd, const proto::Command& com
     session_->fault = faults_.takeFor(true);
     log("write of " + std::to_string(command.packetCount) + " packets started" +
         (session_->fault ? " (fault: " + session_->fault->describe() + ")" : ""));
-    sendStatus(fd, proto::kBeginWrite, proto::Status::Ok);
+    sendStatus(fd, proto::kBeginWrite, proto::Status::Ok, 0, proto::kAckInterval);
     return End::HostLeft;
 }
 
@@ -224,6 +255,11 @@ KeyboardServer::End KeyboardServer::writeData(int fd, const proto::Report& repor
     const std::size_t take = std::min(proto::kPayloadSize, expected - std::min(expected, session_->data.size()));
     session_->paddingClean = session_->paddingClean && PaddingIsZero(data, take);
     session_->data.insert(session_->data.end(), data.begin() + 1, data.begin() + 1 + static_cast<std::ptrdiff_t>(take));
+    if (session_->reports % proto::kAckInterval == 0) {
+        // The acknowledgement goes the other way, on the idle input endpoint: it costs the
+        // stream nothing.
+        sendStatus(fd, proto::kWriteData, proto::Status::Ok, 0, static_cast<std::uint32_t>(session_->reports));
+    }
     return End::HostLeft;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard side of the protocol, served on a Unix-domain socket in the emulator folder.
-// One host at a time; a second connection is closed at once, as a busy keyboard would be.
+// One host at a time; a second connection is told "busy" and closed, as a busy keyboard would do.
 #include "FaultPlan.h"
 #include "FlashStore.h"
 #include "Pacer.h"
@@ -53,6 +53,8 @@ private:
     bool sendStatus(int fd, std::uint8_t opcode, proto::Status status, std::uint32_t crc = 0, std::uint32_t count = 0);
     void log(const std::string& line) const;
     void refuseExtraHosts();
+    // Whether the host has closed its end (its last reports may still be waiting).
+    static bool hostHungUp(int fd);
 
     Settings settings_;
     FlashStore& flash_;

@@ -74,7 +74,6 @@ void KeyboardTransfer::OnReadKeyboard() {
         return; // no memory for the image: the command ends without a word
     }
     readSucceeded_ = false;
-    resultHandled_ = false;
     running_ = Direction::Read;
     dialog_.DeviceInterface().Read(&dialog_, buffer.data(), app.profile.packetCount);
     RunProgressBox();
@@ -95,7 +94,6 @@ void KeyboardTransfer::OnWriteKeyboard() {
     } catch (const std::bad_alloc&) {
         return;
     }
-    resultHandled_ = false;
     running_ = Direction::Write;
     dialog_.DeviceInterface().Write(&dialog_, buffer.data(), app.profile.packetCount);
     RunProgressBox();
@@ -114,9 +112,10 @@ void KeyboardTransfer::RunProgressBox() {
 
 void KeyboardTransfer::Finish(std::vector<unsigned char>&& buffer) {
     running_ = Direction::None;
-    if (!resultHandled_) {
-        pendingBuffer_ = std::move(buffer); // the library may still write into it
-    }
+    // The box may have closed on a result that was not this transfer's: the library must not
+    // fill the buffer after it is released below.
+    dialog_.DeviceInterface().ForgetBuffer(buffer.data());
+    buffer.clear();
 }
 
 void KeyboardTransfer::OnTransferResult(std::intptr_t wParam) {
@@ -132,9 +131,6 @@ void KeyboardTransfer::OnTransferResult(std::intptr_t wParam) {
     if (result == kReadFailed || result == kReadSucceeded) {
         readSucceeded_ = result == kReadSucceeded;
     }
-    resultHandled_ = true;
-    pendingBuffer_.clear();
-    pendingBuffer_.shrink_to_fit();
 
     const ResultBox content = ResultBoxFor(result);
     CMsgBox box(&dialog_);

@@ -40,10 +40,6 @@ private:
     QPointer<CMsgBox> progressBox_;
     Direction running_ = Direction::None;
     bool readSucceeded_ = false;
-    bool resultHandled_ = false;
-    // A buffer whose transfer has not posted its result yet when its command ended (only when a
-    // progress box is ended by something else than the result): the library may still fill it.
-    std::vector<unsigned char> pendingBuffer_;
 };
 
 // Creates the dialog's KeyboardTransfer and registers its commands and messages.
