@@ -163,7 +163,8 @@ void ImageReader::Apply(KeyConfig& config, const std::function<void(int)>& refre
 DeviceImage PackDeviceImage(const KeyConfig& config, const ModelProfile& profile) {
     const int records = std::clamp(profile.recordCount, 0, kKeyRecordCount);
     const int layers = std::clamp(profile.layerCount, 0, kMaxLayers);
-    const std::size_t packets = static_cast<std::size_t>(layers * records + kCardTrackCount + 1);
+    const int packetCount = layers * records + kCardTrackCount + 1;
+    const auto packets = static_cast<std::size_t>(packetCount);
     // The profile's packetCount is exactly this; the larger of the two can never be overrun.
     DeviceImage image(std::max(DeviceImageBytes(profile), packets * kPacketSize), 0);
     std::uint8_t* packet = image.data();

@@ -19,7 +19,7 @@ struct HidDeviceEntry {
     std::string path; // "/dev/hidraw3"
     std::uint16_t vendor = 0;
     std::uint16_t product = 0;
-    std::string product_name;
+    std::string productName;
     std::string serial;
 };
 

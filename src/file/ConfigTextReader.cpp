@@ -73,13 +73,13 @@ public:
     void Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLoaded) const;
 
 private:
-    void Judge(const ConfigRecord& record);
-    void KeyRecordFound(const RecordNumbers& t);
-    void StoreSequence(const RecordNumbers& t, LayerSequence& sequence);
-    void CardRecordFound(const RecordNumbers& t);
-    void ReadCardSide(const RecordNumbers& t, int first, int width, const char* sideName,
+    void ReadRecord(const ConfigRecord& record);
+    void ReadKeyRecord(const RecordNumbers& numbers);
+    void StoreSequence(const RecordNumbers& numbers, LayerSequence& sequence);
+    void ReadCardRecord(const RecordNumbers& numbers);
+    void ReadCardSide(const RecordNumbers& numbers, int first, int width, const char* sideName,
                       std::array<KeyValue, kSequenceCapacity>& values, std::int32_t& count);
-    void VoiceRecordFound(const RecordNumbers& t);
+    void ReadVoiceRecord(const RecordNumbers& numbers);
     bool Reporting() const { return onIssue_ && !quiet_; }
     void Report(std::string_view reason);
     // Builds the reason only when someone reads it: most texts are read without issues.
@@ -119,95 +119,96 @@ void ConfigTextReader::Read() {
             Report("'<' without a closing '>': the rest of the text is not read");
             return;
         }
-        Judge(*record);
+        ReadRecord(*record);
     }
 }
 
-void ConfigTextReader::Judge(const ConfigRecord& record) {
-    const RecordNumbers t = ReadRecordNumbers(record.body);
-    quiet_ = t.heading || record.kind == RecordKind::Marker;
-    if (t.count == 0) {
+void ConfigTextReader::ReadRecord(const ConfigRecord& record) {
+    const RecordNumbers numbers = ReadRecordNumbers(record.body);
+    quiet_ = numbers.heading || record.kind == RecordKind::Marker;
+    if (numbers.count == 0) {
         Report(record.kind == RecordKind::StrayClose ? "'>' without '<': skipped"
                : record.body.empty()                 ? "empty record: skipped"
                                                      : "no number followed by a space: skipped");
         return;
     }
-    if (t.moreThanRoom) {
+    if (numbers.moreThanRoom) {
         Report("more than 64 numbers: the rest is ignored");
-    } else if (!t.ignoredText.empty() && phase_ != Phase::After) {
+    } else if (!numbers.ignoredText.empty() && phase_ != Phase::After) {
         ReportWith([&] {
             return "text after the last number and its space is ignored: \"" +
-                   std::string(t.ignoredText.substr(0, 20)) + "\"";
+                   std::string(numbers.ignoredText.substr(0, 20)) + "\"";
         });
     }
     if (phase_ == Phase::After) {
         Report("record after the end of the voice section: ignored");
         return;
     }
-    if (t[0] == kEndRecord) {
+    if (numbers[0] == kEndRecord) {
         phase_ = static_cast<Phase>(static_cast<int>(phase_) + 1);
         return;
     }
     switch (phase_) {
     case Phase::Keys:
-        KeyRecordFound(t);
+        ReadKeyRecord(numbers);
         break;
     case Phase::Cards:
-        CardRecordFound(t);
+        ReadCardRecord(numbers);
         break;
     case Phase::Voice:
-        VoiceRecordFound(t);
+        ReadVoiceRecord(numbers);
         break;
     case Phase::After:
         break;
     }
 }
 
-void ConfigTextReader::KeyRecordFound(const RecordNumbers& t) {
-    if (t[0] < 1 || t[0] > profile_.recordCount) {
-        ReportWith(
-            [&] { return "key number " + Num(t[0]) + " is outside 1.." + Num(profile_.recordCount) + ": skipped"; });
+void ConfigTextReader::ReadKeyRecord(const RecordNumbers& numbers) {
+    if (numbers[0] < 1 || numbers[0] > profile_.recordCount) {
+        ReportWith([&] {
+            return "key number " + Num(numbers[0]) + " is outside 1.." + Num(profile_.recordCount) + ": skipped";
+        });
         return;
     }
-    if (t.count < 2) {
+    if (numbers.count < 2) {
         Report("key record without a layer number: skipped");
         return;
     }
-    if (t[1] < 1 || t[1] > kMaxLayers) {
-        ReportWith([&] { return "layer " + Num(t[1]) + " is outside 1..6: skipped"; });
+    if (numbers[1] < 1 || numbers[1] > kMaxLayers) {
+        ReportWith([&] { return "layer " + Num(numbers[1]) + " is outside 1..6: skipped"; });
         return;
     }
-    if (t.count == 2) {
+    if (numbers.count == 2) {
         return; // an empty layer: it stays empty, as every layer starts
     }
-    const int keyIndex = t[0] - 1;
-    const int layer = t[1] - 1;
+    const int keyIndex = numbers[0] - 1;
+    const int layer = numbers[1] - 1;
     const bool usedKey = profile_.isUsedRecord(keyIndex);
     if (!usedKey) {
-        ReportWith([&] { return "key " + Num(t[0]) + " is not used by this model: ignored"; });
+        ReportWith([&] { return "key " + Num(numbers[0]) + " is not used by this model: ignored"; });
     }
     KeyRecord& key = working_->keys[keyIndex];
-    if (t[2] >= kFirstLayerKeyStored && t[2] <= kLastLayerKeyStored) {
+    if (numbers[2] >= kFirstLayerKeyStored && numbers[2] <= kLastLayerKeyStored) {
         // A layer key on any of the six layers takes effect, also on a layer the model lacks.
-        key.layerKey = t[2] - kFirstLayerKeyValue;
-        if (t.count > 3) {
+        key.layerKey = numbers[2] - kFirstLayerKeyValue;
+        if (numbers.count > 3) {
             Report("numbers after the layer-key value are ignored");
         }
         return;
     }
     if (layer >= profile_.layerCount) {
-        ReportWith([&] { return "layer " + Num(t[1]) + " is not used by this model: ignored"; });
+        ReportWith([&] { return "layer " + Num(numbers[1]) + " is not used by this model: ignored"; });
     }
     LayerSequence ignored; // what a key or layer outside the model reads into
-    StoreSequence(t, usedKey && layer < profile_.layerCount ? key.layers[layer] : ignored);
+    StoreSequence(numbers, usedKey && layer < profile_.layerCount ? key.layers[layer] : ignored);
 }
 
-void ConfigTextReader::StoreSequence(const RecordNumbers& t, LayerSequence& sequence) {
+void ConfigTextReader::StoreSequence(const RecordNumbers& numbers, LayerSequence& sequence) {
     sequence.count = 0;
-    for (int j = 2; j < t.count; ++j) {
-        const std::int32_t value = t[j] - 1;
+    for (int j = 2; j < numbers.count; ++j) {
+        const std::int32_t value = numbers[j] - 1;
         if (!isCatalogueValue(value)) {
-            ReportWith([&] { return "value " + Num(t[j]) + " is outside the catalogue: dropped"; });
+            ReportWith([&] { return "value " + Num(numbers[j]) + " is outside the catalogue: dropped"; });
         } else if (sequence.count == kSequenceCapacity) {
             Report("more than 54 values: kept the first 54");
             return;
@@ -217,45 +218,46 @@ void ConfigTextReader::StoreSequence(const RecordNumbers& t, LayerSequence& sequ
     }
 }
 
-void ConfigTextReader::CardRecordFound(const RecordNumbers& t) {
-    if (t[0] < 0 || t[0] >= kCardTrackCount) {
-        ReportWith([&] { return "card track " + Num(t[0]) + " is outside 0..2: skipped"; });
+void ConfigTextReader::ReadCardRecord(const RecordNumbers& numbers) {
+    if (numbers[0] < 0 || numbers[0] >= kCardTrackCount) {
+        ReportWith([&] { return "card track " + Num(numbers[0]) + " is outside 0..2: skipped"; });
         return;
     }
-    if (t.count < 4) {
-        ReportWith([&] { return "card record needs at least 4 numbers, has " + Num(t.count) + ": skipped"; });
+    if (numbers.count < 4) {
+        ReportWith([&] { return "card record needs at least 4 numbers, has " + Num(numbers.count) + ": skipped"; });
         return;
     }
-    if (!isFlag(t[1]) || !isFlag(t[2])) {
+    if (!isFlag(numbers[1]) || !isFlag(numbers[2])) {
         Report("card enable and Enter must be at most 1: skipped");
         return;
     }
     constexpr int kFullLayout = 3 + 2 * kCardSideValues;
     constexpr int kShortLayout = 3 + 2 * 2;
-    const int width = t.count == kFullLayout ? kCardSideValues : 2;
-    if (t.count < kShortLayout) {
+    const int width = numbers.count == kFullLayout ? kCardSideValues : 2;
+    if (numbers.count < kShortLayout) {
         ReportWith([&] {
-            return "card record has " + Num(t.count) + " numbers, the short layout 7: missing slots read as empty";
+            return "card record has " + Num(numbers.count) +
+                   " numbers, the short layout 7: missing slots read as empty";
         });
-    } else if (t.count > kShortLayout && t.count != kFullLayout) {
+    } else if (numbers.count > kShortLayout && numbers.count != kFullLayout) {
         ReportWith([&] {
-            return "card record has " + Num(t.count) + " numbers, neither 23 nor 7: read as 7, the rest ignored";
+            return "card record has " + Num(numbers.count) + " numbers, neither 23 nor 7: read as 7, the rest ignored";
         });
     }
-    CardTrack& track = working_->cards[t[0]];
-    track.enabled = t[1];
-    track.enterKey = t[2];
-    ReadCardSide(t, 3, width, "prefix", track.prefix, track.prefixCount);
-    ReadCardSide(t, 3 + width, width, "suffix", track.suffix, track.suffixCount);
+    CardTrack& track = working_->cards[numbers[0]];
+    track.enabled = numbers[1];
+    track.enterKey = numbers[2];
+    ReadCardSide(numbers, 3, width, "prefix", track.prefix, track.prefixCount);
+    ReadCardSide(numbers, 3 + width, width, "suffix", track.suffix, track.suffixCount);
 }
 
-void ConfigTextReader::ReadCardSide(const RecordNumbers& t, int first, int width, const char* sideName,
+void ConfigTextReader::ReadCardSide(const RecordNumbers& numbers, int first, int width, const char* sideName,
                                     std::array<KeyValue, kSequenceCapacity>& values, std::int32_t& count) {
     count = 0;
     bool gap = false;
     bool closedUp = false;
     for (int j = first; j < first + width; ++j) {
-        const std::int32_t stored = j < t.count ? t[j] : 0;
+        const std::int32_t stored = j < numbers.count ? numbers[j] : 0;
         if (stored == 0) {
             gap = true;
             continue;
@@ -273,15 +275,15 @@ void ConfigTextReader::ReadCardSide(const RecordNumbers& t, int first, int width
     }
 }
 
-void ConfigTextReader::VoiceRecordFound(const RecordNumbers& t) {
-    if (t[0] != 1) {
-        ReportWith([&] { return "voice record starts with " + Num(t[0]) + ", not 1: skipped"; });
-    } else if (t.count != 4) {
-        ReportWith([&] { return "voice record needs 4 numbers, has " + Num(t.count) + ": skipped"; });
-    } else if (!isFlag(t[1]) || !isFlag(t[2]) || !isFlag(t[3])) {
+void ConfigTextReader::ReadVoiceRecord(const RecordNumbers& numbers) {
+    if (numbers[0] != 1) {
+        ReportWith([&] { return "voice record starts with " + Num(numbers[0]) + ", not 1: skipped"; });
+    } else if (numbers.count != 4) {
+        ReportWith([&] { return "voice record needs 4 numbers, has " + Num(numbers.count) + ": skipped"; });
+    } else if (!isFlag(numbers[1]) || !isFlag(numbers[2]) || !isFlag(numbers[3])) {
         Report("voice settings must be at most 1: skipped");
     } else {
-        working_->voice = VoiceSet{t[1], t[2], t[3]};
+        working_->voice = VoiceSet{numbers[1], numbers[2], numbers[3]};
     }
 }
 

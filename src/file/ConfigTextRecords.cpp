@@ -48,7 +48,7 @@ bool onlySpace(std::string_view text) {
 
 } // namespace
 
-std::size_t ConfigRecordSplitter::nextOpen() {
+std::size_t ConfigRecordSplitter::NextOpen() {
     if (!openKnown_ || (open_ != std::string_view::npos && open_ < cursor_)) {
         open_ = text_.find('<', cursor_);
         openKnown_ = true;
@@ -56,7 +56,7 @@ std::size_t ConfigRecordSplitter::nextOpen() {
     return open_;
 }
 
-std::size_t ConfigRecordSplitter::nextMarker() {
+std::size_t ConfigRecordSplitter::NextMarker() {
     if (!markerKnown_ || (marker_ != std::string_view::npos && marker_ < cursor_)) {
         marker_ = text_.find(kMarkers[std::min(markersSeen_, 2)], cursor_);
         markerKnown_ = true;
@@ -68,11 +68,11 @@ std::optional<ConfigRecord> ConfigRecordSplitter::Next() {
     if (finished_ || cursor_ >= text_.size()) {
         return std::nullopt;
     }
-    const std::size_t lt = nextOpen();
+    const std::size_t lt = NextOpen();
     if (!markerChecked_) {
         markerChecked_ = true;
         // A marker counts only with text before it and a '<' after it.
-        const std::size_t marker = nextMarker();
+        const std::size_t marker = NextMarker();
         if (marker != std::string_view::npos && marker > cursor_ && lt != std::string_view::npos && marker < lt) {
             ++markersSeen_;
             markerKnown_ = false;

@@ -32,8 +32,8 @@ public:
     std::optional<ConfigRecord> Next();
 
 private:
-    std::size_t nextOpen();
-    std::size_t nextMarker();
+    std::size_t NextOpen();
+    std::size_t NextMarker();
 
     std::string_view text_;
     std::size_t cursor_ = 0;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <signal.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -174,9 +175,17 @@ sockaddr_un AddressOf(const std::string& path) {
 void LeaveDeadSocket(const std::string& path) {
     const auto address = AddressOf(path);
     const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::chmod(path.c_str(), 0600);
-    ::close(fd); // the file stays; nothing listens on it
+    // Without the socket file the tests that use it would check nothing: fail loudly instead.
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (bound) {
+        ::chmod(path.c_str(), 0600);
+    }
+    if (fd >= 0) {
+        ::close(fd); // the file stays; nothing listens on it
+    }
+    if (!bound) {
+        throw std::runtime_error("cannot leave a socket file at " + path);
+    }
 }
 
 int ConnectRaw(const std::string& path) {

@@ -24,7 +24,7 @@ protected:
 
     // The sample configuration saved as in.dat; returns its path.
     std::string WriteSample() const {
-        const std::string in = folder / "in.dat";
+        std::string in = folder / "in.dat";
         WriteBytes(in, SavedFileBytes(SampleConfig(profile()), profile(), "in.dat"));
         return in;
     }

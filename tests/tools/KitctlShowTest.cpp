@@ -188,7 +188,7 @@ const char* const kSampleJson = R"json({
 )json";
 
 std::string SampleFile(const TempFolder& folder, Model model) {
-    const std::string in = folder / "sample.dat";
+    std::string in = folder / "sample.dat";
     WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(model)), ProfileFor(model), "sample.dat"));
     return in;
 }

@@ -211,7 +211,9 @@ KeyboardServer::End KeyboardServer::beginWrite(int fd, const proto::Command& com
         sendStatus(fd, proto::kBeginWrite, proto::Status::WrongSize);
         return End::HostLeft;
     }
-    session_.emplace();
+    // Assigned rather than emplaced: clang 14 refuses emplace() of a nested struct with member
+    // initializers in its own class, which would stop the linter (GCC accepts both).
+    session_ = WriteSession{};
     session_->data.reserve(expected);
     session_->fault = faults_.takeFor(true);
     log("write of " + std::to_string(command.packetCount) + " packets started" +

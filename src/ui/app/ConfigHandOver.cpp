@@ -104,7 +104,7 @@ bool TakeHandOver(const QString& path, const ModelProfile& profile, KeyConfig& c
 }
 
 QString TakeHandOverPathFromEnvironment() {
-    const QString path = qEnvironmentVariable(kHandOverVariable);
+    QString path = qEnvironmentVariable(kHandOverVariable);
     qunsetenv(kHandOverVariable);
     return path;
 }

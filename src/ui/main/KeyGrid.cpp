@@ -38,7 +38,8 @@ KeyGrid::KeyGrid(const ModelProfile& profile, StringSet dialogSet, const DialogU
     }
     for (int position = 0; position < profile.lockPositions; ++position) {
         const DialogPoint at = profile.lockPosition(position, dialogSet);
-        buttons_[static_cast<std::size_t>(kFirstLockRecord + position)] =
+        const int record = kFirstLockRecord + position;
+        buttons_[static_cast<std::size_t>(record)] =
             MakeButton(kFirstLockButtonId + position, units.point(at.x, at.y) + shift,
                        units.size(kLockButtonWidthUnits, kLockButtonHeightUnits), lockFaces, surface, onClicked);
     }

@@ -52,7 +52,7 @@ KeyboardTransfer::KeyboardTransfer(CTallowKitDlg& dialog) : QObject(&dialog), di
     setObjectName(QString::fromLatin1(kObjectName));
 }
 
-bool KeyboardTransfer::CheckConnected() {
+bool KeyboardTransfer::ConnectedOrShowNoDevice() {
     if (dialog_.DeviceConnected()) {
         return true;
     }
@@ -63,7 +63,7 @@ bool KeyboardTransfer::CheckConnected() {
 }
 
 void KeyboardTransfer::OnReadKeyboard() {
-    if (progressBox_ != nullptr || !CheckConnected()) {
+    if (progressBox_ != nullptr || !ConnectedOrShowNoDevice()) {
         return;
     }
     CTallowKitApp& app = dialog_.App();
@@ -84,7 +84,7 @@ void KeyboardTransfer::OnReadKeyboard() {
 }
 
 void KeyboardTransfer::OnWriteKeyboard() {
-    if (progressBox_ != nullptr || !CheckConnected()) {
+    if (progressBox_ != nullptr || !ConnectedOrShowNoDevice()) {
         return;
     }
     CTallowKitApp& app = dialog_.App();

@@ -32,7 +32,8 @@ public:
 private:
     enum class Direction { None, Read, Write };
 
-    bool CheckConnected();
+    // True when a keyboard is attached; otherwise shows the no-keyboard box and returns false.
+    bool ConnectedOrShowNoDevice();
     void RunProgressBox();
     void Finish(std::vector<unsigned char>&& buffer);
 
