@@ -2,6 +2,7 @@
 // per millisecond each way, as USB full speed allows), as a ratio of the wire limit
 // (packetCount reports x 1 ms); then every fault kind, checked to never give a success or a
 // changed keyboard. Usage: device_bench [runs per model, default 5]. Exit 1 if a goal is missed.
+#include "../tests/device/DeviceTestSupport.h"
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
 #include "device/DeviceImage.h"
@@ -9,7 +10,6 @@
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
 #include "device/WindowMessage.h"
-#include "../tests/device/DeviceTestSupport.h"
 
 #include <QCoreApplication>
 
@@ -116,7 +116,8 @@ bool CheckFaults(const std::string& folder) {
         const int result = AwaitResult(window);
         keyboard.stop();
         const bool failed = result == (c.write ? kit::kWriteFailed : kit::kReadFailed);
-        const bool unchanged = kit::test::ReadFile(state).empty() && (c.write || image == kit::DeviceImage(image.size(), 0x33));
+        const bool unchanged =
+            kit::test::ReadFile(state).empty() && (c.write || image == kit::DeviceImage(image.size(), 0x33));
         if (!failed || !unchanged) {
             std::printf("fault %s (%s): %s\n", c.fault.c_str(), c.write ? "write" : "read",
                         !failed ? "reported as success" : "keyboard or buffer changed");

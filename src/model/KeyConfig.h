@@ -9,7 +9,7 @@
 
 namespace kit {
 
-inline constexpr int kKeyRecordCount = 84;   // grid slots 0..77, key-lock positions 78..83
+inline constexpr int kKeyRecordCount = 84; // grid slots 0..77, key-lock positions 78..83
 inline constexpr int kGridSlotCount = 78;
 inline constexpr int kFirstLockRecord = 78;
 inline constexpr int kMaxLayers = 6;

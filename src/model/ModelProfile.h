@@ -20,12 +20,12 @@ struct DialogPoint {
 };
 
 inline constexpr int kKeyButtonUnits = 27;       // grid key: 27 x 27 dialog units
-inline constexpr int kLockButtonWidthUnits = 19;  // lock position: 19 x 11
+inline constexpr int kLockButtonWidthUnits = 19; // lock position: 19 x 11
 inline constexpr int kLockButtonHeightUnits = 11;
-inline constexpr int kDialWidthUnits = 53;        // layer dial picture: 53 x 44
+inline constexpr int kDialWidthUnits = 53; // layer dial picture: 53 x 44
 inline constexpr int kDialHeightUnits = 44;
-inline constexpr int kFirstKeyButtonId = 1003;   // key record k is control 1003 + k
-inline constexpr int kFirstLockButtonId = 1081;  // lock position p is control 1081 + p
+inline constexpr int kFirstKeyButtonId = 1003;  // key record k is control 1003 + k
+inline constexpr int kFirstLockButtonId = 1081; // lock position p is control 1081 + p
 
 struct ModelProfile {
     Model model;
@@ -34,8 +34,8 @@ struct ModelProfile {
     std::string_view deviceLibrary; // the device library's name, for the about box and logs
     int layerCount;
     int lockPositions;
-    int recordCount;  // records covered by resets, the file writer and the device image
-    int packetCount;  // layerCount * recordCount + 3 card packets + 1 voice packet
+    int recordCount; // records covered by resets, the file writer and the device image
+    int packetCount; // layerCount * recordCount + 3 card packets + 1 voice packet
     std::string_view dialogCaption;
     std::string_view manualFileEnglish;
     std::string_view manualFileChinese;

@@ -44,11 +44,15 @@ Hooks& TheHooks() {
 
 int MinimumWidth(int controlSet) {
     switch (controlSet) {
-    case CMsgBox::MSGBOX_OK: return 86;
+    case CMsgBox::MSGBOX_OK:
+        return 86;
     case CMsgBox::MSGBOX_OKCANCEL:
-    case CMsgBox::MSGBOX_YESNO: return 182;
-    case CMsgBox::MSGBOX_PROGRESS: return 320;
-    default: return 0;
+    case CMsgBox::MSGBOX_YESNO:
+        return 182;
+    case CMsgBox::MSGBOX_PROGRESS:
+        return 320;
+    default:
+        return 0;
     }
 }
 
@@ -62,8 +66,12 @@ void WhiteBackground(QWidget* widget) {
 
 } // namespace
 
-void SetMainWindow(QWidget* window) { MainWindowPointer() = window; }
-QWidget* MainWindow() { return MainWindowPointer().data(); }
+void SetMainWindow(QWidget* window) {
+    MainWindowPointer() = window;
+}
+QWidget* MainWindow() {
+    return MainWindowPointer().data();
+}
 
 CMsgBox::CMsgBox(QWidget* owner) : DialogWindow(owner != nullptr ? owner : MainWindow()) {
     setWindowTitle(QStringLiteral("Dialog"));
@@ -79,22 +87,36 @@ void CMsgBox::SetContent(const QString& title, const QString& text, int style) {
 
 int CMsgBox::IconPicture() const {
     switch (style_ & 0xF0) {
-    case MSGBOX_ICON_QUESTION: return 175;
-    case MSGBOX_ICON_ERROR: return 174;
-    case MSGBOX_ICON_WAIT: return 176;
-    default: return 173;
+    case MSGBOX_ICON_QUESTION:
+        return 175;
+    case MSGBOX_ICON_ERROR:
+        return 174;
+    case MSGBOX_ICON_WAIT:
+        return 176;
+    default:
+        return 173;
     }
 }
 
-void CMsgBox::setAnswerer(Answerer answerer) { TheHooks().answerer = std::move(answerer); }
-void CMsgBox::setNextAnswer(int result) { TheHooks().answers.push_back(result); }
+void CMsgBox::setAnswerer(Answerer answerer) {
+    TheHooks().answerer = std::move(answerer);
+}
+void CMsgBox::setNextAnswer(int result) {
+    TheHooks().answers.push_back(result);
+}
 void CMsgBox::clearAnswers() {
     TheHooks().answers.clear();
     TheHooks().answerer = nullptr;
 }
-const QList<CMsgBox::Shown>& CMsgBox::shownBoxes() { return TheHooks().shown; }
-void CMsgBox::clearShown() { TheHooks().shown.clear(); }
-void CMsgBox::setBeepHook(std::function<void()> hook) { TheHooks().beep = std::move(hook); }
+const QList<CMsgBox::Shown>& CMsgBox::shownBoxes() {
+    return TheHooks().shown;
+}
+void CMsgBox::clearShown() {
+    TheHooks().shown.clear();
+}
+void CMsgBox::setBeepHook(std::function<void()> hook) {
+    TheHooks().beep = std::move(hook);
+}
 
 int CMsgBox::DoModal() {
     Hooks& hooks = TheHooks();
@@ -190,7 +212,8 @@ int CMsgBox::CreateControlSet() {
         progressBar_->resize(300, kProgressHeight);
         RegisterControl(kProgressBarId, progressBar_);
         break;
-    default: break;
+    default:
+        break;
     }
     if (ControlSet() == MSGBOX_YESNO) {
         // The box itself holds the focus at first, so that no answer is preselected; Tab

@@ -37,7 +37,8 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer) {
     }
     // hidapi asks for the descriptor size when it opens a node, to tell hidraw nodes from others.
     GError* error = nullptr;
-    UMockdevIoctlData* size = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(int), &error);
+    UMockdevIoctlData* size =
+        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(int), &error);
     if (size == nullptr) {
         g_error_free(error);
         umockdev_ioctl_client_complete(client, -1, EFAULT);
@@ -167,8 +168,9 @@ EmulatedHidraw::Node& EmulatedHidraw::addDevice(std::uint16_t vendor, std::uint1
     const std::string node = "hidraw" + std::to_string(index);
     const std::string parent = std::string("/devices/virtual/misc/uhid/") + hidName;
     const std::string record = "P: " + parent + "\nE: SUBSYSTEM=hid\nE: HID_ID=" + hidId + "\nE: HID_NAME=" + name +
-                               "\nE: HID_UNIQ=\nH: report_descriptor=" + std::string(kReportDescriptorHex) + "\n\nP: " + parent +
-                               "/hidraw/" + node + "\nN: " + node + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node +
+                               "\nE: HID_UNIQ=\nH: report_descriptor=" + std::string(kReportDescriptorHex) +
+                               "\n\nP: " + parent + "/hidraw/" + node + "\nN: " + node +
+                               "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node +
                                "\nA: dev=243:" + std::to_string(index) + "\nL: device=../../\n";
     GError* error = nullptr;
     if (!umockdev_testbed_add_from_string(testbed_, record.c_str(), &error)) {

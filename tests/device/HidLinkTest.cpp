@@ -14,7 +14,7 @@ class FakeHid : public HidApi {
 public:
     std::vector<std::vector<std::uint8_t>> written;
     int writeResult = 64;
-    std::deque<int> readResults;                       // what read() returns, in turn
+    std::deque<int> readResults;                        // what read() returns, in turn
     std::deque<std::vector<std::uint8_t>> inputReports; // the bytes a positive read delivers
     std::vector<HidDeviceEntry> devices;
     bool closed = false;
@@ -87,10 +87,10 @@ TEST(HidLinkTest, MapsHidapiReturnValuesToLinkResults) {
         std::size_t bytes;
         LinkResult expected;
     };
-    for (const ReadCase& c : {ReadCase{"timeout", 0, 0, LinkResult::Timeout}, ReadCase{"error", -1, 0, LinkResult::Gone},
-                              ReadCase{"short report", 20, 20, LinkResult::Error},
-                              ReadCase{"long report", 65, 65, LinkResult::Error},
-                              ReadCase{"report", 64, 64, LinkResult::Ok}}) {
+    for (const ReadCase& c :
+         {ReadCase{"timeout", 0, 0, LinkResult::Timeout}, ReadCase{"error", -1, 0, LinkResult::Gone},
+          ReadCase{"short report", 20, 20, LinkResult::Error}, ReadCase{"long report", 65, 65, LinkResult::Error},
+          ReadCase{"report", 64, 64, LinkResult::Ok}}) {
         auto hid = std::make_shared<FakeHid>();
         hid->readResults = {c.readResult};
         std::vector<std::uint8_t> bytes(c.bytes, 0x03);

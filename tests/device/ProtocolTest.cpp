@@ -13,7 +13,9 @@
 namespace kit {
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(Crc32Test, MatchesTheStandardCheckValues) {
     EXPECT_EQ(Crc32(Bytes("123456789")), 0xCBF43926u);
@@ -101,12 +103,16 @@ TEST(FaultPlanTest, ParsesKindAtReport) {
         std::size_t report;
     };
     const Case cases[] = {
-        {"unplug@0", true, emu::FaultKind::Unplug, 0},   {"corrupt@516", true, emu::FaultKind::Corrupt, 516},
-        {"drop@3", true, emu::FaultKind::Drop, 3},       {"stall@7", true, emu::FaultKind::Stall, 7},
+        {"unplug@0", true, emu::FaultKind::Unplug, 0},
+        {"corrupt@516", true, emu::FaultKind::Corrupt, 516},
+        {"drop@3", true, emu::FaultKind::Drop, 3},
+        {"stall@7", true, emu::FaultKind::Stall, 7},
         {"refuse-commit", true, emu::FaultKind::RefuseCommit, 0},
         {"fail-read@9", true, emu::FaultKind::FailRead, 9},
-        {"drop", false, {}, 0},                          {"drop@", false, {}, 0},
-        {"drop@x", false, {}, 0},                        {"drop@-1", false, {}, 0},
+        {"drop", false, {}, 0},
+        {"drop@", false, {}, 0},
+        {"drop@x", false, {}, 0},
+        {"drop@-1", false, {}, 0},
         {"melt@1", false, {}, 0},
     };
     for (const auto& c : cases) {

@@ -43,10 +43,15 @@ struct ButtonFixture {
         window.resize(200, 200);
         window.show();
         DeliverPosted();
-        window.OnMessage(UM_KEY_HOVER, [this](std::intptr_t id, std::intptr_t) { messages.push_back({UM_KEY_HOVER, id}); });
-        window.OnMessage(UM_KEY_LEAVE, [this](std::intptr_t id, std::intptr_t) { messages.push_back({UM_KEY_LEAVE, id}); });
-        window.OnMessage(UM_KEY_RBUTTONUP,
-                         [this](std::intptr_t id, std::intptr_t) { messages.push_back({UM_KEY_RBUTTONUP, id}); });
+        window.OnMessage(UM_KEY_HOVER, [this](std::intptr_t id, std::intptr_t) {
+            messages.push_back({UM_KEY_HOVER, id});
+        });
+        window.OnMessage(UM_KEY_LEAVE, [this](std::intptr_t id, std::intptr_t) {
+            messages.push_back({UM_KEY_LEAVE, id});
+        });
+        window.OnMessage(UM_KEY_RBUTTONUP, [this](std::intptr_t id, std::intptr_t) {
+            messages.push_back({UM_KEY_RBUTTONUP, id});
+        });
     }
     DialogWindow window;
     CButtonCtrl* button;

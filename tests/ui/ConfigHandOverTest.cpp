@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kChooseChinese = 32823;
 
-const ModelProfile& Tallow() { return ProfileFor(Model::Tallow); }
+const ModelProfile& Tallow() {
+    return ProfileFor(Model::Tallow);
+}
 
 KeyConfig Sample() {
     KeyConfig config = KeyConfig::StartUp(Tallow().recordCount, Tallow().layerCount);
@@ -28,7 +30,9 @@ KeyConfig Sample() {
     return config;
 }
 
-QString RuntimeFolder() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }
+QString RuntimeFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions) {
     QFile file(path);
@@ -80,8 +84,7 @@ TEST(ConfigHandOver, AnythingElseChangesNothing) {
         {"another folder", elsewhere.path() + name, file(whole, owner), false},
         {"another program's name", folder + QStringLiteral("/QuillKit-handover-test.dat"), file(whole, owner), false},
         {"relative path", QStringLiteral("TallowKit-handover-test.dat"), [](const QString&) {}, false},
-        {"a link to a good file",
-         folder + name,
+        {"a link to a good file", folder + name,
          [&](const QString& path) {
              ASSERT_TRUE(WriteFile(elsewhere.path() + QStringLiteral("/target.dat"), whole, owner));
              ASSERT_TRUE(QFile::link(elsewhere.path() + QStringLiteral("/target.dat"), path));

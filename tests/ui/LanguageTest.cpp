@@ -17,7 +17,9 @@
 namespace kit::test {
 namespace {
 
-LanguageSettings Settings() { return LanguageSettings(ProfileFor(Model::Tallow).settingsFolder); }
+LanguageSettings Settings() {
+    return LanguageSettings(ProfileFor(Model::Tallow).settingsFolder);
+}
 
 void Store(const QByteArray& bytes) {
     QDir().mkpath(Settings().FolderPath());

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "device/DeviceMessages.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
@@ -8,7 +9,6 @@
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/PopupMenu.h"
 #include "ui/platform/UiMessages.h"
-#include "device/DeviceMessages.h"
 
 #include <QApplication>
 #include <QComboBox>

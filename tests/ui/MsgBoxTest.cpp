@@ -24,7 +24,9 @@ int RunModal(CMsgBox& box, const std::function<void(CMsgBox&)>& whileOpen) {
     return box.DoModal();
 }
 
-int TextLeft(CMsgBox& box) { return box.Control(1103)->x(); }
+int TextLeft(CMsgBox& box) {
+    return box.Control(1103)->x();
+}
 
 class MsgBoxTest : public ::testing::Test {
 protected:
@@ -70,8 +72,8 @@ TEST_F(MsgBoxTest, MinimumWidthsAndIconsByStyle) {
         int minimum;
         int icon;
     };
-    for (const Case c : {Case{0x21, 86, 173}, Case{0x12, 182, 175}, Case{0x33, 182, 174}, Case{0x44, 320, 176},
-                         Case{0x50, 0, 173}}) {
+    for (const Case c :
+         {Case{0x21, 86, 173}, Case{0x12, 182, 175}, Case{0x33, 182, 174}, Case{0x44, 320, 176}, Case{0x50, 0, 173}}) {
         CMsgBox box;
         box.SetContent(QStringLiteral("T"), QStringLiteral("i"), c.style);
         box.Initialise();

@@ -24,19 +24,23 @@ namespace {
 
 using namespace kit::ctl;
 
-void ReportError(const std::string& message) { std::cerr << "kitctl: " << message << '\n'; }
+void ReportError(const std::string& message) {
+    std::cerr << "kitctl: " << message << '\n';
+}
 
 CLI::Validator ModelValidator() {
     return CLI::Validator(
         [](std::string& name) -> std::string {
-            if (kit::ModelFromName(name)) return {};
+            if (kit::ModelFromName(name))
+                return {};
             return "unknown model '" + name + "' (expected brindle, sorrel, tallow or quill)";
         },
         "MODEL");
 }
 
 std::string Lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -69,9 +73,11 @@ std::string CommandNames(CLI::App& app) {
 std::string UsageMessage(CLI::App& app, const CLI::ParseError& error) {
     if (app.get_subcommands().empty()) {
         for (const std::string& word : app.remaining()) {
-            if (!word.empty() && word[0] != '-') return "unknown command '" + word + "'";
+            if (!word.empty() && word[0] != '-')
+                return "unknown command '" + word + "'";
         }
-        if (app.count("--model") > 0) return "no command given; the commands are " + CommandNames(app);
+        if (app.count("--model") > 0)
+            return "no command given; the commands are " + CommandNames(app);
     }
     return error.what();
 }
@@ -80,7 +86,8 @@ int RunCommand(const CommandRegistry& registry, const std::string& modelName) {
     const kit::ModelProfile& profile = kit::ProfileFor(*kit::ModelFromName(modelName));
     const int code = registry.RunSelected(ToolContext{profile, Lowercase(modelName)});
     std::cout.flush();
-    if (!std::cout) throw ToolError("cannot write to standard output");
+    if (!std::cout)
+        throw ToolError("cannot write to standard output");
     return code;
 }
 
@@ -91,7 +98,9 @@ int main(int argc, char** argv) {
     // instead of the process being killed half-way.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    CLI::App app{"Convert, check, show, compare, pack and unpack keyboard configuration files and print their legends; list, write and read keyboards.", "kitctl"};
+    CLI::App app{"Convert, check, show, compare, pack and unpack keyboard configuration files and print their legends; "
+                 "list, write and read keyboards.",
+                 "kitctl"};
     std::string modelName;
     Configure(app, modelName);
     CommandRegistry registry(app);
@@ -104,7 +113,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error); // --help, --help-all
+        if (error.get_exit_code() == 0)
+            return app.exit(error); // --help, --help-all
         // The message can repeat an argument, such as a surplus file name: escaped to stay one line.
         ReportError(kit::MessageFileName(UsageMessage(app, error)) + " (see 'kitctl --help')");
         return kExitUsage;

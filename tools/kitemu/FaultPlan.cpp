@@ -38,7 +38,8 @@ bool Fault::appliesTo(bool write) const {
 std::string Fault::describe() const {
     for (const auto& [name, value] : kKinds) {
         if (value == kind) {
-            return TakesReport(kind) ? std::string(name) + " at data report " + std::to_string(report) : std::string(name);
+            return TakesReport(kind) ? std::string(name) + " at data report " + std::to_string(report)
+                                     : std::string(name);
         }
     }
     return "?";

@@ -20,7 +20,9 @@ CTallowKitApp* instance = nullptr;
 // For start-up measurements: end the run as soon as the window has been painted once.
 class ExitWhenShown : public QObject {
 public:
-    explicit ExitWhenShown(CTallowKitDlg& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+    explicit ExitWhenShown(CTallowKitDlg& dialog) : QObject(&dialog), dialog_(dialog) {
+        dialog.installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &dialog_ && event->type() == QEvent::Paint && !done_) {
@@ -59,7 +61,9 @@ CTallowKitApp::~CTallowKitApp() {
     }
 }
 
-CTallowKitApp& CTallowKitApp::Instance() { return *instance; }
+CTallowKitApp& CTallowKitApp::Instance() {
+    return *instance;
+}
 
 void CTallowKitApp::InitInstance() {
     UiResources::SetModel(profile.model);

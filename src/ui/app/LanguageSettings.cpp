@@ -19,7 +19,9 @@ LanguageSettings::LanguageSettings(std::string_view settingsFolder) {
     folder_ = home + u'/' + name;
 }
 
-QString LanguageSettings::FilePath() const { return folder_ + QStringLiteral("/Language.ini"); }
+QString LanguageSettings::FilePath() const {
+    return folder_ + QStringLiteral("/Language.ini");
+}
 
 std::optional<int> LanguageSettings::Read() const {
     QFile file(FilePath());

@@ -16,7 +16,9 @@ std::function<bool(const QString&)>& Hook() {
 
 } // namespace
 
-void SetRestartHook(std::function<bool(const QString&)> hook) { Hook() = std::move(hook); }
+void SetRestartHook(std::function<bool(const QString&)> hook) {
+    Hook() = std::move(hook);
+}
 
 bool RestartProgram(const QString& handOverFile) {
     if (Hook()) {

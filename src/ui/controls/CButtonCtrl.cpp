@@ -17,7 +17,9 @@ constexpr QRgb kCaptionColour = 0xFFFFFF;
 constexpr QRgb kDisabledCaptionColour = 0xC0C0C0;
 constexpr int kCaptionLeft = 4;
 
-QString AsOneLine(QString line) { return line.replace(u'\r', u' ').replace(u'\n', u' '); }
+QString AsOneLine(QString line) {
+    return line.replace(u'\r', u' ').replace(u'\n', u' ');
+}
 
 } // namespace
 
@@ -45,7 +47,9 @@ void CButtonCtrl::SetCaption(const QString& caption) {
     }
 }
 
-QSize CButtonCtrl::sizeHint() const { return normal_.isNull() ? QSize(44, 50) : NormalSize(); }
+QSize CButtonCtrl::sizeHint() const {
+    return normal_.isNull() ? QSize(44, 50) : NormalSize();
+}
 
 QStringList CButtonCtrl::SplitCaption(const QString& caption, int maxLines) {
     QStringList lines;
@@ -69,7 +73,9 @@ QStringList CButtonCtrl::SplitCaption(const QString& caption, int maxLines) {
     return lines;
 }
 
-int CButtonCtrl::MaxLines() const { return (height() - 2) / fontMetrics().height(); }
+int CButtonCtrl::MaxLines() const {
+    return (height() - 2) / fontMetrics().height();
+}
 
 QStringList CButtonCtrl::VisibleLines() const {
     const int room = width() - kCaptionLeft;
@@ -100,8 +106,8 @@ void CButtonCtrl::paintEvent(QPaintEvent*) {
     for (int i = 0; i < count; ++i) {
         const int top = (2 * i - count) * (lineHeight / 2) + middle;
         const int lineWidth = std::min(fontMetrics().horizontalAdvance(lines[i]), width() - kCaptionLeft);
-        painter.drawText(QRect(kCaptionLeft, top, lineWidth, lineHeight), Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignVCenter,
-                         lines[i]);
+        painter.drawText(QRect(kCaptionLeft, top, lineWidth, lineHeight),
+                         Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
     }
 }
 

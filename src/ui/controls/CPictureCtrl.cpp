@@ -6,7 +6,9 @@
 
 namespace kit {
 
-CPictureCtrl::CPictureCtrl(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+CPictureCtrl::CPictureCtrl(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void CPictureCtrl::SetPicture(unsigned pictureId, QRgb transparent) {
     const bool changed = pictureId != pictureId_;

@@ -37,7 +37,9 @@ namespace {
 
 constexpr int kToolbarGap = 4; // pixels between the toolbar and the keyboard's frame
 
-QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The content box shows one line per layer, and all of them whole: its document margin gives
 // way first (down to a small one), then the box grows downwards by what is still missing.
@@ -75,7 +77,8 @@ void CTallowKitDlg::OnInitDialog() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    menuBar_ = MenuResource::LoadMenuBar(main_ids::kMainMenu, this, [this](int command) { Commands().Dispatch(command); });
+    menuBar_ =
+        MenuResource::LoadMenuBar(main_ids::kMainMenu, this, [this](int command) { Commands().Dispatch(command); });
     layout->setMenuBar(menuBar_);
     auto* surface = new QWidget(this);
     layout->addWidget(surface);
@@ -109,8 +112,8 @@ int CTallowKitDlg::BuildSurface(QWidget* surface) {
     CreateControls(dialogTemplate, surface, yOffset);
     const DialogPoint dial = profile.dialPosition(set);
     layerDial_ = new CPictureCtrl(surface);
-    layerDial_->setGeometry(QRect(Units().point(dial.x, dial.y) + QPoint(0, yOffset),
-                                  Units().size(kDialWidthUnits, kDialHeightUnits)));
+    layerDial_->setGeometry(
+        QRect(Units().point(dial.x, dial.y) + QPoint(0, yOffset), Units().size(kDialWidthUnits, kDialHeightUnits)));
     RegisterControl(main_ids::kLayerDial, layerDial_);
     keyGrid_ = std::make_unique<KeyGrid>(profile, set, Units(), surface, yOffset,
                                          [this](int controlId) { OnKeyClicked(controlId); });
@@ -159,7 +162,9 @@ void CTallowKitDlg::InstallHandlers() {
     Commands().Set(main_ids::kQuit, [this] { OnQuit(); });
 }
 
-CButtonCtrl* CTallowKitDlg::KeyButton(int keyIndex) const { return keyGrid_ ? keyGrid_->Button(keyIndex) : nullptr; }
+CButtonCtrl* CTallowKitDlg::KeyButton(int keyIndex) const {
+    return keyGrid_ ? keyGrid_->Button(keyIndex) : nullptr;
+}
 
 void CTallowKitDlg::refreshKey(int keyIndex) {
     CButtonCtrl* button = KeyButton(keyIndex);
@@ -213,7 +218,9 @@ void CTallowKitDlg::ShowKeyContent(int keyIndex) {
     contentBox_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-void CTallowKitDlg::OnKeyHover(int controlId) { ShowKeyContent(controlId - kFirstKeyButtonId); }
+void CTallowKitDlg::OnKeyHover(int controlId) {
+    ShowKeyContent(controlId - kFirstKeyButtonId);
+}
 
 void CTallowKitDlg::OnKeyLeave(int) {
     contentText_.clear();
@@ -241,8 +248,11 @@ void CTallowKitDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter: event->accept(); return; // neither closes the window nor presses a button
-    default: DialogWindow::keyPressEvent(event);
+    case Qt::Key_Enter:
+        event->accept();
+        return; // neither closes the window nor presses a button
+    default:
+        DialogWindow::keyPressEvent(event);
     }
 }
 

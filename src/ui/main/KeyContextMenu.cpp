@@ -17,9 +17,8 @@ namespace {
 
 void ShowMenu(CTallowKitDlg& dialog, int controlId) {
     dialog.App().selection.currentKey = controlId - kFirstKeyButtonId;
-    std::unique_ptr<QMenu> menu(MenuResource::LoadPopup(main_ids::kKeyContextMenu, 0, &dialog, [&dialog](int command) {
-        dialog.Commands().Dispatch(command);
-    }));
+    std::unique_ptr<QMenu> menu(MenuResource::LoadPopup(
+        main_ids::kKeyContextMenu, 0, &dialog, [&dialog](int command) { dialog.Commands().Dispatch(command); }));
     if (menu) {
         PopupMenu::Run(*menu, QCursor::pos());
     }
@@ -39,7 +38,8 @@ template <class Operation> void OnCurrentKey(CTallowKitDlg& dialog, Operation op
 } // namespace
 
 void InstallKeyContextMenu(CTallowKitDlg& dialog) {
-    dialog.OnMessage(UM_KEY_RBUTTONUP, [&dialog](std::intptr_t id, std::intptr_t) { ShowMenu(dialog, static_cast<int>(id)); });
+    dialog.OnMessage(UM_KEY_RBUTTONUP,
+                     [&dialog](std::intptr_t id, std::intptr_t) { ShowMenu(dialog, static_cast<int>(id)); });
     CommandTable& commands = dialog.Commands();
     commands.Set(main_ids::kClearLayer, [&dialog] {
         OnCurrentKey(dialog, [](KeyConfig& config, int key, int, int layer) { config.ClearKeyLayer(key, layer); });
@@ -50,7 +50,8 @@ void InstallKeyContextMenu(CTallowKitDlg& dialog) {
     // Only the model's layers can be chosen (Quill: four).
     for (int n = 1; n <= dialog.App().profile.layerCount; ++n) {
         commands.Set(main_ids::kFirstLayerKeyCommand - 1 + n, [&dialog, n] {
-            OnCurrentKey(dialog, [n](KeyConfig& config, int key, int layers, int) { config.SetLayerKey(key, n, layers); });
+            OnCurrentKey(dialog,
+                         [n](KeyConfig& config, int key, int layers, int) { config.SetLayerKey(key, n, layers); });
         });
     }
 }

@@ -15,7 +15,9 @@ constexpr int kCreateFileFailedText = 49;
 
 } // namespace
 
-bool IsEnglishInterface() { return UiResources::String(1).compare(QStringLiteral("New"), Qt::CaseInsensitive) == 0; }
+bool IsEnglishInterface() {
+    return UiResources::String(1).compare(QStringLiteral("New"), Qt::CaseInsensitive) == 0;
+}
 
 void OnChooseLanguage(CTallowKitDlg& dialog, int languageId) {
     if ((languageId == kLanguageEnglish) == IsEnglishInterface()) {
@@ -23,7 +25,8 @@ void OnChooseLanguage(CTallowKitDlg& dialog, int languageId) {
     }
     const LanguageSettings settings(dialog.App().profile.settingsFolder);
     switch (settings.Write(languageId)) {
-    case LanguageSettings::WriteResult::FolderFailed: return; // nothing is shown
+    case LanguageSettings::WriteResult::FolderFailed:
+        return; // nothing is shown
     case LanguageSettings::WriteResult::FileFailed: {
         CMsgBox box(&dialog);
         box.SetContent(UiResources::String(kWorkFailedTitle), UiResources::String(kCreateFileFailedText),
@@ -31,7 +34,8 @@ void OnChooseLanguage(CTallowKitDlg& dialog, int languageId) {
         box.DoModal();
         return;
     }
-    case LanguageSettings::WriteResult::Written: break;
+    case LanguageSettings::WriteResult::Written:
+        break;
     }
     dialog.SetRestartPending(true);
     dialog.PostClose();

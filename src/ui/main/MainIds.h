@@ -33,10 +33,10 @@ inline constexpr int kClearAll = 32835;
 inline constexpr int kFirstLayerKeyCommand = 32836; // "Layer n" is 32835 + n
 
 // Strings.
-inline constexpr int kFirstLayerName = 9;    // "Layer 1" .. "Layer 6"
-inline constexpr int kOnLineText = 15;       // "USB On-Line"
-inline constexpr int kOffLineText = 16;      // "USB Off-Line"
-inline constexpr int kLayerKeyCaption = 20;  // 20 + n: "L1".."L6"
+inline constexpr int kFirstLayerName = 9;   // "Layer 1" .. "Layer 6"
+inline constexpr int kOnLineText = 15;      // "USB On-Line"
+inline constexpr int kOffLineText = 16;     // "USB Off-Line"
+inline constexpr int kLayerKeyCaption = 20; // 20 + n: "L1".."L6"
 
 // Pictures.
 inline constexpr int kFirstDialPicture = 158; // 158 + layer

@@ -20,8 +20,12 @@ QString WithSuffix(const QString& name, const QString& defaultSuffix) {
 
 } // namespace
 
-void FileDialog::setNextFileName(const QString& name) { Queue().append(name); }
-void FileDialog::clearNextFileNames() { Queue().clear(); }
+void FileDialog::setNextFileName(const QString& name) {
+    Queue().append(name);
+}
+void FileDialog::clearNextFileNames() {
+    Queue().clear();
+}
 
 bool FileDialog::TakeNext(QString& name) {
     if (Queue().isEmpty()) {

@@ -7,7 +7,9 @@
 namespace kit {
 namespace {
 
-QString Unescape(QString text) { return text.replace(QStringLiteral("\\t"), QStringLiteral("\t")); }
+QString Unescape(QString text) {
+    return text.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+}
 
 // Builds the top-level pop-ups of a template, nesting on "popup" ... "end".
 QList<QMenu*> BuildPopups(int id, QWidget* parent, const MenuResource::CommandSink& onCommand) {

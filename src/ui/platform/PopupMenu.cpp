@@ -25,8 +25,12 @@ std::optional<int>& PopupMenu::NextChoice() {
     return next;
 }
 
-void PopupMenu::setNextChoice(int command) { NextChoice() = command; }
-void PopupMenu::clearNextChoice() { NextChoice().reset(); }
+void PopupMenu::setNextChoice(int command) {
+    NextChoice() = command;
+}
+void PopupMenu::clearNextChoice() {
+    NextChoice().reset();
+}
 
 int PopupMenu::Run(QMenu& menu, const QPoint& position) {
     if (auto& next = NextChoice(); next.has_value()) {

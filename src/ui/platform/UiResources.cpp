@@ -12,7 +12,9 @@ namespace {
 StringSet interfaceSet = StringSet::English;
 Model currentModel = Model::Tallow;
 
-const char* LanguageFolder(StringSet set) { return set == StringSet::Chinese ? "zh" : "en"; }
+const char* LanguageFolder(StringSet set) {
+    return set == StringSet::Chinese ? "zh" : "en";
+}
 
 QString Unescape(QStringView text) {
     QString out;
@@ -79,10 +81,18 @@ QString ModelTag(Model model) {
 
 } // namespace
 
-void UiResources::SetInterfaceSet(StringSet set) { interfaceSet = set; }
-StringSet UiResources::InterfaceSet() { return interfaceSet; }
-void UiResources::SetModel(Model model) { currentModel = model; }
-Model UiResources::CurrentModel() { return currentModel; }
+void UiResources::SetInterfaceSet(StringSet set) {
+    interfaceSet = set;
+}
+StringSet UiResources::InterfaceSet() {
+    return interfaceSet;
+}
+void UiResources::SetModel(Model model) {
+    currentModel = model;
+}
+Model UiResources::CurrentModel() {
+    return currentModel;
+}
 
 StringSet UiResources::SystemDefaultSet() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -104,7 +114,9 @@ StringSet UiResources::SetForLanguageId(int languageId) {
     return SystemDefaultSet();
 }
 
-QString UiResources::String(int id) { return String(id, interfaceSet); }
+QString UiResources::String(int id) {
+    return String(id, interfaceSet);
+}
 
 QString UiResources::String(int id, StringSet set) {
     const auto& catalogue = Catalogue(set);
@@ -118,8 +130,10 @@ QString UiResources::String(int id, StringSet set) {
 }
 
 QByteArray UiResources::Template(const char* kind, int id) {
-    const QString folder = QStringLiteral(":/%1/%2/").arg(QLatin1String(kind), QLatin1String(LanguageFolder(interfaceSet)));
-    for (const QString& name : {QStringLiteral("%1.%2.txt").arg(id).arg(ModelTag(currentModel)), QStringLiteral("%1.txt").arg(id)}) {
+    const QString folder =
+        QStringLiteral(":/%1/%2/").arg(QLatin1String(kind), QLatin1String(LanguageFolder(interfaceSet)));
+    for (const QString& name :
+         {QStringLiteral("%1.%2.txt").arg(id).arg(ModelTag(currentModel)), QStringLiteral("%1.txt").arg(id)}) {
         QFile file(folder + name);
         if (file.open(QIODevice::ReadOnly)) {
             return file.readAll();

@@ -1,4 +1,6 @@
 // BrindleKit: the programming tool for the Brindle keyboard.
 #include "ui/app/RunProgram.h"
 
-int main(int argc, char** argv) { return kit::RunProgram(kit::Model::Brindle, argc, argv); }
+int main(int argc, char** argv) {
+    return kit::RunProgram(kit::Model::Brindle, argc, argv);
+}

@@ -1,4 +1,6 @@
 // QuillKit: the programming tool for the Quill keyboard.
 #include "ui/app/RunProgram.h"
 
-int main(int argc, char** argv) { return kit::RunProgram(kit::Model::Quill, argc, argv); }
+int main(int argc, char** argv) {
+    return kit::RunProgram(kit::Model::Quill, argc, argv);
+}

@@ -1,4 +1,6 @@
 // SorrelKit: the programming tool for the Sorrel keyboard.
 #include "ui/app/RunProgram.h"
 
-int main(int argc, char** argv) { return kit::RunProgram(kit::Model::Sorrel, argc, argv); }
+int main(int argc, char** argv) {
+    return kit::RunProgram(kit::Model::Sorrel, argc, argv);
+}

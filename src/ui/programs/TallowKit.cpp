@@ -1,4 +1,6 @@
 // TallowKit: the programming tool for the Tallow keyboard.
 #include "ui/app/RunProgram.h"
 
-int main(int argc, char** argv) { return kit::RunProgram(kit::Model::Tallow, argc, argv); }
+int main(int argc, char** argv) {
+    return kit::RunProgram(kit::Model::Tallow, argc, argv);
+}
