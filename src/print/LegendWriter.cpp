@@ -159,7 +159,7 @@ std::vector<std::string> WriteLegend(const LegendRequest& request) {
         QString::fromUtf8(request.profile.modelName.data(), static_cast<qsizetype>(request.profile.modelName.size())),
         request.note};
     const Drawing drawing{layout, sheet};
-    const std::vector<std::string> files = LegendFiles(request);
+    std::vector<std::string> files = LegendFiles(request); // not const: returned by move
     if (*format == LegendFormat::Pdf) {
         WritePdf(files.front(), drawing, request.layers);
         return files;
