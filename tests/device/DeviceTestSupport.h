@@ -80,6 +80,8 @@ void LeaveDeadSocket(const std::string& path);
 int ConnectRaw(const std::string& path);
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
+// The file's text, for showing a command's output when a check fails.
+std::string ReadText(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // Runs a command line through the shell; its exit code. Output goes to outputFile if given.
 int RunCommand(const std::string& commandLine, const std::string& outputFile = "/dev/null");

@@ -3,21 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace kit {
 namespace {
 
 const std::string kKitctl = std::string(KITCTL_PATH) + " --model brindle ";
 const std::string kExample = std::string(KIT_TEST_DATA_DIR) + "/brindle_example.dat";
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 TEST(KitctlDiffKeyboardTest, ComparesAFileWithWhatTheKeyboardHolds) {
     test::PrivateRuntime runtime;
@@ -26,18 +16,19 @@ TEST(KitctlDiffKeyboardTest, ComparesAFileWithWhatTheKeyboardHolds) {
 
     test::Kitemu first("brindle", runtime.file("one.bin"));
     ASSERT_TRUE(first.attached());
-    ASSERT_EQ(test::RunCommand(kKitctl + "write " + kExample, output), 0) << Slurp(output);
-    EXPECT_EQ(test::RunCommand(kKitctl + "diff " + kExample + " @", output), 0) << Slurp(output);
-    EXPECT_EQ(Slurp(output), "no differences\n");
+    ASSERT_EQ(test::RunCommand(kKitctl + "write " + kExample, output), 0) << test::ReadText(output);
+    EXPECT_EQ(test::RunCommand(kKitctl + "diff " + kExample + " @", output), 0) << test::ReadText(output);
+    EXPECT_EQ(test::ReadText(output), "no differences\n");
 
     // A second, empty keyboard: a bare "@" no longer says which, a selector does.
     test::Kitemu second("brindle", runtime.file("two.bin"));
     ASSERT_TRUE(second.attached());
     const std::string secondSelector = "@emu:brindle-" + std::to_string(second.pid());
     EXPECT_EQ(test::RunCommand(kKitctl + "diff " + kExample + " @ 2>&1", output), 2);
-    EXPECT_NE(Slurp(output).find("name one as @SELECTOR"), std::string::npos) << Slurp(output);
+    EXPECT_NE(test::ReadText(output).find("name one as @SELECTOR"), std::string::npos) << test::ReadText(output);
     EXPECT_EQ(test::RunCommand(kKitctl + "diff " + kExample + " " + secondSelector, output), 1);
-    EXPECT_NE(Slurp(output).find("key 1, Layer 1: a + b -> (none)"), std::string::npos) << Slurp(output);
+    EXPECT_NE(test::ReadText(output).find("key 1, Layer 1: a + b -> (none)"), std::string::npos)
+        << test::ReadText(output);
     EXPECT_EQ(test::RunCommand(kKitctl + "diff @emu:brindle-1 " + kExample, output), 3);
 }
 
@@ -47,9 +38,9 @@ TEST(KitctlProgressTest, NoProgressBarWhenStderrIsNotATerminal) {
     ASSERT_TRUE(emulator.attached());
     const std::string output = runtime.file("out.txt");
     ASSERT_EQ(test::RunCommand(kKitctl + "write " + kExample + " 2>&1", output), 0);
-    EXPECT_EQ(Slurp(output).find('%'), std::string::npos) << Slurp(output);
+    EXPECT_EQ(test::ReadText(output).find('%'), std::string::npos) << test::ReadText(output);
     ASSERT_EQ(test::RunCommand(kKitctl + "read " + runtime.file("r.dat") + " 2>&1", output), 0);
-    EXPECT_TRUE(Slurp(output).empty()) << Slurp(output);
+    EXPECT_TRUE(test::ReadText(output).empty()) << test::ReadText(output);
 }
 
 } // namespace

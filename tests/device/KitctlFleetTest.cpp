@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -13,13 +12,6 @@ namespace {
 
 const std::string kKitctl = std::string(KITCTL_PATH) + " --model sorrel ";
 const std::string kExample = std::string(KIT_TEST_DATA_DIR) + "/brindle_example.dat";
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::vector<std::string> SortedLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -57,23 +49,23 @@ TEST_F(KitctlFleetTest, AllWritesEveryKeyboardAndReportsEachWithOneFaulty) {
     StartThree({"--fault", "bad-store"}); // stores something other than what it received
 
     EXPECT_EQ(test::RunCommand(kKitctl + "write --all " + kExample, out_), 1);
-    const std::vector<std::string> lines = SortedLines(Slurp(out_));
-    ASSERT_EQ(lines.size(), 3u) << Slurp(out_);
+    const std::vector<std::string> lines = SortedLines(test::ReadText(out_));
+    ASSERT_EQ(lines.size(), 3u) << test::ReadText(out_);
     std::vector<std::string> expected{Selector(*keyboards_[0]) + "\tverified", Selector(*keyboards_[2]) + "\tverified"};
     std::sort(expected.begin(), expected.end());
     const auto failed = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
         return line.rfind(Selector(*keyboards_[1]) + "\tfailed: ", 0) == 0;
     });
-    EXPECT_NE(failed, lines.end()) << Slurp(out_);
+    EXPECT_NE(failed, lines.end()) << test::ReadText(out_);
     for (const std::string& line : expected) {
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << Slurp(out_);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << test::ReadText(out_);
     }
     EXPECT_FALSE(test::ReadFile(runtime_.file("a.bin")).empty());
     EXPECT_NE(test::ReadFile(runtime_.file("b.bin")), test::ReadFile(runtime_.file("a.bin")));
 
     // The fault is used up: now all three verify.
-    EXPECT_EQ(test::RunCommand(kKitctl + "write --all --read-back " + kExample, out_), 0) << Slurp(out_);
-    EXPECT_EQ(SortedLines(Slurp(out_)).size(), 3u);
+    EXPECT_EQ(test::RunCommand(kKitctl + "write --all --read-back " + kExample, out_), 0) << test::ReadText(out_);
+    EXPECT_EQ(SortedLines(test::ReadText(out_)).size(), 3u);
 }
 
 TEST_F(KitctlFleetTest, RepeatedDeviceWritesThoseNamedAndRefusesAnUnknownOneBeforeWritingAny) {
@@ -84,8 +76,8 @@ TEST_F(KitctlFleetTest, RepeatedDeviceWritesThoseNamedAndRefusesAnUnknownOneBefo
     EXPECT_EQ(test::RunCommand(kKitctl + "write" + first + " --device emu:sorrel-1" + third + " " + kExample, out_), 3);
     EXPECT_TRUE(test::ReadFile(runtime_.file("a.bin")).empty());
 
-    EXPECT_EQ(test::RunCommand(kKitctl + "write" + first + third + " " + kExample, out_), 0) << Slurp(out_);
-    EXPECT_EQ(SortedLines(Slurp(out_)).size(), 2u);
+    EXPECT_EQ(test::RunCommand(kKitctl + "write" + first + third + " " + kExample, out_), 0) << test::ReadText(out_);
+    EXPECT_EQ(SortedLines(test::ReadText(out_)).size(), 2u);
     EXPECT_FALSE(test::ReadFile(runtime_.file("a.bin")).empty());
     EXPECT_TRUE(test::ReadFile(runtime_.file("b.bin")).empty());
     EXPECT_FALSE(test::ReadFile(runtime_.file("c.bin")).empty());

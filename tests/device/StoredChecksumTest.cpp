@@ -10,18 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace kit {
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 TEST(StoredChecksumTest, TheLibraryReportsAKeyboardThatStoredSomethingElseAsFailed) {
     test::PrivateRuntime runtime;
@@ -54,10 +44,10 @@ TEST(StoredChecksumTest, KitctlWriteExitsOneAndNamesTheKeyboardAsFailed) {
     const std::string badSelector = "emu:brindle-" + std::to_string(bad.pid());
 
     EXPECT_EQ(test::RunCommand(kitctl + example + " --device " + badSelector + " 2>&1", output), 1);
-    EXPECT_NE(Slurp(output).find("stored"), std::string::npos) << Slurp(output);
+    EXPECT_NE(test::ReadText(output).find("stored"), std::string::npos) << test::ReadText(output);
 
     EXPECT_EQ(test::RunCommand(kitctl + "--all " + example, output), 1);
-    const std::string lines = Slurp(output);
+    const std::string lines = test::ReadText(output);
     EXPECT_NE(lines.find("emu:brindle-" + std::to_string(good.pid()) + "\tverified\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find(badSelector + "\tfailed: "), std::string::npos) << lines;
 }
