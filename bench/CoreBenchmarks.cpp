@@ -1,5 +1,6 @@
 // Speed of the configuration text and the device image: writing, reading a full file, reading
 // large texts of random records and junk (to show reading stays linear), packing and unpacking.
+#include "FullConfig.h"
 #include "device/DeviceImage.h"
 #include "file/ConfigText.h"
 
@@ -15,36 +16,12 @@ LocalTime fixedTime() {
     return {2024, 5, 6, 7, 8, 9};
 }
 
-// Every used record of the model with a sequence on every layer, some layer keys, full tracks.
-KeyConfig fullConfig(const ModelProfile& profile) {
-    KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-    for (int key : profile.usedRecords()) {
-        if (key % 9 == 4) {
-            config.SetLayerKey(key, 2, profile.layerCount);
-            continue;
-        }
-        for (int layer = 0; layer < profile.layerCount; ++layer) {
-            std::vector<KeyValue> values;
-            for (int j = 0; j < 1 + (key + layer) % 8; ++j) {
-                values.push_back((key * 7 + j * 13) % (kLastOrdinaryValue + 1));
-            }
-            config.SetKeySequence(key, layer, values);
-        }
-    }
-    for (int track = 0; track < kCardTrackCount; ++track) {
-        config.SetCardSequence(track, 0, std::vector<KeyValue>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-        config.SetCardSequence(track, 1, std::vector<KeyValue>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
-    }
-    config.voice = VoiceSet{1, 1, 0};
-    return config;
-}
-
 const ModelProfile& tallow() {
     return ProfileFor(Model::Tallow);
 }
 
 void BM_FormatTallow(benchmark::State& state) {
-    const KeyConfig config = fullConfig(tallow());
+    const KeyConfig config = bench::FullConfig(tallow());
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string text = FormatConfigText(config, tallow(), "USER.dat", fixedTime);
@@ -56,7 +33,7 @@ void BM_FormatTallow(benchmark::State& state) {
 BENCHMARK(BM_FormatTallow);
 
 void BM_ParseTallowFile(benchmark::State& state) {
-    const std::string text = FormatConfigText(fullConfig(tallow()), tallow(), "USER.dat", fixedTime);
+    const std::string text = FormatConfigText(bench::FullConfig(tallow()), tallow(), "USER.dat", fixedTime);
     KeyConfig config = KeyConfig::StartUp(84, 6);
     for (auto _ : state) {
         ParseConfigText(text, tallow(), config);
@@ -135,7 +112,7 @@ void BM_ParseRandomTextWithIssues(benchmark::State& state) {
 BENCHMARK(BM_ParseRandomTextWithIssues)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PackTallow(benchmark::State& state) {
-    const KeyConfig config = fullConfig(tallow());
+    const KeyConfig config = bench::FullConfig(tallow());
     for (auto _ : state) {
         DeviceImage image = PackDeviceImage(config, tallow());
         benchmark::DoNotOptimize(image.data());
@@ -145,7 +122,7 @@ void BM_PackTallow(benchmark::State& state) {
 BENCHMARK(BM_PackTallow);
 
 void BM_UnpackTallow(benchmark::State& state) {
-    const DeviceImage read = ReadImageFromWriteImage(PackDeviceImage(fullConfig(tallow()), tallow()));
+    const DeviceImage read = ReadImageFromWriteImage(PackDeviceImage(bench::FullConfig(tallow()), tallow()));
     KeyConfig config = KeyConfig::StartUp(84, 6);
     for (auto _ : state) {
         UnpackDeviceImage(read, tallow(), config);

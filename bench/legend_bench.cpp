@@ -1,5 +1,6 @@
 // Legend sheets of a full Tallow configuration (every key with a sequence of one to eight values
 // on every layer, some layer keys), all layers, into PDF, SVG and PNG files.
+#include "FullConfig.h"
 #include "print/LegendWriter.h"
 
 #include <QGuiApplication>
@@ -10,27 +11,9 @@
 namespace kit {
 namespace {
 
-KeyConfig FullConfig(const ModelProfile& profile) {
-    KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-    for (int key : profile.usedRecords()) {
-        if (key % 9 == 4) {
-            config.SetLayerKey(key, 2, profile.layerCount);
-            continue;
-        }
-        for (int layer = 0; layer < profile.layerCount; ++layer) {
-            std::vector<KeyValue> values;
-            for (int j = 0; j < 1 + (key + layer) % 8; ++j) {
-                values.push_back((key * 7 + j * 13) % (kLastOrdinaryValue + 1));
-            }
-            config.SetKeySequence(key, layer, values);
-        }
-    }
-    return config;
-}
-
 void AllLayers(benchmark::State& state, const char* extension, StringSet strings) {
     const ModelProfile& profile = ProfileFor(Model::Tallow);
-    const KeyConfig config = FullConfig(profile);
+    const KeyConfig config = bench::FullConfig(profile);
     QTemporaryDir folder;
     std::vector<int> layers;
     for (int layer = 0; layer < profile.layerCount; ++layer) {
