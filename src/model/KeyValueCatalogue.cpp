@@ -134,7 +134,7 @@ constexpr std::array<CatalogueRow, kKeyValueCount> kCatalogue{{
 constexpr KeyValue kFirstSwappedValue = 91;
 constexpr KeyValue kLastSwappedValue = 106;
 
-bool isSwappedIn(StringSet set, int value) {
+bool IsSwappedIn(StringSet set, int value) {
     return set == StringSet::Chinese && value >= kFirstSwappedValue && value <= kLastSwappedValue;
 }
 
@@ -152,20 +152,20 @@ KeyValueCatalogue KeyValueCatalogue::ForStringSet(StringSet set) {
 std::string_view CatalogueString(int stringId, StringSet set) {
     const bool shifted = stringId >= kFirstShiftedKeyNameString;
     const int value = stringId - (shifted ? kFirstShiftedKeyNameString : kFirstKeyNameString);
-    if (stringId < kFirstKeyNameString || !isCatalogueValue(value)) {
+    if (stringId < kFirstKeyNameString || !IsCatalogueValue(value)) {
         return {};
     }
     const CatalogueRow& row = kCatalogue[value];
-    return (shifted != isSwappedIn(set, value)) ? row.shiftedName : row.name;
+    return (shifted != IsSwappedIn(set, value)) ? row.shiftedName : row.name;
 }
 
 const std::string& KeyValueCatalogue::KeyNameFor(KeyValue value, bool shift, bool caps) const {
     static const std::string kNoName;
-    if (!isCatalogueValue(value)) {
+    if (!IsCatalogueValue(value)) {
         return kNoName;
     }
     // Caps only capitalises letters; shift changes every value that has a shifted form.
-    const bool useShifted = isLetterValue(value) ? (shift != caps) : shift;
+    const bool useShifted = IsLetterValue(value) ? (shift != caps) : shift;
     return useShifted ? shiftedKeyNames[value] : keyNames[value];
 }
 

@@ -67,7 +67,7 @@ inline std::deque<int>& QueuedAnswers() {
 }
 inline void AnswerBoxes(std::initializer_list<int> answers) {
     QueuedAnswers().assign(answers.begin(), answers.end());
-    CMsgBox::setAnswerer([](const CMsgBox&) -> std::optional<int> {
+    CMsgBox::SetAnswerer([](const CMsgBox&) -> std::optional<int> {
         if (QueuedAnswers().empty()) {
             return IDCANCEL;
         }
@@ -96,9 +96,9 @@ struct CommandWindow {
         UiResources::SetInterfaceSet(StringSet::English);
     }
     static void ClearHooks() {
-        CMsgBox::clearAnswers();
-        CMsgBox::clearShown();
-        FileDialog::clearNextFileNames();
+        CMsgBox::ClearAnswers();
+        CMsgBox::ClearShown();
+        FileDialog::ClearNextFileNames();
     }
 
     void run(int command) { dialog->Commands().Dispatch(command); }
@@ -108,7 +108,7 @@ struct CommandWindow {
             dialog->refreshKey(k);
         }
     }
-    KeyConfig& config() { return app->config(); }
+    KeyConfig& config() { return app->Config(); }
     const ModelProfile& profile() const { return app->profile; }
 
     std::unique_ptr<CTallowKitApp> app;
@@ -145,7 +145,7 @@ inline ::testing::AssertionResult SameConfig(const KeyConfig& actual, const KeyC
 // key, a key-lock position, a delay, changed card tracks and key properties.
 inline void FillSample(KeyConfig& config, const ModelProfile& profile) {
     const int last = profile.layerCount - 1;
-    const std::vector<int> used = profile.usedRecords();
+    const std::vector<int> used = profile.UsedRecords();
     config.SetKeySequence(used.front(), 0, std::vector<KeyValue>{kLShiftValue, 42, 59});
     config.SetKeySequence(used[1], last, std::vector<KeyValue>{14, kDelayValue, 15});
     config.SetLayerKey(used[2], profile.layerCount, profile.layerCount);

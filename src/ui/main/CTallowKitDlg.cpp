@@ -103,17 +103,17 @@ int CTallowKitDlg::BuildSurface(QWidget* surface) {
 
     toolBar_ = new MainToolBar(surface, [this](int command) { Commands().Dispatch(command); });
     // The template leaves room at the top for the toolbar; move everything down if it is taller.
-    int topUnits = profile.dialPosition(set).y;
+    int topUnits = profile.DialPosition(set).y;
     for (const auto& control : dialogTemplate.controls) {
         topUnits = std::min(topUnits, control.units.y());
     }
-    const int yOffset = std::max(0, toolBar_->sizeHint().height() + kToolbarGap - Units().y(topUnits));
+    const int yOffset = std::max(0, toolBar_->sizeHint().height() + kToolbarGap - Units().Y(topUnits));
 
     CreateControls(dialogTemplate, surface, yOffset);
-    const DialogPoint dial = profile.dialPosition(set);
+    const DialogPoint dial = profile.DialPosition(set);
     layerDial_ = new CPictureCtrl(surface);
     layerDial_->setGeometry(
-        QRect(Units().point(dial.x, dial.y) + QPoint(0, yOffset), Units().size(kDialWidthUnits, kDialHeightUnits)));
+        QRect(Units().Point(dial.x, dial.y) + QPoint(0, yOffset), Units().Size(kDialWidthUnits, kDialHeightUnits)));
     RegisterControl(main_ids::kLayerDial, layerDial_);
     keyGrid_ = std::make_unique<KeyGrid>(profile, set, Units(), surface, yOffset,
                                          [this](int controlId) { OnKeyClicked(controlId); });
@@ -130,7 +130,7 @@ int CTallowKitDlg::BuildSurface(QWidget* surface) {
     linkPicture_ = ControlAs<CPictureCtrl>(main_ids::kLinkPicture);
     decorationPicture_ = ControlAs<CPictureCtrl>(main_ids::kDecorationPicture);
 
-    const QSize client = Units().size(dialogTemplate.units.width(), dialogTemplate.units.height());
+    const QSize client = Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height());
     surface->setFixedSize(client.width(), client.height() + yOffset);
     toolBar_->setGeometry(0, 0, client.width(), toolBar_->sizeHint().height());
     toolBar_->raise();
@@ -140,7 +140,7 @@ int CTallowKitDlg::BuildSurface(QWidget* surface) {
         decorationPicture_->SetPicture(main_ids::kDecoration);
     }
     layerDial_->SetPicture(main_ids::kFirstDialPicture);
-    return dialogTemplate.hasFlag(QStringLiteral("minimize")) ? 1 : 0;
+    return dialogTemplate.HasFlag(QStringLiteral("minimize")) ? 1 : 0;
 }
 
 void CTallowKitDlg::FillLayerBox() {
@@ -171,8 +171,8 @@ void CTallowKitDlg::refreshKey(int keyIndex) {
     if (button == nullptr) {
         return;
     }
-    const KeyRecord& key = app_.config().keys[static_cast<std::size_t>(keyIndex)];
-    button->SetCaption(KeyCaption(key, app_.selection.currentLayer, app_.catalogue()));
+    const KeyRecord& key = app_.Config().keys[static_cast<std::size_t>(keyIndex)];
+    button->SetCaption(KeyCaption(key, app_.selection.currentLayer, app_.Catalogue()));
 }
 
 void CTallowKitDlg::ResetLayerSelection() {
@@ -199,7 +199,7 @@ void CTallowKitDlg::OnLayerChanged(int index) {
     app_.selection.currentLayer = index;
     layerDial_->SetPicture(static_cast<unsigned>(main_ids::kFirstDialPicture + index));
     for (int k = 0; k < app_.profile.recordCount; ++k) {
-        if (app_.config().keys[static_cast<std::size_t>(k)].layerKey == 0) {
+        if (app_.Config().keys[static_cast<std::size_t>(k)].layerKey == 0) {
             refreshKey(k);
         }
     }
@@ -209,8 +209,8 @@ void CTallowKitDlg::ShowKeyContent(int keyIndex) {
     if (keyIndex < 0 || keyIndex >= kKeyRecordCount || contentBox_ == nullptr) {
         return;
     }
-    const KeyRecord& key = app_.config().keys[static_cast<std::size_t>(keyIndex)];
-    QString text = KeyContentText(key, app_.profile.layerCount, app_.catalogue());
+    const KeyRecord& key = app_.Config().keys[static_cast<std::size_t>(keyIndex)];
+    QString text = KeyContentText(key, app_.profile.layerCount, app_.Catalogue());
     if (key.layerKey == 0) {
         text = FitContentText(text, contentBox_->fontMetrics(), contentBox_->width());
     }
@@ -260,7 +260,7 @@ void CTallowKitDlg::closeEvent(QCloseEvent* event) {
     if (restartPending_) {
         // The new instance opens with the configuration as it is now; the window closes
         // whether or not it started.
-        const QString handOver = WriteHandOver(app_.config(), app_.profile);
+        const QString handOver = WriteHandOver(app_.Config(), app_.profile);
         if (!RestartProgram(handOver) && !handOver.isEmpty()) {
             QFile::remove(handOver);
         }

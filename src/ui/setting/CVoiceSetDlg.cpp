@@ -24,14 +24,14 @@ void CVoiceSetDlg::InstallHandlers() {
     Commands().Set(kAllKeysChoice, onModeClicked);
     Commands().Set(kSpecifiedKeysChoice, onModeClicked);
     Commands().Set(kConfirm, [this] {
-        app_.config().SetVoice(working_);
+        app_.Config().SetVoice(working_);
         done(IDOK);
     });
     Commands().Set(kCancel, [this] { done(IDCANCEL); });
 }
 
 void CVoiceSetDlg::OnInitDialog() {
-    working_ = app_.config().voice;
+    working_ = app_.Config().voice;
     SetTicked(kRepeatBox, working_.repeat != 0);
     SetTicked(kSoundBox, working_.sound != 0);
     EnableModeChoices(working_.sound != 0);

@@ -18,7 +18,7 @@ QString FormatCardSequence(std::span<const KeyValue> values) {
             shifted = !shifted;
             continue;
         }
-        if (isCatalogueValue(value)) {
+        if (IsCatalogueValue(value)) {
             text += UiResources::String((shifted ? kFirstShiftedKeyName : kFirstKeyName) + value);
         }
     }
