@@ -82,9 +82,9 @@ void CTallowKitDlg::OnInitDialog() {
     layout->setMenuBar(menuBar_);
     auto* surface = new QWidget(this);
     layout->addWidget(surface);
-    const int minimizeFlag = BuildSurface(surface);
+    const bool minimizeButton = BuildSurface(surface);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | (minimizeFlag != 0 ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0)));
+                   Qt::WindowCloseButtonHint | (minimizeButton ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0)));
 
     FillLayerBox();
     InstallHandlers();
@@ -94,53 +94,74 @@ void CTallowKitDlg::OnInitDialog() {
     deviceInterface_->Open(this);
 }
 
-// Places the template's controls, the keys, the key-lock positions and the dial; returns
-// whether the window has a minimise button.
-int CTallowKitDlg::BuildSurface(QWidget* surface) {
+// Builds the window's face in the order the controls stack: the toolbar, the template's
+// controls, the dial, the keys and key-lock positions; then sizes it and sets the first pictures.
+// Returns whether the window has a minimise button.
+bool CTallowKitDlg::BuildSurface(QWidget* surface) {
     const auto dialogTemplate = DialogTemplate::Load(main_ids::kDialogTemplate).value_or(DialogTemplate{});
-    const ModelProfile& profile = app_.profile;
-    const StringSet set = UiResources::InterfaceSet();
-
     toolBar_ = new MainToolBar(surface, [this](int command) { Commands().Dispatch(command); });
-    // The template leaves room at the top for the toolbar; move everything down if it is taller.
-    int topUnits = profile.DialPosition(set).y;
+    const int yOffset = ToolBarOverlap(dialogTemplate);
+    CreateControls(dialogTemplate, surface, yOffset);
+    PlaceLayerDial(surface, yOffset);
+    PlaceKeyGrid(surface, yOffset);
+    FindTemplateControls();
+    if (contentBox_ != nullptr) {
+        FitContentLines(*contentBox_, app_.profile.layerCount);
+    }
+    SizeSurface(dialogTemplate, surface, yOffset);
+    ShowFirstPictures();
+    return dialogTemplate.HasFlag(QStringLiteral("minimize"));
+}
+
+// The template leaves room at the top for the toolbar; this is how far everything moves down
+// when the toolbar is taller.
+int CTallowKitDlg::ToolBarOverlap(const DialogTemplate& dialogTemplate) const {
+    int topUnits = app_.profile.DialPosition(UiResources::InterfaceSet()).y;
     for (const auto& control : dialogTemplate.controls) {
         topUnits = std::min(topUnits, control.units.y());
     }
-    const int yOffset = std::max(0, toolBar_->sizeHint().height() + kToolbarGap - Units().Y(topUnits));
+    return std::max(0, toolBar_->sizeHint().height() + kToolbarGap - Units().Y(topUnits));
+}
 
-    CreateControls(dialogTemplate, surface, yOffset);
-    const DialogPoint dial = profile.DialPosition(set);
+void CTallowKitDlg::PlaceLayerDial(QWidget* surface, int yOffset) {
+    const DialogPoint dial = app_.profile.DialPosition(UiResources::InterfaceSet());
     layerDial_ = new CPictureCtrl(surface);
     layerDial_->setGeometry(
         QRect(Units().Point(dial.x, dial.y) + QPoint(0, yOffset), Units().Size(kDialWidthUnits, kDialHeightUnits)));
     RegisterControl(main_ids::kLayerDial, layerDial_);
-    keyGrid_ = std::make_unique<KeyGrid>(profile, set, Units(), surface, yOffset,
+}
+
+void CTallowKitDlg::PlaceKeyGrid(QWidget* surface, int yOffset) {
+    keyGrid_ = std::make_unique<KeyGrid>(app_.profile, UiResources::InterfaceSet(), Units(), surface, yOffset,
                                          [this](int controlId) { OnKeyClicked(controlId); });
     for (int k = 0; k < kKeyRecordCount; ++k) {
         RegisterControl(kFirstKeyButtonId + k, keyGrid_->Button(k));
     }
+}
 
+void CTallowKitDlg::FindTemplateControls() {
     layerBox_ = ControlAs<QComboBox>(main_ids::kLayerBox);
     contentBox_ = ControlAs<QPlainTextEdit>(main_ids::kContentBox);
-    if (contentBox_ != nullptr) {
-        FitContentLines(*contentBox_, profile.layerCount);
-    }
     statusText_ = ControlAs<QLabel>(main_ids::kStatusText);
     linkPicture_ = ControlAs<CPictureCtrl>(main_ids::kLinkPicture);
     decorationPicture_ = ControlAs<CPictureCtrl>(main_ids::kDecorationPicture);
+}
 
+// The template's client size plus the toolbar's overlap; the toolbar spans the top, above the rest.
+void CTallowKitDlg::SizeSurface(const DialogTemplate& dialogTemplate, QWidget* surface, int yOffset) {
     const QSize client = Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height());
     surface->setFixedSize(client.width(), client.height() + yOffset);
     toolBar_->setGeometry(0, 0, client.width(), toolBar_->sizeHint().height());
     toolBar_->raise();
+}
 
+// The link state starts offline; the decoration and the dial show their first pictures.
+void CTallowKitDlg::ShowFirstPictures() {
     linkStatus_ = std::make_unique<LinkStatus>(linkPicture_, statusText_);
     if (decorationPicture_ != nullptr) {
         decorationPicture_->SetPicture(main_ids::kDecoration);
     }
     layerDial_->SetPicture(main_ids::kFirstDialPicture);
-    return dialogTemplate.HasFlag(QStringLiteral("minimize")) ? 1 : 0;
 }
 
 void CTallowKitDlg::FillLayerBox() {
