@@ -16,6 +16,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,6 +78,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
     return std::nullopt;
 }
 
+// The --fault texts in order; false with the reason in error at the first that is not a fault.
 bool PlanFaults(const std::vector<std::string>& texts, kit::emu::FaultPlan& faults, std::string& error) {
     for (const auto& text : texts) {
         const auto fault = kit::emu::ParseFault(text, error);
@@ -98,7 +100,7 @@ std::optional<kit::emu::FlashStore> OpenFlash(std::string statePath, const std::
             return std::nullopt;
         }
     }
-    kit::emu::FlashStore flash(statePath, imageBytes);
+    kit::emu::FlashStore flash(std::move(statePath), imageBytes);
     flash.RemoveLeftoverTemporaries();
     if (!flash.Load(error)) {
         return std::nullopt;
