@@ -35,7 +35,7 @@ TEST(FlashStore, RefusesWhatIsNotARegularFileAtOnceNamingItsKind) {
         SCOPED_TRACE(c.path);
         emu::FlashStore store(c.path, kImageBytes);
         std::string error;
-        EXPECT_FALSE(store.load(error));
+        EXPECT_FALSE(store.Load(error));
         EXPECT_EQ(error, "cannot use '" + c.path + "' as the state file: it " + c.mentions);
     }
 }
@@ -46,7 +46,7 @@ TEST(FlashStore, NamesInMessagesStayOnOneLine) {
     WriteBytes(state, "short");
     emu::FlashStore store(state, kImageBytes);
     std::string error;
-    EXPECT_FALSE(store.load(error));
+    EXPECT_FALSE(store.Load(error));
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_NE(error.find("odd\\nname\\xff.bin"), std::string::npos) << error;
 }
@@ -71,7 +71,7 @@ TEST(FlashStore, AtStartRemovesOnlyTheLeftoversOfEndedRuns) {
     for (const std::string& path : {state, dead, ownNumber, running, otherState, notOurs})
         WriteBytes(path, "x");
 
-    emu::FlashStore(state, kImageBytes).removeLeftoverTemporaries();
+    emu::FlashStore(state, kImageBytes).RemoveLeftoverTemporaries();
 
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_FALSE(fs::exists(ownNumber));

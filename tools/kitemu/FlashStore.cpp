@@ -69,7 +69,7 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
-bool FlashStore::load(std::string& error) {
+bool FlashStore::Load(std::string& error) {
     if (struct stat info{}; ::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         error = NotAStateFile(path_, info.st_mode);
         return false;
@@ -113,7 +113,7 @@ bool FlashStore::load(std::string& error) {
     return ok;
 }
 
-void FlashStore::removeLeftoverTemporaries() const {
+void FlashStore::RemoveLeftoverTemporaries() const {
     const std::filesystem::path state(path_);
     const std::string stateName = state.filename().string();
     std::error_code error; // a folder that cannot be listed has nothing to remove
@@ -128,7 +128,7 @@ void FlashStore::removeLeftoverTemporaries() const {
     }
 }
 
-bool FlashStore::commit(std::span<const std::uint8_t> image, std::string& error) {
+bool FlashStore::Commit(std::span<const std::uint8_t> image, std::string& error) {
     const std::string temporary = path_ + std::string(kTemporaryInfix) + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
