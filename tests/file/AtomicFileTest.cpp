@@ -2,15 +2,16 @@
 // old file as it was and no temporary file behind.
 #include "file/AtomicFile.h"
 
+#include "../support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace kit {
@@ -100,16 +101,13 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(ontoFolder.failedStep, AtomicWriteStep::Rename);
     EXPECT_EQ(Read(PathOf("folder/inside")), "kept");
 
-    // The file size limit cuts the write short, as a full disk does (also for root).
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const AtomicWriteResult cut = ReplaceFileAtomically(target, "more than four bytes");
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    // A disk that fills up part-way.
+    AtomicWriteResult cut;
+    {
+        const test::FileSizeLimit limit(4);
+        ASSERT_TRUE(limit.ok());
+        cut = ReplaceFileAtomically(target, "more than four bytes");
+    }
     EXPECT_EQ(cut.failedStep, AtomicWriteStep::Write);
     EXPECT_EQ(cut.error, EFBIG);
 
