@@ -3,6 +3,7 @@
 #include "print/LegendWriter.h"
 #include "print/LegendLayout.h"
 
+#include "../support/FileSizeLimit.h"
 #include "model/KeyConfig.h"
 
 #include <QTemporaryDir>
@@ -138,6 +139,22 @@ TEST_F(LegendWriterTest, AnUnknownExtensionOrAnUnwritableFolderIsAnErrorAndWrite
     EXPECT_THROW(Write("sheet.jpg", {0}), LegendError);
     EXPECT_THROW(Write("missing/sheet.pdf", {0}), LegendError);
     EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(LegendWriterTest, ADiskThatFillsUpAtTheLastByteIsAnErrorAndKeepsTheOldSheet) {
+    for (const char* name : {"sheet.svg", "sheet.pdf", "sheet.png"}) {
+        SCOPED_TRACE(name);
+        Write(name, {0});
+        const std::string old = Slurp(File(name));
+        {
+            // The same sheet again, with room for all but its last byte.
+            const test::FileSizeLimit limit(old.size() - 1);
+            ASSERT_TRUE(limit.ok());
+            EXPECT_THROW(Write(name, {0}), LegendError);
+        }
+        EXPECT_EQ(Slurp(File(name)), old);
+    }
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no temporary file left";
 }
 
 } // namespace

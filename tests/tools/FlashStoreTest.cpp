@@ -1,6 +1,7 @@
 // kitemu's state file: what it refuses to load, and the temporary files of earlier runs that it
 // clears away at start.
 #include "FlashStore.h"
+#include "../support/FileSizeLimit.h"
 #include "KitctlRunner.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,31 @@ TEST(FlashStore, AtStartRemovesOnlyTheLeftoversOfEndedRuns) {
     EXPECT_FALSE(fs::exists(ownNumber));
     for (const std::string& kept : {state, running, otherState, notOurs})
         EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
+TEST(FlashStore, AFailedCommitKeepsTheStoredImageAndSaysWhichFile) {
+    const TempFolder folder;
+    const std::string state = folder / "tallow.bin";
+    emu::FlashStore store(state, kImageBytes);
+    const std::vector<std::uint8_t> first(kImageBytes, 1);
+    std::string error;
+    ASSERT_TRUE(store.Commit(first, error)) << error;
+
+    const std::vector<std::uint8_t> second(kImageBytes, 2);
+    {
+        const FileSizeLimit limit(kImageBytes / 2); // the disk fills up half-way
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(store.Commit(second, error));
+    }
+    EXPECT_EQ(error, "cannot store '" + state + "': File too large");
+    EXPECT_EQ(store.image(), first);
+    EXPECT_EQ(ReadBytes(state), std::string(kImageBytes, '\1'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1) << "no temporary left";
+
+    const std::string noFolder = folder / "missing/tallow.bin";
+    EXPECT_FALSE(emu::FlashStore(noFolder, kImageBytes).Commit(second, error));
+    EXPECT_EQ(error,
+              "cannot create '" + noFolder + ".tmp-" + std::to_string(::getpid()) + "': No such file or directory");
 }
 
 } // namespace

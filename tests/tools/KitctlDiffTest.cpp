@@ -1,4 +1,5 @@
 // diff: small configuration pairs that differ in one place each, and the exit codes.
+#include "ConfigDiff.h"
 #include "KitctlFixtures.h"
 #include "KitctlRunner.h"
 
@@ -105,6 +106,38 @@ TEST(KitctlDiffJsonTest, NamesThePlaceAndBothSidesWithStoredValues) {
   ]
 }
 )");
+}
+
+TEST(KitctlDiffJsonTest, OddFileNamesStayOneValidJsonString) {
+    // Messages escape the name (\\, \t, \xNN), then JSON escapes those backslashes and the quote;
+    // UTF-8 passes through.
+    const ModelProfile& profile = ProfileFor(Model::Tallow);
+    TempFolder folder;
+    const std::string a = folder / "q\"uote\\back\tslash \xe7\xac\xac\xe4\xba\x8c\xe5\xb1\x82 \xff.dat";
+    WriteBytes(a, SavedFileBytes(SampleConfig(profile), profile, "a.dat"));
+
+    const KitctlResult result = RunKitctl({"--model", "tallow", "diff", "--json", a, a});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string shown = folder.path().string() + R"(/q\"uote\\\\back\\tslash )" +
+                              "\xe7\xac\xac\xe4\xba\x8c\xe5\xb1\x82" + R"( \\xff.dat)";
+    EXPECT_EQ(result.out, "{\n  \"schema\": 1,\n  \"model\": \"tallow\",\n  \"a\": \"" + shown + "\",\n  \"b\": \"" +
+                              shown + "\",\n  \"equal\": true,\n  \"differences\": []\n}\n");
+}
+
+TEST(KitctlDiffJsonTest, EscapesEveryControlCharacter) {
+    ctl::ConfigDifference difference;
+    difference.section = ctl::DiffSection::Property;
+    difference.place = "a\"b\\c";
+    difference.field = "sound";
+    difference.a = "\r\n\t\b\f";
+    difference.b = std::string("\x01\x1f\x7f nul\0end", 11);
+
+    const std::string json = ctl::FormatDiffJson({difference}, "tallow", "a.dat", "b.dat");
+
+    EXPECT_NE(json.find(R"("place": "a\"b\\c",)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("a": "\r\n\t\b\f",)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("b": "\u0001\u001f\u007f nul\u0000end")"), std::string::npos) << json;
 }
 
 TEST(KitctlDiffErrorTest, AnUnreadableSideIsAUsageError) {
