@@ -95,7 +95,7 @@ TEST(FlashStore, AFailedCommitKeepsTheStoredImageAndSaysWhichFile) {
         EXPECT_FALSE(store.Commit(second, error));
     }
     EXPECT_EQ(error, "cannot store '" + state + "': File too large");
-    EXPECT_EQ(store.image(), first);
+    EXPECT_EQ(store.Image(), first);
     EXPECT_EQ(ReadBytes(state), std::string(kImageBytes, '\1'));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1) << "no temporary left";
 
