@@ -1,7 +1,8 @@
 // kitemu's state file: what it refuses to load, and the temporary files of earlier runs that it
 // clears away at start.
 #include "FlashStore.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,16 @@ constexpr std::size_t kImageBytes = 32512;
 
 TEST(FlashStore, RefusesWhatIsNotARegularFileAtOnceNamingItsKind) {
     const TempFolder folder;
-    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0); // without a writer
-    fs::create_directory(folder.path() / "folder.bin");
-    fs::create_symlink("folder.bin", folder.path() / "link.bin");
+    ASSERT_EQ(::mkfifo(folder.File("pipe.bin").c_str(), 0600), 0); // without a writer
+    fs::create_directory(folder.Path() / "folder.bin");
+    fs::create_symlink("folder.bin", folder.Path() / "link.bin");
     const struct {
         std::string path;
         std::string mentions;
     } cases[] = {
-        {folder / "folder.bin", "is a folder"},
-        {folder / "link.bin", "is a folder"},
-        {folder / "pipe.bin", "is a FIFO"},
+        {folder.File("folder.bin"), "is a folder"},
+        {folder.File("link.bin"), "is a folder"},
+        {folder.File("pipe.bin"), "is a FIFO"},
         {"/dev/null", "is not a regular file"},
     };
     for (const auto& c : cases) {
@@ -42,7 +43,7 @@ TEST(FlashStore, RefusesWhatIsNotARegularFileAtOnceNamingItsKind) {
 
 TEST(FlashStore, NamesInMessagesStayOnOneLine) {
     const TempFolder folder;
-    const std::string state = folder / "odd\nname\xff.bin";
+    const std::string state = folder.File("odd\nname\xff.bin");
     WriteBytes(state, "short");
     emu::FlashStore store(state, kImageBytes);
     std::string error;
@@ -62,11 +63,11 @@ pid_t FinishedProcess() {
 
 TEST(FlashStore, AtStartRemovesOnlyTheLeftoversOfEndedRuns) {
     const TempFolder folder;
-    const std::string state = folder / "tallow.bin";
+    const std::string state = folder.File("tallow.bin");
     const std::string dead = state + ".tmp-" + std::to_string(FinishedProcess());
     const std::string ownNumber = state + ".tmp-" + std::to_string(::getpid()); // an earlier run with our number
     const std::string running = state + ".tmp-" + std::to_string(::getppid());  // another kitemu, committing now
-    const std::string otherState = folder / "quill.bin.tmp-" + std::to_string(FinishedProcess());
+    const std::string otherState = folder.File("quill.bin.tmp-") + std::to_string(FinishedProcess());
     const std::string notOurs = state + ".tmp-notes";
     for (const std::string& path : {state, dead, ownNumber, running, otherState, notOurs})
         WriteBytes(path, "x");

@@ -1,6 +1,8 @@
 // diff: small configuration pairs that differ in one place each, and the exit codes.
-#include "KitctlFixtures.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/Kitctl.h"
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +45,10 @@ TEST_P(KitctlDiffTest, ListsExactlyWhatDiffers) {
     const KeyConfig a = SampleConfig(profile);
     KeyConfig b = a;
     GetParam().change(b);
-    WriteBytes(folder / "a.dat", SavedFileBytes(a, profile, "a.dat"));
-    WriteBytes(folder / "b.dat", SavedFileBytes(b, profile, "b.dat"));
+    WriteBytes(folder.File("a.dat"), SavedFileBytes(a, profile, "a.dat"));
+    WriteBytes(folder.File("b.dat"), SavedFileBytes(b, profile, "b.dat"));
 
-    const KitctlResult result = RunKitctl({"--model", "quill", "diff", folder / "a.dat", folder / "b.dat"});
+    const ProgramResult result = RunKitctl({"--model", "quill", "diff", folder.File("a.dat"), folder.File("b.dat")});
 
     EXPECT_EQ(result.out, GetParam().expectedText);
     EXPECT_EQ(result.exitCode, std::string(GetParam().name) == "Equal" ? 0 : 1) << result.err;
@@ -62,14 +64,15 @@ TEST(KitctlDiffJsonTest, NamesThePlaceAndBothSidesWithStoredValues) {
     KeyConfig b = a;
     b.SetKeySequence(0, 0, kB);
     b.voice.repeat = 0;
-    WriteBytes(folder / "a.dat", SavedFileBytes(a, profile, "a.dat"));
-    WriteBytes(folder / "b.dat", SavedFileBytes(b, profile, "b.dat"));
+    WriteBytes(folder.File("a.dat"), SavedFileBytes(a, profile, "a.dat"));
+    WriteBytes(folder.File("b.dat"), SavedFileBytes(b, profile, "b.dat"));
 
-    const KitctlResult result = RunKitctl({"--model", "tallow", "diff", "--json", folder / "a.dat", folder / "b.dat"});
+    const ProgramResult result =
+        RunKitctl({"--model", "tallow", "diff", "--json", folder.File("a.dat"), folder.File("b.dat")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    const std::string aPath = folder / "a.dat";
-    const std::string bPath = folder / "b.dat";
+    const std::string aPath = folder.File("a.dat");
+    const std::string bPath = folder.File("b.dat");
     EXPECT_EQ(result.out, R"({
   "schema": 1,
   "model": "tallow",
@@ -109,8 +112,8 @@ TEST(KitctlDiffJsonTest, NamesThePlaceAndBothSidesWithStoredValues) {
 
 TEST(KitctlDiffErrorTest, AnUnreadableSideIsAUsageError) {
     TempFolder folder;
-    const KitctlResult result =
-        RunKitctl({"--model", "tallow", "diff", folder / "missing.dat", folder / "missing2.dat"});
+    const ProgramResult result =
+        RunKitctl({"--model", "tallow", "diff", folder.File("missing.dat"), folder.File("missing2.dat")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.out.empty());
 }
