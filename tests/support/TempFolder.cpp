@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
-#include <unistd.h>
+#include <utility>
 
 namespace kit::test {
 
