@@ -1,8 +1,9 @@
 // kitemu's state file: what it refuses to load, and the temporary files of earlier runs that it
 // clears away at start.
 #include "FlashStore.h"
-#include "../support/FileSizeLimit.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,16 @@ constexpr std::size_t kImageBytes = 32512;
 
 TEST(FlashStore, RefusesWhatIsNotARegularFileAtOnceNamingItsKind) {
     const TempFolder folder;
-    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0); // without a writer
-    fs::create_directory(folder.path() / "folder.bin");
-    fs::create_symlink("folder.bin", folder.path() / "link.bin");
+    ASSERT_EQ(::mkfifo(folder.File("pipe.bin").c_str(), 0600), 0); // without a writer
+    fs::create_directory(folder.Path() / "folder.bin");
+    fs::create_symlink("folder.bin", folder.Path() / "link.bin");
     const struct {
         std::string path;
         std::string mentions;
     } cases[] = {
-        {folder / "folder.bin", "is a folder"},
-        {folder / "link.bin", "is a folder"},
-        {folder / "pipe.bin", "is a FIFO"},
+        {folder.File("folder.bin"), "is a folder"},
+        {folder.File("link.bin"), "is a folder"},
+        {folder.File("pipe.bin"), "is a FIFO"},
         {"/dev/null", "is not a regular file"},
     };
     for (const auto& c : cases) {
@@ -43,7 +44,7 @@ TEST(FlashStore, RefusesWhatIsNotARegularFileAtOnceNamingItsKind) {
 
 TEST(FlashStore, NamesInMessagesStayOnOneLine) {
     const TempFolder folder;
-    const std::string state = folder / "odd\nname\xff.bin";
+    const std::string state = folder.File("odd\nname\xff.bin");
     WriteBytes(state, "short");
     emu::FlashStore store(state, kImageBytes);
     std::string error;
@@ -63,11 +64,11 @@ pid_t FinishedProcess() {
 
 TEST(FlashStore, AtStartRemovesOnlyTheLeftoversOfEndedRuns) {
     const TempFolder folder;
-    const std::string state = folder / "tallow.bin";
+    const std::string state = folder.File("tallow.bin");
     const std::string dead = state + ".tmp-" + std::to_string(FinishedProcess());
     const std::string ownNumber = state + ".tmp-" + std::to_string(::getpid()); // an earlier run with our number
     const std::string running = state + ".tmp-" + std::to_string(::getppid());  // another kitemu, committing now
-    const std::string otherState = folder / "quill.bin.tmp-" + std::to_string(FinishedProcess());
+    const std::string otherState = folder.File("quill.bin.tmp-") + std::to_string(FinishedProcess());
     const std::string notOurs = state + ".tmp-notes";
     for (const std::string& path : {state, dead, ownNumber, running, otherState, notOurs})
         WriteBytes(path, "x");
@@ -82,7 +83,7 @@ TEST(FlashStore, AtStartRemovesOnlyTheLeftoversOfEndedRuns) {
 
 TEST(FlashStore, AFailedCommitKeepsTheStoredImageAndSaysWhichFile) {
     const TempFolder folder;
-    const std::string state = folder / "tallow.bin";
+    const std::string state = folder.File("tallow.bin");
     emu::FlashStore store(state, kImageBytes);
     const std::vector<std::uint8_t> first(kImageBytes, 1);
     std::string error;
@@ -97,9 +98,9 @@ TEST(FlashStore, AFailedCommitKeepsTheStoredImageAndSaysWhichFile) {
     EXPECT_EQ(error, "cannot store '" + state + "': File too large");
     EXPECT_EQ(store.Image(), first);
     EXPECT_EQ(ReadBytes(state), std::string(kImageBytes, '\1'));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1) << "no temporary left";
 
-    const std::string noFolder = folder / "missing/tallow.bin";
+    const std::string noFolder = folder.File("missing/tallow.bin");
     EXPECT_FALSE(emu::FlashStore(noFolder, kImageBytes).Commit(second, error));
     EXPECT_EQ(error,
               "cannot create '" + noFolder + ".tmp-" + std::to_string(::getpid()) + "': No such file or directory");
