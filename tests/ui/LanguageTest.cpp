@@ -1,3 +1,4 @@
+#include "../support/FileSizeLimit.h"
 #include "UiTestSupport.h"
 
 #include "ui/CMsgBox.h"
@@ -135,6 +136,17 @@ TEST_F(LanguageTest, FailedWriteShowsAnErrorAndQuitDoesNotRestart) {
     DeliverPosted();
     EXPECT_FALSE(f.dialog->isVisible());
     EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(LanguageTest, ADiskThatFillsUpKeepsTheStoredLanguage) {
+    const QByteArray chinese("\x04\x08\x00\x00", 4);
+    Store(chinese);
+    {
+        const FileSizeLimit limit(2);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(Settings().Write(1033), LanguageSettings::WriteResult::FileFailed);
+    }
+    EXPECT_EQ(Stored(), chinese);
 }
 
 TEST_F(LanguageTest, UnwritableSettingsFolderDoesNothingSilently) {
