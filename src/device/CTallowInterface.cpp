@@ -83,7 +83,7 @@ struct CTallowInterface::Impl {
 
     // The keyboard to use now, if any.
     std::optional<kit::DeviceInfo> chosen() {
-        const auto devices = transport->enumerate();
+        const auto devices = transport->Enumerate();
         std::string wanted;
         {
             std::lock_guard lock(mutex);
@@ -131,10 +131,10 @@ struct CTallowInterface::Impl {
                 }
                 return nullptr;
             }
-            if (auto link = transport->open(device->selector, error)) {
+            if (auto link = transport->Open(device->selector, error)) {
                 return link;
             }
-            const auto now = transport->enumerate();
+            const auto now = transport->Enumerate();
             if (std::find(now.begin(), now.end(), *device) != now.end()) {
                 return nullptr;
             }
@@ -162,7 +162,7 @@ struct CTallowInterface::Impl {
         kit::TransferOutcome outcome;
         if (current.isRead) {
             std::vector<std::uint8_t> image;
-            outcome = transfer.read(current.packetCount, image);
+            outcome = transfer.Read(current.packetCount, image);
             if (outcome.ok) {
                 // The caller's buffer is written only now, just before the success is posted, and
                 // under the lock, so that a caller who gives it up meanwhile is never written into.
@@ -172,7 +172,7 @@ struct CTallowInterface::Impl {
                 }
             }
         } else {
-            outcome = transfer.write(current.image);
+            outcome = transfer.Write(current.image);
         }
         link.reset();
         if (!outcome.cancelled) {
@@ -250,7 +250,7 @@ bool CTallowInterface::Write(QObject* window, unsigned char* buffer, int packetC
 }
 
 std::vector<kit::DeviceInfo> CTallowInterface::Devices() const {
-    return impl_->transport->enumerate();
+    return impl_->transport->Enumerate();
 }
 
 void CTallowInterface::SelectDevice(const std::string& selector) {

@@ -26,20 +26,20 @@ std::chrono::milliseconds ImageTransfer::Deadline(std::size_t reports, std::chro
     return stallTimeout + kPerReport * static_cast<long>(reports);
 }
 
-void ImageTransfer::start(std::size_t reports) {
+void ImageTransfer::Start(std::size_t reports) {
     deadline_ = Deadline(reports, control_.stallTimeout);
     overallDeadline_ = Clock::now() + deadline_;
-    progressed();
+    Progressed();
 }
 
-void ImageTransfer::progressed() {
+void ImageTransfer::Progressed() {
     stallDeadline_ = Clock::now() + control_.stallTimeout;
     ignoredSinceProgress_ = false;
 }
 
 // Both directions wait in slices so that cancellation is seen quickly; each wait ends at the
 // stall deadline (stallTimeout after the last progress) or the whole transfer's deadline.
-template <typename Attempt> LinkResult ImageTransfer::waitInSlices(Attempt&& attempt) {
+template <typename Attempt> LinkResult ImageTransfer::WaitInSlices(Attempt&& attempt) {
     while (true) {
         if (control_.cancelled && control_.cancelled()) {
             return LinkResult::Error;
@@ -56,26 +56,26 @@ template <typename Attempt> LinkResult ImageTransfer::waitInSlices(Attempt&& att
     }
 }
 
-LinkResult ImageTransfer::send(const proto::Report& report) {
-    const auto result = waitInSlices([&](std::chrono::milliseconds slice) { return link_.send(report, slice); });
+LinkResult ImageTransfer::Send(const proto::Report& report) {
+    const auto result = WaitInSlices([&](std::chrono::milliseconds slice) { return link_.Send(report, slice); });
     if (result == LinkResult::Ok) {
-        progressed();
+        Progressed();
     }
     return result;
 }
 
-LinkResult ImageTransfer::receive(proto::Report& report) {
-    return waitInSlices([&](std::chrono::milliseconds slice) { return link_.receive(report, slice); });
+LinkResult ImageTransfer::Receive(proto::Report& report) {
+    return WaitInSlices([&](std::chrono::milliseconds slice) { return link_.Receive(report, slice); });
 }
 
-LinkResult ImageTransfer::awaitStatus(std::uint8_t opcode, proto::StatusReport& status) {
+LinkResult ImageTransfer::AwaitStatus(std::uint8_t opcode, proto::StatusReport& status) {
     proto::Report report{};
     while (true) {
-        if (auto result = receive(report); result != LinkResult::Ok) {
+        if (auto result = Receive(report); result != LinkResult::Ok) {
             return result;
         }
         if (report[0] != proto::kStatusReport) {
-            ignored();
+            Ignored();
             continue;
         }
         status = proto::DecodeStatus(report);
@@ -83,32 +83,32 @@ LinkResult ImageTransfer::awaitStatus(std::uint8_t opcode, proto::StatusReport& 
             return LinkResult::Ok;
         }
         if (status.opcode == proto::kWriteData) {
-            if (!takeAck(status.count)) {
-                ignored();
+            if (!TakeAck(status.count)) {
+                Ignored();
             } else if (opcode == proto::kWriteData) {
                 return LinkResult::Ok;
             }
             continue;
         }
         if (status.opcode == opcode) {
-            progressed();
+            Progressed();
             return LinkResult::Ok;
         }
-        ignored();
+        Ignored();
     }
 }
 
-bool ImageTransfer::takeAck(std::uint32_t count) {
+bool ImageTransfer::TakeAck(std::uint32_t count) {
     if (count <= acked_ || count > sent_) {
         return false;
     }
     acked_ = count;
-    progressed();
-    progress(acked_, writeReports_ + 1);
+    Progressed();
+    Progress(acked_, writeReports_ + 1);
     return true;
 }
 
-void ImageTransfer::progress(std::size_t done, std::size_t total) {
+void ImageTransfer::Progress(std::size_t done, std::size_t total) {
     // 100 is kept for the end: the window must not show "done" before the keyboard said so.
     const int percent = total == 0 ? 0 : std::min(99, static_cast<int>(done * 100 / total));
     if (percent != lastPercent_ && control_.progress) {
@@ -117,12 +117,12 @@ void ImageTransfer::progress(std::size_t done, std::size_t total) {
     lastPercent_ = percent;
 }
 
-void ImageTransfer::abort() {
+void ImageTransfer::Abort() {
     // Best effort, so that the keyboard drops a half-done transfer at once.
-    link_.send(proto::EncodeCommand({proto::kAbort, 0, 0, 0}), 100ms);
+    link_.Send(proto::EncodeCommand({proto::kAbort, 0, 0, 0}), 100ms);
 }
 
-TransferOutcome ImageTransfer::fail(LinkResult result, const std::string& during) {
+TransferOutcome ImageTransfer::Fail(LinkResult result, const std::string& during) {
     TransferOutcome outcome;
     outcome.cancelled = control_.cancelled && control_.cancelled();
     if (outcome.cancelled) {
@@ -135,28 +135,28 @@ TransferOutcome ImageTransfer::fail(LinkResult result, const std::string& during
     } else if (result == LinkResult::Timeout) {
         outcome.message = "no answer from the keyboard for " + Seconds(control_.stallTimeout) + " " + during;
     } else {
-        outcome.message = link_.error() + " " + during;
+        outcome.message = link_.Error() + " " + during;
     }
     if (result != LinkResult::Gone) {
-        abort();
+        Abort();
     }
     return outcome;
 }
 
-TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
+TransferOutcome ImageTransfer::Write(std::span<const std::uint8_t> image) {
     const auto packetCount = static_cast<std::uint16_t>(image.size() / proto::kPacketBytes);
     const auto byteCount = static_cast<std::uint32_t>(image.size());
     const std::size_t reports = proto::WriteDataReports(packetCount);
-    start(reports + 2);
-    link_.drain();
-    progress(0, 1);
+    Start(reports + 2);
+    link_.Drain();
+    Progress(0, 1);
 
-    if (auto r = send(proto::EncodeCommand({proto::kBeginWrite, packetCount, byteCount, 0})); r != LinkResult::Ok) {
-        return fail(r, "while starting the write");
+    if (auto r = Send(proto::EncodeCommand({proto::kBeginWrite, packetCount, byteCount, 0})); r != LinkResult::Ok) {
+        return Fail(r, "while starting the write");
     }
     proto::StatusReport status;
-    if (auto r = awaitStatus(proto::kBeginWrite, status); r != LinkResult::Ok) {
-        return fail(r, "while starting the write");
+    if (auto r = AwaitStatus(proto::kBeginWrite, status); r != LinkResult::Ok) {
+        return Fail(r, "while starting the write");
     }
     if (status.status != proto::Status::Ok) {
         return {false, false, proto::StatusText(status.status)};
@@ -172,8 +172,8 @@ TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
     acked_ = 0;
     for (std::size_t k = 0; k < reports; ++k) {
         while (k - acked_ >= lead) {
-            if (auto r = awaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
-                return fail(r, "while sending the image (" + std::to_string(acked_) + " of " + std::to_string(reports) +
+            if (auto r = AwaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
+                return Fail(r, "while sending the image (" + std::to_string(acked_) + " of " + std::to_string(reports) +
                                    " reports taken)");
             }
             if (status.status != proto::Status::Ok) {
@@ -185,21 +185,21 @@ TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
         const std::size_t from = k * proto::kPayloadSize;
         const std::size_t length = std::min(proto::kPayloadSize, image.size() - from);
         std::memcpy(report.data() + 1, image.data() + from, length);
-        if (auto r = send(report); r != LinkResult::Ok) {
-            return fail(r, "while sending the image");
+        if (auto r = Send(report); r != LinkResult::Ok) {
+            return Fail(r, "while sending the image");
         }
         sent_ = k + 1;
         if (ackInterval == 0) {
-            progress(sent_, reports + 1); // a keyboard without acknowledgements: what the link took
+            Progress(sent_, reports + 1); // a keyboard without acknowledgements: what the link took
         }
     }
 
     const auto crc = Crc32(image);
-    if (auto r = send(proto::EncodeCommand({proto::kCommit, packetCount, byteCount, crc})); r != LinkResult::Ok) {
-        return fail(r, "while committing the image");
+    if (auto r = Send(proto::EncodeCommand({proto::kCommit, packetCount, byteCount, crc})); r != LinkResult::Ok) {
+        return Fail(r, "while committing the image");
     }
-    if (auto r = awaitStatus(proto::kCommit, status); r != LinkResult::Ok) {
-        return fail(r, "while the keyboard was checking and storing the image");
+    if (auto r = AwaitStatus(proto::kCommit, status); r != LinkResult::Ok) {
+        return Fail(r, "while the keyboard was checking and storing the image");
     }
     if (status.status != proto::Status::Ok) {
         return {false, false, proto::StatusText(status.status)};
@@ -218,38 +218,38 @@ TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
     return {true, false, {}};
 }
 
-TransferOutcome ImageTransfer::read(int packetCount, std::vector<std::uint8_t>& readImage) {
+TransferOutcome ImageTransfer::Read(int packetCount, std::vector<std::uint8_t>& readImage) {
     const auto count = static_cast<std::size_t>(packetCount);
     std::vector<std::uint8_t> image(count * proto::kPacketBytes, 0);
-    start(count + 2);
-    link_.drain();
-    progress(0, 1);
+    Start(count + 2);
+    link_.Drain();
+    Progress(0, 1);
 
-    if (auto r = send(proto::EncodeCommand({proto::kBeginRead, static_cast<std::uint16_t>(packetCount), 0, 0}));
+    if (auto r = Send(proto::EncodeCommand({proto::kBeginRead, static_cast<std::uint16_t>(packetCount), 0, 0}));
         r != LinkResult::Ok) {
-        return fail(r, "while starting the read");
+        return Fail(r, "while starting the read");
     }
     std::size_t received = 0;
     std::uint32_t crc = 0;
     while (true) {
         proto::Report report{};
-        if (auto r = receive(report); r != LinkResult::Ok) {
-            return fail(r, "while reading the image (" + std::to_string(received) + " of " + std::to_string(count) +
+        if (auto r = Receive(report); r != LinkResult::Ok) {
+            return Fail(r, "while reading the image (" + std::to_string(received) + " of " + std::to_string(count) +
                                " packets received)");
         }
         if (report[0] == proto::kReadDataReport) {
             if (received == count) {
-                abort();
+                Abort();
                 return {false, false, "the keyboard sent more packets than its image holds"};
             }
             std::memcpy(image.data() + received * proto::kPacketBytes, report.data(), proto::kReportSize);
             crc = Crc32(std::span(report).subspan(1), crc);
-            progressed();
-            progress(++received, count + 1);
+            Progressed();
+            Progress(++received, count + 1);
             continue;
         }
         if (report[0] != proto::kStatusReport) {
-            ignored();
+            Ignored();
             continue;
         }
         const auto status = proto::DecodeStatus(report);
@@ -257,7 +257,7 @@ TransferOutcome ImageTransfer::read(int packetCount, std::vector<std::uint8_t>& 
             return {false, false, proto::StatusText(status.status)};
         }
         if (status.opcode != proto::kBeginRead) {
-            ignored();
+            Ignored();
             continue;
         }
         if (received != count) {

@@ -32,10 +32,10 @@ public:
     ImageTransfer(DeviceLink& link, TransferControl control) : link_(link), control_(std::move(control)) {}
 
     // image: packetCount x 64 bytes.
-    TransferOutcome write(std::span<const std::uint8_t> image);
+    TransferOutcome Write(std::span<const std::uint8_t> image);
     // Fills readImage (packetCount x 64 bytes: each slot the report ID, then packet bytes
     // 0..62) only when the whole image arrived and checked out.
-    TransferOutcome read(int packetCount, std::vector<std::uint8_t>& readImage);
+    TransferOutcome Read(int packetCount, std::vector<std::uint8_t>& readImage);
 
     // The longest a whole transfer of this many reports (both ways) may take: a keyboard that
     // trickles just fast enough to dodge the stall time-out still ends in time.
@@ -44,21 +44,21 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void start(std::size_t reports);
-    void progressed();
+    void Start(std::size_t reports);
+    void Progressed();
     // Takes an acknowledgement of count write data reports; false when it acknowledges nothing new.
-    bool takeAck(std::uint32_t count);
-    void ignored() { ignoredSinceProgress_ = true; }
-    LinkResult send(const proto::Report& report);
+    bool TakeAck(std::uint32_t count);
+    void Ignored() { ignoredSinceProgress_ = true; }
+    LinkResult Send(const proto::Report& report);
     // Waits for the keyboard's status about opcode, or any failure status; other input is
     // skipped and does not count as progress. Acknowledgements of write data are taken on the
     // way; with opcode kWriteData only one that acknowledges something new ends the wait.
-    LinkResult awaitStatus(std::uint8_t opcode, proto::StatusReport& status);
-    LinkResult receive(proto::Report& report);
-    template <typename Attempt> LinkResult waitInSlices(Attempt&& attempt);
-    TransferOutcome fail(LinkResult result, const std::string& during);
-    void progress(std::size_t done, std::size_t total);
-    void abort();
+    LinkResult AwaitStatus(std::uint8_t opcode, proto::StatusReport& status);
+    LinkResult Receive(proto::Report& report);
+    template <typename Attempt> LinkResult WaitInSlices(Attempt&& attempt);
+    TransferOutcome Fail(LinkResult result, const std::string& during);
+    void Progress(std::size_t done, std::size_t total);
+    void Abort();
 
     DeviceLink& link_;
     TransferControl control_;

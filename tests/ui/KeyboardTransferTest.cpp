@@ -62,10 +62,10 @@ struct ScriptedKeyboard {
 
 class SilentLink final : public DeviceLink {
 public:
-    LinkResult send(const proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
-    LinkResult receive(proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
-    void drain() override {}
-    std::string error() const override { return {}; }
+    LinkResult Send(const proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
+    LinkResult Receive(proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
+    void Drain() override {}
+    std::string Error() const override { return {}; }
 
 private:
     static LinkResult Wait(std::chrono::milliseconds timeout) {
@@ -77,17 +77,17 @@ private:
 class ScriptedTransport final : public DeviceTransport {
 public:
     explicit ScriptedTransport(std::shared_ptr<ScriptedKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
-    std::vector<DeviceInfo> enumerate() override {
+    std::vector<DeviceInfo> Enumerate() override {
         if (!keyboard_->attached) {
             return {};
         }
         return {DeviceInfo{"test:keyboard", "scripted keyboard"}};
     }
-    std::unique_ptr<DeviceLink> open(const std::string&, std::string&) override {
+    std::unique_ptr<DeviceLink> Open(const std::string&, std::string&) override {
         ++keyboard_->opens;
         return std::make_unique<SilentLink>();
     }
-    bool handles(const std::string& selector) const override { return selector.starts_with("test:"); }
+    bool Handles(const std::string& selector) const override { return selector.starts_with("test:"); }
 
 private:
     std::shared_ptr<ScriptedKeyboard> keyboard_;
