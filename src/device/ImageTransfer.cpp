@@ -17,6 +17,20 @@ std::string Seconds(std::chrono::milliseconds duration) {
     return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
 }
 
+TransferOutcome Failed(std::string message) {
+    return {false, false, std::move(message)};
+}
+
+// Write data report k of image: its bytes 63k .. 63k + 62, the last one padded with zeros.
+proto::Report WriteDataReport(std::span<const std::uint8_t> image, std::size_t k) {
+    proto::Report report{};
+    report[0] = proto::kWriteDataReport;
+    const std::size_t from = k * proto::kPayloadSize;
+    const std::size_t length = std::min(proto::kPayloadSize, image.size() - from);
+    std::memcpy(report.data() + 1, image.data() + from, length);
+    return report;
+}
+
 } // namespace
 
 std::chrono::milliseconds ImageTransfer::Deadline(std::size_t reports, std::chrono::milliseconds stallTimeout) {
@@ -30,6 +44,15 @@ void ImageTransfer::Start(std::size_t reports) {
     deadline_ = Deadline(reports, control_.stallTimeout);
     overallDeadline_ = Clock::now() + deadline_;
     Progressed();
+    link_.Drain();
+    Progress(0, 1);
+}
+
+TransferOutcome ImageTransfer::Succeeded() {
+    if (control_.progress) {
+        control_.progress(100);
+    }
+    return {true, false, {}};
 }
 
 void ImageTransfer::Progressed() {
@@ -148,9 +171,21 @@ TransferOutcome ImageTransfer::Write(std::span<const std::uint8_t> image) {
     const auto byteCount = static_cast<std::uint32_t>(image.size());
     const std::size_t reports = proto::WriteDataReports(packetCount);
     Start(reports + 2);
-    link_.Drain();
-    Progress(0, 1);
+    std::size_t ackInterval = 0;
+    if (auto failed = BeginWrite(packetCount, byteCount, ackInterval)) {
+        return *failed;
+    }
+    if (auto failed = SendImage(image, reports, std::min(ackInterval, reports))) {
+        return *failed;
+    }
+    if (auto failed = Commit(packetCount, byteCount, Crc32(image))) {
+        return *failed;
+    }
+    return Succeeded();
+}
 
+ImageTransfer::Failure ImageTransfer::BeginWrite(std::uint16_t packetCount, std::uint32_t byteCount,
+                                                 std::size_t& ackInterval) {
     if (auto r = Send(proto::EncodeCommand({proto::kBeginWrite, packetCount, byteCount, 0})); r != LinkResult::Ok) {
         return Fail(r, "while starting the write");
     }
@@ -159,33 +194,26 @@ TransferOutcome ImageTransfer::Write(std::span<const std::uint8_t> image) {
         return Fail(r, "while starting the write");
     }
     if (status.status != proto::Status::Ok) {
-        return {false, false, proto::StatusText(status.status)};
+        return Failed(proto::StatusText(status.status));
     }
+    ackInterval = status.count;
+    return std::nullopt;
+}
 
-    // Streamed without waiting for each report; the checksum at the end covers it all. A keyboard
-    // that acknowledges is kept at most kAckLead intervals behind, so that the progress shown is
-    // what it has taken, not what a buffer on the way has absorbed.
-    const std::size_t ackInterval = std::min<std::size_t>(status.count, reports);
+// Streamed without waiting for each report; the checksum at the end covers it all. A keyboard
+// that acknowledges is kept at most kAckLead intervals behind, so that the progress shown is
+// what it has taken, not what a buffer on the way has absorbed.
+ImageTransfer::Failure ImageTransfer::SendImage(std::span<const std::uint8_t> image, std::size_t reports,
+                                                std::size_t ackInterval) {
     const std::size_t lead = ackInterval == 0 ? reports : ackInterval * proto::kAckLead;
     writeReports_ = reports;
     sent_ = 0;
     acked_ = 0;
     for (std::size_t k = 0; k < reports; ++k) {
-        while (k - acked_ >= lead) {
-            if (auto r = AwaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
-                return Fail(r, "while sending the image (" + std::to_string(acked_) + " of " + std::to_string(reports) +
-                                   " reports taken)");
-            }
-            if (status.status != proto::Status::Ok) {
-                return {false, false, proto::StatusText(status.status)};
-            }
+        if (auto failed = AwaitAckRoom(k, lead)) {
+            return failed;
         }
-        proto::Report report{};
-        report[0] = proto::kWriteDataReport;
-        const std::size_t from = k * proto::kPayloadSize;
-        const std::size_t length = std::min(proto::kPayloadSize, image.size() - from);
-        std::memcpy(report.data() + 1, image.data() + from, length);
-        if (auto r = Send(report); r != LinkResult::Ok) {
+        if (auto r = Send(WriteDataReport(image, k)); r != LinkResult::Ok) {
             return Fail(r, "while sending the image");
         }
         sent_ = k + 1;
@@ -193,93 +221,130 @@ TransferOutcome ImageTransfer::Write(std::span<const std::uint8_t> image) {
             Progress(sent_, reports + 1); // a keyboard without acknowledgements: what the link took
         }
     }
+    return std::nullopt;
+}
 
-    const auto crc = Crc32(image);
+ImageTransfer::Failure ImageTransfer::AwaitAckRoom(std::size_t next, std::size_t lead) {
+    proto::StatusReport status;
+    while (next - acked_ >= lead) {
+        if (auto r = AwaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
+            return Fail(r, "while sending the image (" + std::to_string(acked_) + " of " +
+                               std::to_string(writeReports_) + " reports taken)");
+        }
+        if (status.status != proto::Status::Ok) {
+            return Failed(proto::StatusText(status.status));
+        }
+    }
+    return std::nullopt;
+}
+
+ImageTransfer::Failure ImageTransfer::Commit(std::uint16_t packetCount, std::uint32_t byteCount, std::uint32_t crc) {
     if (auto r = Send(proto::EncodeCommand({proto::kCommit, packetCount, byteCount, crc})); r != LinkResult::Ok) {
         return Fail(r, "while committing the image");
     }
+    proto::StatusReport status;
     if (auto r = AwaitStatus(proto::kCommit, status); r != LinkResult::Ok) {
         return Fail(r, "while the keyboard was checking and storing the image");
     }
     if (status.status != proto::Status::Ok) {
-        return {false, false, proto::StatusText(status.status)};
+        return Failed(proto::StatusText(status.status));
     }
-    // The keyboard answers with the checksum and size of what it reads back from its store after
-    // storing: the write counts only when that is the image sent.
-    if (status.count != byteCount) {
-        return {false, false, "the keyboard did not confirm what it stored"};
+    return CheckStored(status, byteCount, crc);
+}
+
+// The keyboard answers the Commit with the checksum and size of what it reads back from its
+// store after storing: the write counts only when that is the image sent.
+ImageTransfer::Failure ImageTransfer::CheckStored(const proto::StatusReport& answer, std::uint32_t byteCount,
+                                                  std::uint32_t crc) {
+    if (answer.count != byteCount) {
+        return Failed("the keyboard did not confirm what it stored");
     }
-    if (status.crc != crc) {
-        return {false, false, "the keyboard stored something other than what was sent (checksum mismatch)"};
+    if (answer.crc != crc) {
+        return Failed("the keyboard stored something other than what was sent (checksum mismatch)");
     }
-    if (control_.progress) {
-        control_.progress(100);
-    }
-    return {true, false, {}};
+    return std::nullopt;
 }
 
 TransferOutcome ImageTransfer::Read(int packetCount, std::vector<std::uint8_t>& readImage) {
     const auto count = static_cast<std::size_t>(packetCount);
-    std::vector<std::uint8_t> image(count * proto::kPacketBytes, 0);
+    ReceivedImage received{.bytes = std::vector<std::uint8_t>(count * proto::kPacketBytes, 0), .expected = count};
     Start(count + 2);
-    link_.Drain();
-    Progress(0, 1);
+    if (auto failed = BeginRead(packetCount)) {
+        return *failed;
+    }
+    proto::StatusReport closing;
+    if (auto failed = ReceiveImage(received, closing)) {
+        return *failed;
+    }
+    if (auto failed = CheckReceived(received, closing)) {
+        return *failed;
+    }
+    readImage = std::move(received.bytes);
+    return Succeeded();
+}
 
+ImageTransfer::Failure ImageTransfer::BeginRead(int packetCount) {
     if (auto r = Send(proto::EncodeCommand({proto::kBeginRead, static_cast<std::uint16_t>(packetCount), 0, 0}));
         r != LinkResult::Ok) {
         return Fail(r, "while starting the read");
     }
-    std::size_t received = 0;
-    std::uint32_t crc = 0;
+    return std::nullopt;
+}
+
+// Takes data reports until the keyboard's status for Begin read (closing) ends the read.
+ImageTransfer::Failure ImageTransfer::ReceiveImage(ReceivedImage& image, proto::StatusReport& closing) {
     while (true) {
         proto::Report report{};
         if (auto r = Receive(report); r != LinkResult::Ok) {
-            return Fail(r, "while reading the image (" + std::to_string(received) + " of " + std::to_string(count) +
-                               " packets received)");
+            return Fail(r, "while reading the image (" + std::to_string(image.packets) + " of " +
+                               std::to_string(image.expected) + " packets received)");
         }
         if (report[0] == proto::kReadDataReport) {
-            if (received == count) {
-                Abort();
-                return {false, false, "the keyboard sent more packets than its image holds"};
+            if (auto failed = TakePacket(report, image)) {
+                return failed;
             }
-            std::memcpy(image.data() + received * proto::kPacketBytes, report.data(), proto::kReportSize);
-            crc = Crc32(std::span(report).subspan(1), crc);
-            Progressed();
-            Progress(++received, count + 1);
             continue;
         }
         if (report[0] != proto::kStatusReport) {
             Ignored();
             continue;
         }
-        const auto status = proto::DecodeStatus(report);
-        if (status.status != proto::Status::Ok) {
-            return {false, false, proto::StatusText(status.status)};
+        closing = proto::DecodeStatus(report);
+        if (closing.status != proto::Status::Ok) {
+            return Failed(proto::StatusText(closing.status));
         }
-        if (status.opcode != proto::kBeginRead) {
-            Ignored();
-            continue;
+        if (closing.opcode == proto::kBeginRead) {
+            return std::nullopt;
         }
-        if (received != count) {
-            return {false, false,
-                    "the image arrived incomplete (" + std::to_string(received) + " of " + std::to_string(count) +
-                        " packets)"};
-        }
-        if (status.count != count) {
-            return {false, false,
-                    "the keyboard says it sent " + std::to_string(status.count) + " packets, but " +
-                        std::to_string(count) + " arrived"};
-        }
-        if (status.crc != crc) {
-            return {false, false, "the image arrived damaged (checksum mismatch)"};
-        }
-        break;
+        Ignored();
     }
-    readImage = std::move(image);
-    if (control_.progress) {
-        control_.progress(100);
+}
+
+ImageTransfer::Failure ImageTransfer::TakePacket(const proto::Report& report, ReceivedImage& image) {
+    if (image.packets == image.expected) {
+        Abort();
+        return Failed("the keyboard sent more packets than its image holds");
     }
-    return {true, false, {}};
+    std::memcpy(image.bytes.data() + image.packets * proto::kPacketBytes, report.data(), proto::kReportSize);
+    image.crc = Crc32(std::span(report).subspan(1), image.crc);
+    Progressed();
+    Progress(++image.packets, image.expected + 1);
+    return std::nullopt;
+}
+
+ImageTransfer::Failure ImageTransfer::CheckReceived(const ReceivedImage& image, const proto::StatusReport& closing) {
+    if (image.packets != image.expected) {
+        return Failed("the image arrived incomplete (" + std::to_string(image.packets) + " of " +
+                      std::to_string(image.expected) + " packets)");
+    }
+    if (closing.count != image.expected) {
+        return Failed("the keyboard says it sent " + std::to_string(closing.count) + " packets, but " +
+                      std::to_string(image.expected) + " arrived");
+    }
+    if (closing.crc != image.crc) {
+        return Failed("the image arrived damaged (checksum mismatch)");
+    }
+    return std::nullopt;
 }
 
 } // namespace kit

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,8 +44,35 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // The failure that ended a step of the transfer; nothing when the step succeeded.
+    using Failure = std::optional<TransferOutcome>;
+    // A read's image as it arrives.
+    struct ReceivedImage {
+        std::vector<std::uint8_t> bytes; // read layout, expected x 64 bytes
+        std::size_t expected = 0;        // packets
+        std::size_t packets = 0;         // received so far
+        std::uint32_t crc = 0;           // of the payloads received so far
+    };
 
+    // A write: Begin write, the data reports paced by the keyboard's acknowledgements, then
+    // Commit and the check of what the keyboard stored.
+    Failure BeginWrite(std::uint16_t packetCount, std::uint32_t byteCount, std::size_t& ackInterval);
+    Failure SendImage(std::span<const std::uint8_t> image, std::size_t reports, std::size_t ackInterval);
+    // Waits for acknowledgements until data report next is less than lead reports ahead.
+    Failure AwaitAckRoom(std::size_t next, std::size_t lead);
+    Failure Commit(std::uint16_t packetCount, std::uint32_t byteCount, std::uint32_t crc);
+    static Failure CheckStored(const proto::StatusReport& answer, std::uint32_t byteCount, std::uint32_t crc);
+
+    // A read: Begin read, the data reports up to the keyboard's closing status, then the check
+    // of what arrived against that status.
+    Failure BeginRead(int packetCount);
+    Failure ReceiveImage(ReceivedImage& image, proto::StatusReport& closing);
+    Failure TakePacket(const proto::Report& report, ReceivedImage& image);
+    static Failure CheckReceived(const ReceivedImage& image, const proto::StatusReport& closing);
+
+    // Sets the deadlines for a transfer of this many reports and clears out old input.
     void Start(std::size_t reports);
+    TransferOutcome Succeeded();
     void Progressed();
     // Takes an acknowledgement of count write data reports; false when it acknowledges nothing new.
     bool TakeAck(std::uint32_t count);
