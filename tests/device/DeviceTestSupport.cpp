@@ -118,7 +118,7 @@ int Kitemu::waitForExit(std::chrono::milliseconds limit) {
 }
 
 bool MessageRecorder::event(QEvent* event) {
-    if (event->type() == WindowMessageEvent::eventType()) {
+    if (event->type() == WindowMessageEvent::EventType()) {
         const auto* message = static_cast<WindowMessageEvent*>(event);
         messages.emplace_back(message->message(), message->wParam());
         if (onMessage) {

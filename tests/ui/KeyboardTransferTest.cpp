@@ -344,7 +344,7 @@ public:
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() == WindowMessageEvent::eventType() && qobject_cast<CMsgBox*>(target) != nullptr) {
+        if (event->type() == WindowMessageEvent::EventType() && qobject_cast<CMsgBox*>(target) != nullptr) {
             const auto* message = static_cast<WindowMessageEvent*>(event);
             if (message->message() == UM_MSGBOX_PROGRESS) {
                 percents.push_back(static_cast<int>(message->wParam()));
