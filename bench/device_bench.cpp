@@ -2,7 +2,11 @@
 // per millisecond each way, as USB full speed allows), as a ratio of the wire limit
 // (packetCount reports x 1 ms); then every fault kind, checked to never give a success or a
 // changed keyboard. Usage: device_bench [runs per model, default 5]. Exit 1 if a goal is missed.
-#include "../tests/device/DeviceTestSupport.h"
+#include "support/FileBytes.h"
+#include "support/Kitemu.h"
+#include "support/MessageRecorder.h"
+#include "support/TempFolder.h"
+
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
 #include "device/DeviceImage.h"
@@ -29,7 +33,7 @@ constexpr double kGoal = 1.10;
 
 // Waits for the transfer's result; 0 when none came (the library's own time-out is shorter).
 int AwaitResult(kit::test::MessageRecorder& window) {
-    return window.waitForResult(std::chrono::minutes(1)).value_or(0);
+    return window.WaitForResult(std::chrono::minutes(1)).value_or(0);
 }
 
 double Seconds(Clock::duration d) {
@@ -66,7 +70,7 @@ bool MeasureModel(kit::Model model, int runs, const std::string& folder) {
         writes.push_back(write);
         reads.push_back(readTime);
     }
-    keyboard.stop();
+    keyboard.Stop();
     std::sort(writes.begin(), writes.end());
     std::sort(reads.begin(), reads.end());
     // The median is judged: on a shared machine the slowest run measures the other load.
@@ -114,10 +118,10 @@ bool CheckFaults(const std::string& folder) {
             library.Read(&window, image.data(), profile.packetCount);
         }
         const int result = AwaitResult(window);
-        keyboard.stop();
+        keyboard.Stop();
         const bool failed = result == (c.write ? kit::kWriteFailed : kit::kReadFailed);
         const bool unchanged =
-            kit::test::ReadFile(state).empty() && (c.write || image == kit::DeviceImage(image.size(), 0x33));
+            kit::test::ReadStoredImage(state).empty() && (c.write || image == kit::DeviceImage(image.size(), 0x33));
         if (!failed || !unchanged) {
             std::printf("fault %s (%s): %s\n", c.fault.c_str(), c.write ? "write" : "read",
                         !failed ? "reported as success" : "keyboard or buffer changed");
@@ -134,7 +138,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const kit::test::PrivateRuntime runtimeFolder;
-    const std::string& runtime = runtimeFolder.path();
+    const std::string runtime = runtimeFolder.Path().string();
     bool ok = true;
     for (kit::Model model : kit::kAllModels) {
         ok = MeasureModel(model, runs, runtime) && ok;

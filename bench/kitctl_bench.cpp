@@ -4,7 +4,9 @@
 // then writing 8 paced keyboards with --all against writing one. The transfers themselves are
 // judged in device_bench; here the goal is the fleet's. Usage: kitctl_bench [runs, default 5].
 // Exit 1 if the fleet goal is missed.
-#include "../tests/device/DeviceTestSupport.h"
+#include "support/Kitctl.h"
+#include "support/Kitemu.h"
+#include "support/TempFolder.h"
 
 #include "device/EmulatorFolder.h"
 #include "file/ConfigText.h"
@@ -27,7 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kFleetGoal = 1.3; // 8 keyboards at once x one keyboard
 constexpr int kFleetSize = 8;
-const std::string kKitctl = KITCTL_PATH;
 
 // Every used record with a sequence on every layer: a full image's worth of configuration.
 std::string WriteFullConfig(const kit::ModelProfile& profile, const std::string& path) {
@@ -42,13 +43,13 @@ std::string WriteFullConfig(const kit::ModelProfile& profile, const std::string&
     return path;
 }
 
-// The median time of runs of the command, and whether every run exited 0.
-std::pair<double, bool> Median(int runs, const std::string& command) {
+// The median time of runs of kitctl with args, and whether every run exited 0.
+std::pair<double, bool> Median(int runs, const std::vector<std::string>& args) {
     std::vector<double> times;
     bool ok = true;
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
-        ok = kit::test::RunCommand(command) == 0 && ok;
+        ok = kit::test::RunKitctl(args).exitCode == 0 && ok;
         times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
@@ -61,11 +62,10 @@ bool MeasureTransfers(kit::Model model, int runs, const std::string& folder) {
     const std::string input = WriteFullConfig(profile, folder + "/" + name + ".dat");
     kit::test::Kitemu keyboard(name, folder + "/" + name + ".bin", {}, /*pacing=*/true);
     const double wire = profile.packetCount * 0.001;
-    const std::string kitctl = kKitctl + " --model " + name;
-    const auto [write, writeOk] = Median(runs, kitctl + " write " + input);
-    const auto [readBack, readBackOk] = Median(runs, kitctl + " write --read-back " + input);
-    const auto [read, readOk] = Median(runs, kitctl + " read " + folder + "/" + name + "-read.dat");
-    const auto [devices, devicesOk] = Median(runs, kitctl + " devices");
+    const auto [write, writeOk] = Median(runs, {"--model", name, "write", input});
+    const auto [readBack, readBackOk] = Median(runs, {"--model", name, "write", "--read-back", input});
+    const auto [read, readOk] = Median(runs, {"--model", name, "read", folder + "/" + name + "-read.dat"});
+    const auto [devices, devicesOk] = Median(runs, {"--model", name, "devices"});
     const bool ok = writeOk && readBackOk && readOk && devicesOk;
     std::printf("%-7s wire %.3f s | process: devices %.3f s | write (verified) %.3f s = %.3fx | write --read-back "
                 "%.3f s = %.3fx | read %.3f s = %.3fx %s\n",
@@ -77,7 +77,7 @@ bool MeasureTransfers(kit::Model model, int runs, const std::string& folder) {
 bool MeasureFleet(int runs, const std::string& folder) {
     const auto& profile = kit::ProfileFor(kit::Model::Tallow);
     const std::string input = WriteFullConfig(profile, folder + "/fleet.dat");
-    const std::string kitctl = kKitctl + " --model tallow write --all " + input;
+    const std::vector<std::string> kitctl{"--model", "tallow", "write", "--all", input};
     std::vector<std::unique_ptr<kit::test::Kitemu>> keyboards;
     keyboards.push_back(std::make_unique<kit::test::Kitemu>("tallow", folder + "/k0.bin", std::vector<std::string>{},
                                                             /*pacing=*/true));
@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
     const kit::test::PrivateRuntime runtime;
     bool ok = true;
     for (kit::Model model : {kit::Model::Tallow, kit::Model::Quill}) {
-        ok = MeasureTransfers(model, runs, runtime.path()) && ok;
+        ok = MeasureTransfers(model, runs, runtime.Path().string()) && ok;
     }
-    ok = MeasureFleet(runs, runtime.path()) && ok;
+    ok = MeasureFleet(runs, runtime.Path().string()) && ok;
     std::printf("goal (%d keyboards <= %.1fx one, every command succeeded): %s\n", kFleetSize, kFleetGoal,
                 ok ? "met" : "MISSED");
     return ok ? 0 : 1;

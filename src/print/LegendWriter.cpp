@@ -4,10 +4,10 @@
 #include "model/KeyValueCatalogue.h"
 #include "print/LegendLayout.h"
 #include "print/LegendPainter.h"
+#include "save/SaveFile.h"
 
 #include <QImage>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -36,15 +36,10 @@ QSize DeviceSize(const QSizeF& pageMm, double dpi) {
             static_cast<int>(std::lround(pageMm.height() * dpi / kMmPerInch))};
 }
 
-// Opens the file, lets write fill it and replaces the old file only when all went well.
+// Lets write fill the file and replaces the old file only when all went well.
 void SaveAtomically(const std::string& path, const std::function<bool(QIODevice&)>& write) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw LegendError("cannot write '" + MessageFileName(path) + "': " + file.errorString().toStdString());
-    }
-    if (!write(file) || !file.commit()) {
-        file.cancelWriting();
-        throw LegendError("cannot write '" + MessageFileName(path) + "': " + file.errorString().toStdString());
+    if (QString error; !SaveFileAtomically(QString::fromStdString(path), write, &error)) {
+        throw LegendError("cannot write '" + MessageFileName(path) + "': " + error.toStdString());
     }
 }
 

@@ -1,5 +1,8 @@
 // CTallowInterface against kitemu run as a real process.
-#include "DeviceTestSupport.h"
+#include "support/FileBytes.h"
+#include "support/Kitemu.h"
+#include "support/MessageRecorder.h"
+#include "support/TempFolder.h"
 
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
@@ -25,7 +28,7 @@ using test::MessageRecorder;
 using test::PrivateRuntime;
 
 // A configuration that uses every kind of packet: sequences, a layer key, card tracks, voice.
-KeyConfig SampleConfig(const ModelProfile& profile) {
+KeyConfig EveryPacketSample(const ModelProfile& profile) {
     KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
     const auto used = profile.usedRecords();
     const std::vector<KeyValue> values{4, 5, 6, 40, 113 - 10};
@@ -54,16 +57,16 @@ class RoundTripTest : public ::testing::TestWithParam<Model> {};
 TEST_P(RoundTripTest, WriteThenReadGivesBackTheConfiguration) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(GetParam());
-    Kitemu emulator(std::string(EmulatorModelName(GetParam())), runtime.file("flash.bin"));
-    ASSERT_TRUE(emulator.attached());
+    Kitemu emulator(std::string(EmulatorModelName(GetParam())), runtime.File("flash.bin"));
+    ASSERT_TRUE(emulator.Attached());
     auto library = Library(GetParam());
 
-    const KeyConfig written = SampleConfig(profile);
+    const KeyConfig written = EveryPacketSample(profile);
     DeviceImage image = PackDeviceImage(written, profile);
     MessageRecorder writeWindow;
     library->Write(&writeWindow, image.data(), profile.packetCount);
-    ASSERT_EQ(writeWindow.waitForResult(), kWriteSucceeded) << library->LastError();
-    EXPECT_EQ(test::ReadFile(runtime.file("flash.bin")), image); // the state file is the written image
+    ASSERT_EQ(writeWindow.WaitForResult(), kWriteSucceeded) << library->LastError();
+    EXPECT_EQ(test::ReadStoredImage(runtime.File("flash.bin")), image); // the state file is the written image
 
     // Progress only grows, and reaches 100 before the result.
     int last = -1;
@@ -79,7 +82,7 @@ TEST_P(RoundTripTest, WriteThenReadGivesBackTheConfiguration) {
     DeviceImage readBack(DeviceImageBytes(profile), 0xEE);
     MessageRecorder readWindow;
     library->Read(&readWindow, readBack.data(), profile.packetCount);
-    ASSERT_EQ(readWindow.waitForResult(), kReadSucceeded) << library->LastError();
+    ASSERT_EQ(readWindow.WaitForResult(), kReadSucceeded) << library->LastError();
     EXPECT_EQ(readBack, ReadImageFromWriteImage(image, proto::kReadDataReport));
 
     KeyConfig loaded = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
@@ -93,12 +96,12 @@ INSTANTIATE_TEST_SUITE_P(AllModels, RoundTripTest, ::testing::ValuesIn(kAllModel
 TEST(EmulatorTransferTest, ANewKeyboardReadsBackAsAllZeros) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(Model::Quill);
-    Kitemu emulator("quill", runtime.file("new.bin"));
+    Kitemu emulator("quill", runtime.File("new.bin"));
     auto library = Library(Model::Quill);
     DeviceImage image(DeviceImageBytes(profile), 0xEE);
     MessageRecorder window;
     library->Read(&window, image.data(), profile.packetCount);
-    ASSERT_EQ(window.waitForResult(), kReadSucceeded);
+    ASSERT_EQ(window.WaitForResult(), kReadSucceeded);
     EXPECT_EQ(image, ReadImageFromWriteImage(DeviceImage(image.size(), 0), proto::kReadDataReport));
 }
 
@@ -107,29 +110,29 @@ TEST(EmulatorTransferTest, OnlineAndOfflineFollowTheEmulator) {
     auto library = Library(Model::Tallow);
     MessageRecorder window;
     library->Open(&window);
-    auto emulator = std::make_unique<Kitemu>("tallow", runtime.file("t.bin"));
-    ASSERT_TRUE(emulator->attached());
-    EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_ONLINE) == 1; }, 5s));
-    emulator->stop();
-    EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_OFFLINE) == 1; }, 5s));
+    auto emulator = std::make_unique<Kitemu>("tallow", runtime.File("t.bin"));
+    ASSERT_TRUE(emulator->Attached());
+    EXPECT_TRUE(window.WaitFor([&] { return window.Count(UM_USB_ONLINE) == 1; }, 5s));
+    emulator->Stop();
+    EXPECT_TRUE(window.WaitFor([&] { return window.Count(UM_USB_OFFLINE) == 1; }, 5s));
     // An emulator of another model is not this library's keyboard: while it runs alone, the
     // library's next look finds nothing; a Tallow keyboard started after it is announced alone.
-    Kitemu other("quill", runtime.file("q.bin"));
+    Kitemu other("quill", runtime.File("q.bin"));
     EXPECT_TRUE(library->Devices().empty());
-    Kitemu again("tallow", runtime.file("t.bin"));
-    EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_ONLINE) == 2; }, 5s));
+    Kitemu again("tallow", runtime.File("t.bin"));
+    EXPECT_TRUE(window.WaitFor([&] { return window.Count(UM_USB_ONLINE) == 2; }, 5s));
     ASSERT_EQ(library->Devices().size(), 1u);
-    EXPECT_EQ(library->Devices()[0].selector, "emu:tallow-" + std::to_string(again.pid()));
+    EXPECT_EQ(library->Devices()[0].selector, "emu:tallow-" + std::to_string(again.Pid()));
 }
 
 TEST(EmulatorTransferTest, AKeyboardAlreadyAttachedIsAnnouncedOnOpen) {
     PrivateRuntime runtime;
-    Kitemu emulator("sorrel", runtime.file("s.bin"));
+    Kitemu emulator("sorrel", runtime.File("s.bin"));
     auto library = Library(Model::Sorrel);
     MessageRecorder window;
     library->Open(&window);
-    EXPECT_TRUE(window.waitFor([&] { return window.count(UM_USB_ONLINE) == 1; }, 5s));
-    EXPECT_EQ(window.count(UM_USB_OFFLINE), 0);
+    EXPECT_TRUE(window.WaitFor([&] { return window.Count(UM_USB_ONLINE) == 1; }, 5s));
+    EXPECT_EQ(window.Count(UM_USB_OFFLINE), 0);
 }
 
 TEST(EmulatorTransferTest, TransfersWithoutAKeyboardFail) {
@@ -139,17 +142,17 @@ TEST(EmulatorTransferTest, TransfersWithoutAKeyboardFail) {
     DeviceImage image(DeviceImageBytes(profile), 0xEE);
     MessageRecorder readWindow, writeWindow;
     library->Read(&readWindow, image.data(), profile.packetCount);
-    EXPECT_EQ(readWindow.waitForResult(), kReadFailed);
+    EXPECT_EQ(readWindow.WaitForResult(), kReadFailed);
     EXPECT_EQ(image, DeviceImage(image.size(), 0xEE)); // untouched
     library->Write(&writeWindow, image.data(), profile.packetCount);
-    EXPECT_EQ(writeWindow.waitForResult(), kWriteFailed);
+    EXPECT_EQ(writeWindow.WaitForResult(), kWriteFailed);
     EXPECT_NE(library->LastError().find("no keyboard"), std::string::npos);
 }
 
 TEST(EmulatorTransferTest, BadArgumentsAndASecondTransferFailAtOnce) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(Model::Tallow);
-    Kitemu emulator("tallow", runtime.file("t.bin"), {}, /*pacing=*/true); // half a second a transfer
+    Kitemu emulator("tallow", runtime.File("t.bin"), {}, /*pacing=*/true); // half a second a transfer
     auto library = Library(Model::Tallow);
     DeviceImage image(DeviceImageBytes(profile), 0);
     DeviceImage other(DeviceImageBytes(profile), 0xEE);
@@ -159,77 +162,77 @@ TEST(EmulatorTransferTest, BadArgumentsAndASecondTransferFailAtOnce) {
     EXPECT_FALSE(library->Read(&second, other.data(), profile.packetCount));
     EXPECT_FALSE(library->Read(&wrongCount, other.data(), 332));
     EXPECT_FALSE(library->Write(&noBuffer, nullptr, profile.packetCount));
-    EXPECT_EQ(second.waitForResult(), kReadFailed);
-    EXPECT_EQ(wrongCount.waitForResult(), kReadFailed);
-    EXPECT_EQ(noBuffer.waitForResult(), kWriteFailed);
-    EXPECT_EQ(first.waitForResult(), kWriteSucceeded);
+    EXPECT_EQ(second.WaitForResult(), kReadFailed);
+    EXPECT_EQ(wrongCount.WaitForResult(), kReadFailed);
+    EXPECT_EQ(noBuffer.WaitForResult(), kWriteFailed);
+    EXPECT_EQ(first.WaitForResult(), kWriteSucceeded);
     EXPECT_EQ(other, DeviceImage(other.size(), 0xEE));
 }
 
 TEST(EmulatorTransferTest, AKeyboardOfAnotherSizeRefusesTheImage) {
     PrivateRuntime runtime;
-    Kitemu emulator("tallow", runtime.file("t.bin"));
+    Kitemu emulator("tallow", runtime.File("t.bin"));
     CTallowInterface library; // every model: it sees the Tallow keyboard
     const auto& quill = ProfileFor(Model::Quill);
     DeviceImage image(DeviceImageBytes(quill), 0x11);
     MessageRecorder window;
     library.Write(&window, image.data(), quill.packetCount);
-    EXPECT_EQ(window.waitForResult(), kWriteFailed);
+    EXPECT_EQ(window.WaitForResult(), kWriteFailed);
     EXPECT_NE(library.LastError().find("different number of packets"), std::string::npos);
-    EXPECT_TRUE(test::ReadFile(runtime.file("t.bin")).empty()); // nothing was ever stored
+    EXPECT_TRUE(test::ReadStoredImage(runtime.File("t.bin")).empty()); // nothing was ever stored
 }
 
 TEST(EmulatorTransferTest, SeveralKeyboardsAreListedInOrderAndOneCanBeChosen) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(Model::Brindle);
-    Kitemu a("brindle", runtime.file("a.bin"));
-    Kitemu b("brindle", runtime.file("b.bin"));
+    Kitemu a("brindle", runtime.File("a.bin"));
+    Kitemu b("brindle", runtime.File("b.bin"));
     auto library = Library(Model::Brindle);
     const auto devices = library->Devices();
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_LT(devices[0].selector, devices[1].selector);
-    const std::string wanted = "emu:brindle-" + std::to_string(b.pid());
+    const std::string wanted = "emu:brindle-" + std::to_string(b.Pid());
     library->SelectDevice(wanted);
     DeviceImage image(DeviceImageBytes(profile), 0x42);
     MessageRecorder window;
     library->Write(&window, image.data(), profile.packetCount);
-    ASSERT_EQ(window.waitForResult(), kWriteSucceeded);
-    EXPECT_EQ(test::ReadFile(runtime.file("b.bin")), image);
-    EXPECT_TRUE(test::ReadFile(runtime.file("a.bin")).empty());
+    ASSERT_EQ(window.WaitForResult(), kWriteSucceeded);
+    EXPECT_EQ(test::ReadStoredImage(runtime.File("b.bin")), image);
+    EXPECT_TRUE(test::ReadStoredImage(runtime.File("a.bin")).empty());
 }
 
 TEST(EmulatorTransferTest, NothingIsPostedAfterTheDestructorReturns) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(Model::Tallow);
-    Kitemu emulator("tallow", runtime.file("t.bin"), {}, /*pacing=*/true);
+    Kitemu emulator("tallow", runtime.File("t.bin"), {}, /*pacing=*/true);
     MessageRecorder window;
     DeviceImage image(DeviceImageBytes(profile), 0x42);
     {
         auto library = Library(Model::Tallow);
         library->Open(&window);
         library->Write(&window, image.data(), profile.packetCount);
-        window.waitFor([&] { return window.count(UM_TRANSFER_PROGRESS) > 3; }, 5s);
+        window.WaitFor([&] { return window.Count(UM_TRANSFER_PROGRESS) > 3; }, 5s);
     } // destroyed mid-transfer: its worker has ended, so whatever it posted is queued now
-    window.waitFor([] { return true; });
-    EXPECT_FALSE(window.result().has_value());
-    EXPECT_TRUE(test::ReadFile(runtime.file("t.bin")).empty()); // the interrupted write stored nothing
+    window.WaitFor([] { return true; });
+    EXPECT_FALSE(window.Result().has_value());
+    EXPECT_TRUE(test::ReadStoredImage(runtime.File("t.bin")).empty()); // the interrupted write stored nothing
 }
 
 TEST(EmulatorTransferTest, ASecondHostIsToldTheKeyboardIsBusy) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(Model::Tallow);
-    Kitemu emulator("tallow", runtime.file("t.bin"), {}, /*pacing=*/true); // half a second a transfer
+    Kitemu emulator("tallow", runtime.File("t.bin"), {}, /*pacing=*/true); // half a second a transfer
     auto first = Library(Model::Tallow);
     auto second = Library(Model::Tallow);
     DeviceImage image(DeviceImageBytes(profile), 0x42);
     MessageRecorder firstWindow, secondWindow;
     first->Write(&firstWindow, image.data(), profile.packetCount);
-    ASSERT_TRUE(firstWindow.waitFor([&] { return firstWindow.count(UM_TRANSFER_PROGRESS) > 0; }, 5s));
+    ASSERT_TRUE(firstWindow.WaitFor([&] { return firstWindow.Count(UM_TRANSFER_PROGRESS) > 0; }, 5s));
 
     second->Write(&secondWindow, image.data(), profile.packetCount);
-    EXPECT_EQ(secondWindow.waitForResult(), kWriteFailed);
+    EXPECT_EQ(secondWindow.WaitForResult(), kWriteFailed);
     EXPECT_EQ(second->LastError().rfind("the keyboard is busy", 0), 0u) << second->LastError();
-    EXPECT_EQ(firstWindow.waitForResult(), kWriteSucceeded) << first->LastError();
+    EXPECT_EQ(firstWindow.WaitForResult(), kWriteSucceeded) << first->LastError();
 }
 
 // A host that connected, started a write and fell silent: after 5 s the keyboard hangs up on it
@@ -237,8 +240,8 @@ TEST(EmulatorTransferTest, ASecondHostIsToldTheKeyboardIsBusy) {
 TEST(EmulatorTransferTest, AHostSilentInTheMiddleOfAWriteIsDropped) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(Model::Tallow);
-    Kitemu emulator("tallow", runtime.file("t.bin"));
-    const int host = test::ConnectRaw(runtime.file("kitemu/tallow-" + std::to_string(emulator.pid()) + ".sock"));
+    Kitemu emulator("tallow", runtime.File("t.bin"));
+    const int host = test::ConnectRaw(runtime.File("kitemu/tallow-" + std::to_string(emulator.Pid()) + ".sock"));
     ASSERT_GE(host, 0);
     const auto bytes = static_cast<std::uint32_t>(DeviceImageBytes(profile));
     const auto exchange = [&](const proto::Report& command) {
@@ -261,7 +264,7 @@ TEST(EmulatorTransferTest, AHostSilentInTheMiddleOfAWriteIsDropped) {
     DeviceImage image(DeviceImageBytes(profile), 0x42);
     MessageRecorder window;
     library->Write(&window, image.data(), profile.packetCount);
-    EXPECT_EQ(window.waitForResult(), kWriteSucceeded) << library->LastError();
+    EXPECT_EQ(window.WaitForResult(), kWriteSucceeded) << library->LastError();
 }
 
 // A socket left by an emulator that ended, whose process ID now belongs to another process
@@ -270,8 +273,8 @@ TEST(EmulatorTransferTest, AHostSilentInTheMiddleOfAWriteIsDropped) {
 TEST(EmulatorTransferTest, ASocketThatRefusesTheConnectionIsStale) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(Model::Tallow);
-    Kitemu emulator("tallow", runtime.file("t.bin"));
-    const std::string stale = runtime.file("kitemu/tallow-1.sock");
+    Kitemu emulator("tallow", runtime.File("t.bin"));
+    const std::string stale = runtime.File("kitemu/tallow-1.sock");
     test::LeaveDeadSocket(stale);
     auto library = Library(Model::Tallow);
     ASSERT_EQ(library->Devices().size(), 2u);
@@ -280,37 +283,37 @@ TEST(EmulatorTransferTest, ASocketThatRefusesTheConnectionIsStale) {
     DeviceImage image(DeviceImageBytes(profile), 0x42);
     MessageRecorder window;
     library->Write(&window, image.data(), profile.packetCount);
-    EXPECT_EQ(window.waitForResult(), kWriteSucceeded) << library->LastError();
-    EXPECT_EQ(test::ReadFile(runtime.file("t.bin")), image);
+    EXPECT_EQ(window.WaitForResult(), kWriteSucceeded) << library->LastError();
+    EXPECT_EQ(test::ReadStoredImage(runtime.File("t.bin")), image);
     EXPECT_EQ(::access(stale.c_str(), F_OK), -1);
     EXPECT_EQ(library->Devices().size(), 1u);
 
     test::LeaveDeadSocket(stale);
-    Kitemu second("tallow", runtime.file("u.bin"));
-    ASSERT_TRUE(second.attached());
+    Kitemu second("tallow", runtime.File("u.bin"));
+    ASSERT_TRUE(second.Attached());
     EXPECT_EQ(::access(stale.c_str(), F_OK), -1);
     EXPECT_EQ(library->Devices().size(), 2u); // the two running emulators
 }
 
 TEST(EmulatorFolderTest, UnsafeFoldersAndForeignSocketsAreIgnored) {
     PrivateRuntime runtime;
-    Kitemu emulator("tallow", runtime.file("t.bin"));
+    Kitemu emulator("tallow", runtime.File("t.bin"));
     auto library = Library(Model::Tallow);
     ASSERT_EQ(library->Devices().size(), 1u);
 
-    const std::string folder = runtime.file("kitemu");
+    const std::string folder = runtime.File("kitemu");
     ::chmod(folder.c_str(), 0750);
     EXPECT_TRUE(library->Devices().empty()); // a folder open to the group is not trusted
-    Kitemu refused("tallow", runtime.file("u.bin"));
-    EXPECT_FALSE(refused.attached());
-    EXPECT_EQ(refused.waitForExit(5s), 2);
+    Kitemu refused("tallow", runtime.File("u.bin"));
+    EXPECT_FALSE(refused.Attached());
+    EXPECT_EQ(refused.WaitForExit(5s), 2);
     ::chmod(folder.c_str(), 0700);
 
     // A socket whose process is gone, or that is not a socket, is not a keyboard.
-    test::WriteFile(folder + "/tallow-999999.sock", {});
+    test::WriteBytes(folder + "/tallow-999999.sock", "");
     EXPECT_EQ(library->Devices().size(), 1u);
     if (::getuid() == 0) {
-        const std::string socket = folder + "/tallow-" + std::to_string(emulator.pid()) + ".sock";
+        const std::string socket = folder + "/tallow-" + std::to_string(emulator.Pid()) + ".sock";
         ASSERT_EQ(::chown(socket.c_str(), 1, 1), 0);
         EXPECT_TRUE(library->Devices().empty()); // another user's socket
     }

@@ -1,7 +1,10 @@
 // Every fault kitemu can inject, at the first, a middle and the last data report: the library
 // reports a failure (never a success, never 100%), a failed write leaves the stored
 // configuration as it was, and a failed read leaves the caller's buffer untouched.
-#include "DeviceTestSupport.h"
+#include "support/FileBytes.h"
+#include "support/Kitemu.h"
+#include "support/MessageRecorder.h"
+#include "support/TempFolder.h"
 
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
@@ -71,16 +74,16 @@ TEST_P(FaultTest, FailsAndChangesNothing) {
     const FaultCase& c = GetParam();
     test::PrivateRuntime runtime;
     const auto& profile = ProfileFor(kModel);
-    const std::string state = runtime.file("flash.bin");
+    const std::string state = runtime.File("flash.bin");
     std::vector<std::uint8_t> stored(DeviceImageBytes(profile));
     for (std::size_t i = 0; i < stored.size(); ++i) {
         stored[i] = static_cast<std::uint8_t>(i * 7 + 1);
     }
-    test::WriteFile(state, stored);
+    test::WriteStoredImage(state, stored);
 
     const std::string fault = c.kind + "@" + std::to_string(ReportIndex(c));
     test::Kitemu emulator("tallow", state, {"--fault", fault});
-    ASSERT_TRUE(emulator.attached());
+    ASSERT_TRUE(emulator.Attached());
     CTallowInterface::Options options;
     options.stallTimeout = kStall;
     auto library = std::make_unique<CTallowInterface>(DefaultTransport(kModel), options);
@@ -93,13 +96,13 @@ TEST_P(FaultTest, FailsAndChangesNothing) {
         library->Read(&window, buffer.data(), profile.packetCount);
     }
     // A stalled keyboard too ends in a result: the bound is the stall time-out plus slack.
-    const auto result = window.waitForResult(kStall + 15s);
+    const auto result = window.WaitForResult(kStall + 15s);
     ASSERT_TRUE(result.has_value()) << fault << ": no result";
     EXPECT_EQ(*result, c.direction == Direction::Write ? kWriteFailed : kReadFailed) << fault;
     EXPECT_FALSE(library->LastError().empty());
     library.reset(); // posts nothing after this: what it posted is all in the queue now
-    window.waitFor([] { return true; });
-    EXPECT_EQ(window.count(UM_TRANSFER_RESULT), 1);
+    window.WaitFor([] { return true; });
+    EXPECT_EQ(window.Count(UM_TRANSFER_RESULT), 1);
     // No progress message says 100, and none shows more than the keyboard took before it
     // stopped taking reports (the socket on the way absorbs more than that).
     const bool keyboardStops = c.direction == Direction::Write && (c.kind == "stall" || c.kind == "unplug");
@@ -114,11 +117,11 @@ TEST_P(FaultTest, FailsAndChangesNothing) {
         EXPECT_EQ(buffer, DeviceImage(buffer.size(), 0x5C)) << "a failed read touched the buffer";
     }
     if (c.kind == "unplug") {
-        EXPECT_EQ(emulator.waitForExit(5s), 0);
+        EXPECT_EQ(emulator.WaitForExit(5s), 0);
     } else {
-        emulator.stop();
+        emulator.Stop();
     }
-    EXPECT_EQ(test::ReadFile(state), stored) << "the keyboard's configuration changed";
+    EXPECT_EQ(test::ReadStoredImage(state), stored) << "the keyboard's configuration changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFault, FaultTest, ::testing::ValuesIn(AllCases()), Name);
@@ -126,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, FaultTest, ::testing::ValuesIn(AllCases()),
 TEST(FaultRecoveryTest, TheKeyboardWorksAgainAfterAFailedTransfer) {
     test::PrivateRuntime runtime;
     const auto& profile = ProfileFor(kModel);
-    test::Kitemu emulator("tallow", runtime.file("flash.bin"), {"--fault", "stall@5", "--fault", "corrupt@9"});
+    test::Kitemu emulator("tallow", runtime.File("flash.bin"), {"--fault", "stall@5", "--fault", "corrupt@9"});
     CTallowInterface::Options options;
     options.stallTimeout = kStall;
     CTallowInterface library(DefaultTransport(kModel), options);
@@ -134,9 +137,9 @@ TEST(FaultRecoveryTest, TheKeyboardWorksAgainAfterAFailedTransfer) {
     for (int expected : {kWriteFailed, kWriteFailed, kWriteSucceeded}) {
         test::MessageRecorder window;
         library.Write(&window, image.data(), profile.packetCount);
-        EXPECT_EQ(window.waitForResult(), expected);
+        EXPECT_EQ(window.WaitForResult(), expected);
     }
-    EXPECT_EQ(test::ReadFile(runtime.file("flash.bin")), image);
+    EXPECT_EQ(test::ReadStoredImage(runtime.File("flash.bin")), image);
 }
 
 } // namespace

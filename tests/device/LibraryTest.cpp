@@ -1,7 +1,7 @@
 // CTallowInterface against an in-process scripted keyboard: the library's own bookkeeping of
 // transfers, results and the caller's buffer, without a process or socket in between.
-#include "DeviceTestSupport.h"
 #include "ScriptedKeyboard.h"
+#include "support/MessageRecorder.h"
 
 #include "device/CTallowInterface.h"
 #include "device/DeviceImage.h"
@@ -60,14 +60,14 @@ TEST(LibraryTest, ATransferStartedFromTheResultHandlerRunsAndEveryCallerGetsOneR
 
     MessageRecorder idle;
     ASSERT_TRUE(
-        idle.waitFor([&] { return chained.size() == kRounds && chained.back()->count(UM_TRANSFER_RESULT) == 1; }, 30s));
+        idle.WaitFor([&] { return chained.size() == kRounds && chained.back()->Count(UM_TRANSFER_RESULT) == 1; }, 30s));
     library.reset(); // posts nothing after this: anything posted twice is in the queue now
-    idle.waitFor([] { return true; });
+    idle.WaitFor([] { return true; });
     for (std::size_t i = 0; i < chained.size(); ++i) {
-        EXPECT_EQ(chained[i]->count(UM_TRANSFER_RESULT), 1) << "round " << i;
-        EXPECT_EQ(chained[i]->result(), kWriteSucceeded) << "round " << i;
-        EXPECT_EQ(refused[i]->count(UM_TRANSFER_RESULT), 1) << "round " << i;
-        EXPECT_EQ(refused[i]->result(), kWriteFailed) << "round " << i;
+        EXPECT_EQ(chained[i]->Count(UM_TRANSFER_RESULT), 1) << "round " << i;
+        EXPECT_EQ(chained[i]->Result(), kWriteSucceeded) << "round " << i;
+        EXPECT_EQ(refused[i]->Count(UM_TRANSFER_RESULT), 1) << "round " << i;
+        EXPECT_EQ(refused[i]->Result(), kWriteFailed) << "round " << i;
     }
 }
 
@@ -80,13 +80,13 @@ TEST(LibraryTest, AReadWhoseBufferWasGivenUpFillsNothingWhenItsRealResultComesLa
     MessageRecorder window;
     auto buffer = std::make_unique<unsigned char[]>(DeviceImageBytes(profile));
     ASSERT_TRUE(library->Read(&window, buffer.get(), profile.packetCount));
-    ASSERT_TRUE(window.waitFor([&] { return window.count(UM_TRANSFER_PROGRESS) > 1; }, 5s));
+    ASSERT_TRUE(window.WaitFor([&] { return window.Count(UM_TRANSFER_PROGRESS) > 1; }, 5s));
 
     library->ForgetBuffer(buffer.get());
     buffer.reset();
 
-    EXPECT_EQ(window.waitForResult(5s), kReadSucceeded); // the result is still posted, once
-    EXPECT_EQ(window.count(UM_TRANSFER_RESULT), 1);
+    EXPECT_EQ(window.WaitForResult(5s), kReadSucceeded); // the result is still posted, once
+    EXPECT_EQ(window.Count(UM_TRANSFER_RESULT), 1);
 }
 
 TEST(LibraryTest, ForgettingAnotherBufferKeepsTheReadFillingItsOwn) {
@@ -98,7 +98,7 @@ TEST(LibraryTest, ForgettingAnotherBufferKeepsTheReadFillingItsOwn) {
     ASSERT_TRUE(library->Read(&window, buffer.data(), profile.packetCount));
     library->ForgetBuffer(other.data());
     library->ForgetBuffer(nullptr);
-    ASSERT_EQ(window.waitForResult(5s), kReadSucceeded);
+    ASSERT_EQ(window.WaitForResult(5s), kReadSucceeded);
     EXPECT_EQ(buffer, ReadImageFromWriteImage(DeviceImage(buffer.size(), 0), proto::kReadDataReport));
 }
 

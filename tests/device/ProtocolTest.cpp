@@ -132,12 +132,12 @@ TEST(FaultPlanTest, ParsesKindAtReport) {
 
 TEST(FaultPlanTest, FaultsAreUsedOnceInOrderAndWaitForTheirDirection) {
     emu::FaultPlan plan;
-    plan.add({emu::FaultKind::RefuseCommit, 0});
-    plan.add({emu::FaultKind::Drop, 2});
-    EXPECT_FALSE(plan.takeFor(false)); // a read cannot use a refused commit: it waits
-    EXPECT_EQ(plan.takeFor(true)->kind, emu::FaultKind::RefuseCommit);
-    EXPECT_EQ(plan.takeFor(false)->kind, emu::FaultKind::Drop);
-    EXPECT_FALSE(plan.takeFor(true));
+    plan.Add({emu::FaultKind::RefuseCommit, 0});
+    plan.Add({emu::FaultKind::Drop, 2});
+    EXPECT_FALSE(plan.TakeFor(false)); // a read cannot use a refused commit: it waits
+    EXPECT_EQ(plan.TakeFor(true)->kind, emu::FaultKind::RefuseCommit);
+    EXPECT_EQ(plan.TakeFor(false)->kind, emu::FaultKind::Drop);
+    EXPECT_FALSE(plan.TakeFor(true));
 }
 
 } // namespace

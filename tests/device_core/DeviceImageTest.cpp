@@ -1,5 +1,5 @@
 #include "device/DeviceImage.h"
-#include "../support/ConfigValues.h"
+#include "support/ConfigValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "../support/ConfigValues.h"
 #include "file/ConfigText.h"
+#include "support/ConfigValues.h"
 
 #include <gtest/gtest.h>
 

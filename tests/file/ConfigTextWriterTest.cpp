@@ -1,10 +1,10 @@
 #include "file/ConfigText.h"
 
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace kit {
@@ -15,8 +15,7 @@ LocalTime exampleTime() {
 }
 
 std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(KIT_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::ReadBytes(std::string(KIT_TEST_DATA_DIR) + "/" + name);
 }
 
 std::vector<std::string> linesOf(std::string_view text) {

@@ -5,36 +5,29 @@
 
 #include "model/KeyConfig.h"
 
-#include <QTemporaryDir>
+#include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
+#include <filesystem>
+#include <iterator>
 #include <regex>
-#include <sstream>
 
 namespace kit::print {
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test::ReadBytes;
 
-// Key 1: LShift a 1 ' on layer 1 and 'z' on layer 2; key 2 switches to layer 3; lock position 2
-// sends the half-second delay on layer 2.
+// The shared sample (key 1: LShift a 1 ' on layer 1; key 2 switches to layer 3; lock position 2
+// sends the half-second delay on layer 2) with 'z' on key 1's layer 2.
 KeyConfig Sample(const ModelProfile& profile) {
-    KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-    const std::array<KeyValue, 4> shifted{kLShiftValue, 42 /* a */, 14 /* 1 */, 52 /* ' */};
+    KeyConfig config = test::SampleConfig(profile);
     const std::array<KeyValue, 1> z{55};
-    const std::array<KeyValue, 1> delay{kDelayValue};
-    config.SetKeySequence(0, 0, shifted);
     config.SetKeySequence(0, 1, z);
-    config.SetLayerKey(1, 3, profile.layerCount);
-    config.SetKeySequence(kFirstLockRecord + 1, 1, delay);
     return config;
 }
 
@@ -54,9 +47,7 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 
 class LegendWriterTest : public ::testing::Test {
 protected:
-    std::string File(const std::string& name) const {
-        return (folder_.path() + "/" + QString::fromStdString(name)).toStdString();
-    }
+    std::string File(const std::string& name) const { return folder_.File(name); }
 
     std::vector<std::string> Write(const std::string& name, std::vector<int> layers,
                                    StringSet strings = StringSet::English) {
@@ -65,14 +56,14 @@ protected:
         return WriteLegend(request);
     }
 
-    QTemporaryDir folder_;
+    test::TempFolder folder_;
     const ModelProfile& profile_ = ProfileFor(Model::Tallow);
     const KeyConfig config_ = Sample(profile_);
 };
 
 TEST_F(LegendWriterTest, SvgHoldsEachCaptionLineOnAnA4LandscapePage) {
     Write("sheet.svg", {0});
-    const std::string svg = Slurp(File("sheet.svg"));
+    const std::string svg = ReadBytes(File("sheet.svg"));
     std::smatch size;
     ASSERT_TRUE(std::regex_search(svg, size, std::regex(R"(<svg[^>]*width="([\d.]+)mm"[^>]*height="([\d.]+)mm")")));
     EXPECT_NEAR(std::stod(size[1].str()), 297, 0.1); // whole device pixels at 300 dpi
@@ -90,7 +81,7 @@ TEST_F(LegendWriterTest, AllLayersAsSvgGiveOneFilePerLayerWithThatLayersCaptions
     const auto files = Write("sheet.svg", {0, 1, 2, 3, 4, 5});
     ASSERT_EQ(files.size(), 6u);
     EXPECT_EQ(files[1], File("sheet-layer2.svg"));
-    const std::vector<std::string> texts = SvgTexts(Slurp(files[1]));
+    const std::vector<std::string> texts = SvgTexts(ReadBytes(files[1]));
     for (const char* name : {"Tallow — Layer 2", "z", "L3", "Delay0.5s"}) {
         EXPECT_TRUE(Has(texts, name)) << name;
     }
@@ -99,14 +90,14 @@ TEST_F(LegendWriterTest, AllLayersAsSvgGiveOneFilePerLayerWithThatLayersCaptions
 
 TEST_F(LegendWriterTest, ChineseNamesForTheLayer) {
     Write("zh.svg", {1}, StringSet::Chinese);
-    const std::vector<std::string> texts = SvgTexts(Slurp(File("zh.svg")));
+    const std::vector<std::string> texts = SvgTexts(ReadBytes(File("zh.svg")));
     // The Chinese name is a run of its own, in the font that has its glyphs.
     EXPECT_TRUE(Has(texts, "第二层"));
 }
 
 TEST_F(LegendWriterTest, PdfHasOneA4LandscapePagePerLayer) {
     Write("sheet.pdf", {0, 1, 2, 3, 4, 5});
-    const std::string pdf = Slurp(File("sheet.pdf"));
+    const std::string pdf = ReadBytes(File("sheet.pdf"));
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     static const std::regex mediaBox(R"(/MediaBox \[0 0 (\d+(\.\d+)?) (\d+(\.\d+)?)\])");
@@ -121,7 +112,7 @@ TEST_F(LegendWriterTest, PdfHasOneA4LandscapePagePerLayer) {
 
 TEST_F(LegendWriterTest, PngIsA4LandscapeAt300Dpi) {
     Write("sheet.png", {0});
-    const std::string png = Slurp(File("sheet.png"));
+    const std::string png = ReadBytes(File("sheet.png"));
     ASSERT_GE(png.size(), 24u);
     ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     const auto be32 = [&](std::size_t at) {
@@ -137,7 +128,25 @@ TEST_F(LegendWriterTest, PngIsA4LandscapeAt300Dpi) {
 TEST_F(LegendWriterTest, AnUnknownExtensionOrAnUnwritableFolderIsAnErrorAndWritesNothing) {
     EXPECT_THROW(Write("sheet.jpg", {0}), LegendError);
     EXPECT_THROW(Write("missing/sheet.pdf", {0}), LegendError);
-    EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+TEST_F(LegendWriterTest, ADiskThatFillsUpAtTheLastByteIsAnErrorAndKeepsTheOldSheet) {
+    for (const char* name : {"sheet.svg", "sheet.pdf", "sheet.png"}) {
+        SCOPED_TRACE(name);
+        Write(name, {0});
+        const std::string old = ReadBytes(File(name));
+        {
+            // The same sheet again, with room for all but its last byte.
+            const test::FileSizeLimit limit(old.size() - 1);
+            ASSERT_TRUE(limit.Ok());
+            EXPECT_THROW(Write(name, {0}), LegendError);
+        }
+        EXPECT_EQ(ReadBytes(File(name)), old);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), std::filesystem::directory_iterator()),
+              3)
+        << "no temporary file left";
 }
 
 } // namespace

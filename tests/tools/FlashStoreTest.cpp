@@ -1,7 +1,9 @@
 // kitemu's state file: what it refuses to load, and the temporary files of earlier runs that it
 // clears away at start.
 #include "FlashStore.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,34 +21,34 @@ constexpr std::size_t kImageBytes = 32512;
 
 TEST(FlashStore, RefusesWhatIsNotARegularFileAtOnceNamingItsKind) {
     const TempFolder folder;
-    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0); // without a writer
-    fs::create_directory(folder.path() / "folder.bin");
-    fs::create_symlink("folder.bin", folder.path() / "link.bin");
+    ASSERT_EQ(::mkfifo(folder.File("pipe.bin").c_str(), 0600), 0); // without a writer
+    fs::create_directory(folder.Path() / "folder.bin");
+    fs::create_symlink("folder.bin", folder.Path() / "link.bin");
     const struct {
         std::string path;
         std::string mentions;
     } cases[] = {
-        {folder / "folder.bin", "is a folder"},
-        {folder / "link.bin", "is a folder"},
-        {folder / "pipe.bin", "is a FIFO"},
+        {folder.File("folder.bin"), "is a folder"},
+        {folder.File("link.bin"), "is a folder"},
+        {folder.File("pipe.bin"), "is a FIFO"},
         {"/dev/null", "is not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         emu::FlashStore store(c.path, kImageBytes);
         std::string error;
-        EXPECT_FALSE(store.load(error));
+        EXPECT_FALSE(store.Load(error));
         EXPECT_EQ(error, "cannot use '" + c.path + "' as the state file: it " + c.mentions);
     }
 }
 
 TEST(FlashStore, NamesInMessagesStayOnOneLine) {
     const TempFolder folder;
-    const std::string state = folder / "odd\nname\xff.bin";
+    const std::string state = folder.File("odd\nname\xff.bin");
     WriteBytes(state, "short");
     emu::FlashStore store(state, kImageBytes);
     std::string error;
-    EXPECT_FALSE(store.load(error));
+    EXPECT_FALSE(store.Load(error));
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_NE(error.find("odd\\nname\\xff.bin"), std::string::npos) << error;
 }
@@ -62,21 +64,46 @@ pid_t FinishedProcess() {
 
 TEST(FlashStore, AtStartRemovesOnlyTheLeftoversOfEndedRuns) {
     const TempFolder folder;
-    const std::string state = folder / "tallow.bin";
+    const std::string state = folder.File("tallow.bin");
     const std::string dead = state + ".tmp-" + std::to_string(FinishedProcess());
     const std::string ownNumber = state + ".tmp-" + std::to_string(::getpid()); // an earlier run with our number
     const std::string running = state + ".tmp-" + std::to_string(::getppid());  // another kitemu, committing now
-    const std::string otherState = folder / "quill.bin.tmp-" + std::to_string(FinishedProcess());
+    const std::string otherState = folder.File("quill.bin.tmp-") + std::to_string(FinishedProcess());
     const std::string notOurs = state + ".tmp-notes";
     for (const std::string& path : {state, dead, ownNumber, running, otherState, notOurs})
         WriteBytes(path, "x");
 
-    emu::FlashStore(state, kImageBytes).removeLeftoverTemporaries();
+    emu::FlashStore(state, kImageBytes).RemoveLeftoverTemporaries();
 
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_FALSE(fs::exists(ownNumber));
     for (const std::string& kept : {state, running, otherState, notOurs})
         EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
+TEST(FlashStore, AFailedCommitKeepsTheStoredImageAndSaysWhichFile) {
+    const TempFolder folder;
+    const std::string state = folder.File("tallow.bin");
+    emu::FlashStore store(state, kImageBytes);
+    const std::vector<std::uint8_t> first(kImageBytes, 1);
+    std::string error;
+    ASSERT_TRUE(store.Commit(first, error)) << error;
+
+    const std::vector<std::uint8_t> second(kImageBytes, 2);
+    {
+        const FileSizeLimit limit(kImageBytes / 2); // the disk fills up half-way
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_FALSE(store.Commit(second, error));
+    }
+    EXPECT_EQ(error, "cannot store '" + state + "': File too large");
+    EXPECT_EQ(store.Image(), first);
+    EXPECT_EQ(ReadBytes(state), std::string(kImageBytes, '\1'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1) << "no temporary left";
+
+    const std::string noFolder = folder.File("missing/tallow.bin");
+    EXPECT_FALSE(emu::FlashStore(noFolder, kImageBytes).Commit(second, error));
+    EXPECT_EQ(error,
+              "cannot create '" + noFolder + ".tmp-" + std::to_string(::getpid()) + "': No such file or directory");
 }
 
 } // namespace

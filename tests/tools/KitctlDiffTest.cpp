@@ -1,6 +1,9 @@
 // diff: small configuration pairs that differ in one place each, and the exit codes.
-#include "KitctlFixtures.h"
-#include "KitctlRunner.h"
+#include "ConfigDiff.h"
+#include "support/FileBytes.h"
+#include "support/Kitctl.h"
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +46,10 @@ TEST_P(KitctlDiffTest, ListsExactlyWhatDiffers) {
     const KeyConfig a = SampleConfig(profile);
     KeyConfig b = a;
     GetParam().change(b);
-    WriteBytes(folder / "a.dat", SavedFileBytes(a, profile, "a.dat"));
-    WriteBytes(folder / "b.dat", SavedFileBytes(b, profile, "b.dat"));
+    WriteBytes(folder.File("a.dat"), SavedFileBytes(a, profile, "a.dat"));
+    WriteBytes(folder.File("b.dat"), SavedFileBytes(b, profile, "b.dat"));
 
-    const KitctlResult result = RunKitctl({"--model", "quill", "diff", folder / "a.dat", folder / "b.dat"});
+    const ProgramResult result = RunKitctl({"--model", "quill", "diff", folder.File("a.dat"), folder.File("b.dat")});
 
     EXPECT_EQ(result.out, GetParam().expectedText);
     EXPECT_EQ(result.exitCode, std::string(GetParam().name) == "Equal" ? 0 : 1) << result.err;
@@ -62,14 +65,15 @@ TEST(KitctlDiffJsonTest, NamesThePlaceAndBothSidesWithStoredValues) {
     KeyConfig b = a;
     b.SetKeySequence(0, 0, kB);
     b.voice.repeat = 0;
-    WriteBytes(folder / "a.dat", SavedFileBytes(a, profile, "a.dat"));
-    WriteBytes(folder / "b.dat", SavedFileBytes(b, profile, "b.dat"));
+    WriteBytes(folder.File("a.dat"), SavedFileBytes(a, profile, "a.dat"));
+    WriteBytes(folder.File("b.dat"), SavedFileBytes(b, profile, "b.dat"));
 
-    const KitctlResult result = RunKitctl({"--model", "tallow", "diff", "--json", folder / "a.dat", folder / "b.dat"});
+    const ProgramResult result =
+        RunKitctl({"--model", "tallow", "diff", "--json", folder.File("a.dat"), folder.File("b.dat")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    const std::string aPath = folder / "a.dat";
-    const std::string bPath = folder / "b.dat";
+    const std::string aPath = folder.File("a.dat");
+    const std::string bPath = folder.File("b.dat");
     EXPECT_EQ(result.out, R"({
   "schema": 1,
   "model": "tallow",
@@ -107,10 +111,42 @@ TEST(KitctlDiffJsonTest, NamesThePlaceAndBothSidesWithStoredValues) {
 )");
 }
 
+TEST(KitctlDiffJsonTest, OddFileNamesStayOneValidJsonString) {
+    // Messages escape the name (\\, \t, \xNN), then JSON escapes those backslashes and the quote;
+    // UTF-8 passes through.
+    const ModelProfile& profile = ProfileFor(Model::Tallow);
+    TempFolder folder;
+    const std::string a = folder.File("q\"uote\\back\tslash \xe7\xac\xac\xe4\xba\x8c\xe5\xb1\x82 \xff.dat");
+    WriteBytes(a, SavedFileBytes(SampleConfig(profile), profile, "a.dat"));
+
+    const ProgramResult result = RunKitctl({"--model", "tallow", "diff", "--json", a, a});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string shown = folder.Path().string() + R"(/q\"uote\\\\back\\tslash )" +
+                              "\xe7\xac\xac\xe4\xba\x8c\xe5\xb1\x82" + R"( \\xff.dat)";
+    EXPECT_EQ(result.out, "{\n  \"schema\": 1,\n  \"model\": \"tallow\",\n  \"a\": \"" + shown + "\",\n  \"b\": \"" +
+                              shown + "\",\n  \"equal\": true,\n  \"differences\": []\n}\n");
+}
+
+TEST(KitctlDiffJsonTest, EscapesEveryControlCharacter) {
+    ctl::ConfigDifference difference;
+    difference.section = ctl::DiffSection::Property;
+    difference.place = "a\"b\\c";
+    difference.field = "sound";
+    difference.a = "\r\n\t\b\f";
+    difference.b = std::string("\x01\x1f\x7f nul\0end", 11);
+
+    const std::string json = ctl::FormatDiffJson({difference}, "tallow", "a.dat", "b.dat");
+
+    EXPECT_NE(json.find(R"("place": "a\"b\\c",)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("a": "\r\n\t\b\f",)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("b": "\u0001\u001f\u007f nul\u0000end")"), std::string::npos) << json;
+}
+
 TEST(KitctlDiffErrorTest, AnUnreadableSideIsAUsageError) {
     TempFolder folder;
-    const KitctlResult result =
-        RunKitctl({"--model", "tallow", "diff", folder / "missing.dat", folder / "missing2.dat"});
+    const ProgramResult result =
+        RunKitctl({"--model", "tallow", "diff", folder.File("missing.dat"), folder.File("missing2.dat")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.out.empty());
 }

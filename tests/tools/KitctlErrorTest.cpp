@@ -1,7 +1,9 @@
 // Every failure: exit 2, one line on stderr naming the file (or argument) and the reason, and
 // no output file created or changed.
-#include "KitctlFixtures.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/Kitctl.h"
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +28,17 @@ protected:
         WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
         WriteBytes(shortImage, std::string(100, '\0'));
         WriteBytes(brindleImage, std::string(32512, '\0'));
-        std::filesystem::create_directory(folder.path() / "sub");
+        std::filesystem::create_directory(folder.Path() / "sub");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0); // nobody ever writes into it
     }
 
     TempFolder folder;
-    const std::string in = folder / "in.dat";
-    const std::string missing = folder / "missing.dat";
-    const std::string out = folder / "out.dat";
-    const std::string shortImage = folder / "short.bin";
-    const std::string brindleImage = folder / "brindle.bin";
-    const std::string fifo = folder / "pipe.dat";
+    const std::string in = folder.File("in.dat");
+    const std::string missing = folder.File("missing.dat");
+    const std::string out = folder.File("out.dat");
+    const std::string shortImage = folder.File("short.bin");
+    const std::string brindleImage = folder.File("brindle.bin");
+    const std::string fifo = folder.File("pipe.dat");
 };
 
 TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
@@ -53,8 +55,8 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         {"show: missing input", {"--model", "tallow", "show", missing}, {"'" + missing + "'"}},
         {"check: missing input", {"--model", "tallow", "check", missing}, {"'" + missing + "'"}},
         {"input is a folder",
-         {"--model", "tallow", "show", folder / "sub"},
-         {"'" + (folder / "sub") + "'", "Is a directory"}},
+         {"--model", "tallow", "show", folder.File("sub")},
+         {"'" + folder.File("sub") + "'", "Is a directory"}},
         {"input is a FIFO without a writer",
          {"--model", "tallow", "convert", fifo, out},
          {"cannot read '" + fifo + "'", "it is a FIFO, not a regular file"}},
@@ -64,20 +66,20 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
          {"--model", "tallow", "show", "/dev/null"},
          {"cannot read '/dev/null'", "it is a device, not a regular file"}},
         {"name with a line break, a control character and a byte that is not UTF-8",
-         {"--model", "tallow", "show", folder / "a\nb\x1b\xff.dat"},
-         {"'" + (folder / "a\\nb\\x1b\\xff.dat") + "'", "No such file or directory"}},
+         {"--model", "tallow", "show", folder.File("a\nb\x1b\xff.dat")},
+         {"'" + folder.File("a\\nb\\x1b\\xff.dat") + "'", "No such file or directory"}},
         {"output folder missing",
-         {"--model", "tallow", "convert", in, folder / "nowhere/out.dat"},
-         {"'" + (folder / "nowhere/out.dat") + "'", "No such file or directory"}},
+         {"--model", "tallow", "convert", in, folder.File("nowhere/out.dat")},
+         {"'" + folder.File("nowhere/out.dat") + "'", "No such file or directory"}},
         {"output folder is a file",
-         {"--model", "tallow", "pack", in, folder / "in.dat/out.bin"},
-         {"'" + (folder / "in.dat/out.bin") + "'", "Not a directory"}},
+         {"--model", "tallow", "pack", in, folder.File("in.dat/out.bin")},
+         {"'" + folder.File("in.dat/out.bin") + "'", "Not a directory"}},
         {"output is a folder",
-         {"--model", "tallow", "convert", in, folder / "sub"},
-         {"'" + (folder / "sub") + "'", "Is a directory"}},
+         {"--model", "tallow", "convert", in, folder.File("sub")},
+         {"'" + folder.File("sub") + "'", "Is a directory"}},
         {"output is a folder's '.'",
-         {"--model", "tallow", "convert", in, folder / "sub/."},
-         {"'" + (folder / "sub/.") + "'", "Is a directory"}},
+         {"--model", "tallow", "convert", in, folder.File("sub/.")},
+         {"'" + folder.File("sub/.") + "'", "Is a directory"}},
         {"image too short",
          {"--model", "tallow", "unpack", shortImage, out},
          {"'" + shortImage + "'", "100 bytes", "32512"}},
@@ -93,25 +95,25 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         {"extra argument", {"--model", "tallow", "show", in, "surplus"}, {"surplus"}},
         {"extra argument with a line break", {"--model", "tallow", "show", in, "sur\nplus"}, {"sur\\nplus"}},
     };
-    const std::set<std::string> before = FilesIn(folder.path());
+    const std::set<std::string> before = FilesIn(folder.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const KitctlResult result = RunKitctl(c.args, {.timeoutSeconds = 30});
+        const ProgramResult result = RunKitctl(c.args, {.timeoutSeconds = 30});
         EXPECT_EQ(result.exitCode, 2);
-        ASSERT_EQ(result.errLines().size(), 1u) << result.err;
-        const std::string line = result.errLines()[0];
+        ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+        const std::string line = result.ErrLines()[0];
         EXPECT_EQ(line.rfind("kitctl: ", 0), 0u) << line;
         for (const std::string& mention : c.mentions)
             EXPECT_NE(line.find(mention), std::string::npos) << line;
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(FilesIn(folder.path()), before); // nothing created, no temporary file left
+        EXPECT_EQ(FilesIn(folder.Path()), before); // nothing created, no temporary file left
     }
 }
 
 TEST(KitctlOutput, AFailedWriteLeavesTheExistingOutputAsItWas) {
     const TempFolder folder;
-    const std::string in = folder / "in.dat";
-    const std::string out = folder / "out.dat";
+    const std::string in = folder.File("in.dat");
+    const std::string out = folder.File("out.dat");
     WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Sorrel)), ProfileFor(Model::Sorrel), "in.dat"));
     const std::string previous = "previous contents\r\n";
     WriteBytes(out, previous);
@@ -119,17 +121,17 @@ TEST(KitctlOutput, AFailedWriteLeavesTheExistingOutputAsItWas) {
     // The file size limit stops the write part-way through, as a full disk would.
     for (const char* command : {"convert", "pack"}) {
         SCOPED_TRACE(command);
-        const KitctlResult result = RunKitctl({"--model", "sorrel", command, in, out}, {.fileSizeLimit = 4096});
+        const ProgramResult result = RunKitctl({"--model", "sorrel", command, in, out}, {.fileSizeLimit = 4096});
         EXPECT_EQ(result.exitCode, 2);
-        ASSERT_EQ(result.errLines().size(), 1u) << result.err;
+        ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
         EXPECT_NE(result.err.find("'" + out + "'"), std::string::npos) << result.err;
         EXPECT_EQ(ReadBytes(out), previous);
-        EXPECT_EQ(FilesIn(folder.path()), (std::set<std::string>{"in.dat", "out.dat"}));
+        EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"in.dat", "out.dat"}));
     }
 
     // A failure before writing (an image of the wrong size) does not touch it either.
-    WriteBytes(folder / "short.bin", "short");
-    EXPECT_EQ(RunKitctl({"--model", "sorrel", "unpack", folder / "short.bin", out}).exitCode, 2);
+    WriteBytes(folder.File("short.bin"), "short");
+    EXPECT_EQ(RunKitctl({"--model", "sorrel", "unpack", folder.File("short.bin"), out}).exitCode, 2);
     EXPECT_EQ(ReadBytes(out), previous);
 }
 
@@ -140,19 +142,19 @@ TEST(KitctlOutput, AReadOnlyFolderIsReportedAndLeftAlone) {
     namespace fs = std::filesystem;
     const fs::perms readAndEnter =
         fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec;
-    const std::string in = folder / "in.dat";
+    const std::string in = folder.File("in.dat");
     WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
     fs::permissions(in, fs::perms::others_read, fs::perm_options::add);
-    const fs::path locked = folder.path() / "locked";
+    const fs::path locked = folder.Path() / "locked";
     fs::create_directory(locked);
     WriteBytes((locked / "out.dat").string(), "previous");
     fs::permissions(locked, readAndEnter);
-    fs::permissions(folder.path(), readAndEnter);
+    fs::permissions(folder.Path(), readAndEnter);
 
-    const KitctlResult result =
+    const ProgramResult result =
         RunKitctl({"--model", "tallow", "convert", in, (locked / "out.dat").string()}, {.unprivileged = true});
     fs::permissions(locked, fs::perms::owner_all);
-    fs::permissions(folder.path(), fs::perms::owner_all);
+    fs::permissions(folder.Path(), fs::perms::owner_all);
     ASSERT_NE(result.exitCode, 126) << "cannot run the child as an unprivileged user";
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
@@ -162,16 +164,16 @@ TEST(KitctlOutput, AReadOnlyFolderIsReportedAndLeftAlone) {
 
 TEST(KitctlOutput, ReplacingAFileKeepsItsPermissionsAndWritesThroughALink) {
     const TempFolder folder;
-    const std::string in = folder / "in.dat";
+    const std::string in = folder.File("in.dat");
     WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
-    const std::string target = folder / "target.dat";
+    const std::string target = folder.File("target.dat");
     WriteBytes(target, "old");
     std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                              std::filesystem::perms::group_read);
-    std::filesystem::create_symlink(target, folder.path() / "link.dat");
+    std::filesystem::create_symlink(target, folder.Path() / "link.dat");
 
-    ASSERT_EQ(RunKitctl({"--model", "tallow", "convert", in, folder / "link.dat"}).exitCode, 0);
-    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.dat"));
+    ASSERT_EQ(RunKitctl({"--model", "tallow", "convert", in, folder.File("link.dat")}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link.dat"));
     EXPECT_NE(ReadBytes(target), "old");
     EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms::owner_read |
                                                                  std::filesystem::perms::owner_write |
@@ -186,7 +188,7 @@ TEST(KitctlMemory, RunningOutOfMemoryIsOneClearLine) {
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
 #endif
     const TempFolder folder;
-    const std::string in = folder / "big.dat";
+    const std::string in = folder.File("big.dat");
     const std::string record = "<90 1 5 >\r\n";
     std::string bytes;
     for (std::size_t size = 0; size < 60'000'000; size += record.size())
@@ -194,19 +196,19 @@ TEST(KitctlMemory, RunningOutOfMemoryIsOneClearLine) {
     WriteBytes(in, bytes);
     bytes = {};
 
-    const KitctlResult result = RunKitctl({"--model", "tallow", "show", in}, {.addressSpaceLimit = 80L << 20});
+    const ProgramResult result = RunKitctl({"--model", "tallow", "show", in}, {.addressSpaceLimit = 80L << 20});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "kitctl: not enough memory to finish the command\n");
     EXPECT_EQ(result.out, "");
 }
 
 TEST(KitctlHelp, DocumentsEveryCommandAndExitsZero) {
-    const KitctlResult help = RunKitctl({"--help"});
+    const ProgramResult help = RunKitctl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* text : {"--model", "convert", "pack", "unpack", "show", "check", "Exit codes"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
-    const KitctlResult commandHelp = RunKitctl({"show", "--help"});
+    const ProgramResult commandHelp = RunKitctl({"show", "--help"});
     EXPECT_EQ(commandHelp.exitCode, 0);
     EXPECT_NE(commandHelp.out.find("--json"), std::string::npos) << commandHelp.out;
 }

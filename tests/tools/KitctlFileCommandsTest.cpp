@@ -1,6 +1,8 @@
 // convert, pack, unpack and check on real files, for every model.
-#include "KitctlFixtures.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/Kitctl.h"
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
 
 #include "device/DeviceImage.h"
 #include "file/ConfigText.h"
@@ -24,12 +26,12 @@ protected:
 
     // The sample configuration saved as in.dat; returns its path.
     std::string WriteSample() const {
-        std::string in = folder / "in.dat";
+        std::string in = folder.File("in.dat");
         WriteBytes(in, SavedFileBytes(SampleConfig(profile()), profile(), "in.dat"));
         return in;
     }
 
-    KitctlResult Run(const std::vector<std::string>& commandArgs) const {
+    ProgramResult Run(const std::vector<std::string>& commandArgs) const {
         std::vector<std::string> args{"--model", GetParam().name};
         args.insert(args.end(), commandArgs.begin(), commandArgs.end());
         return RunKitctl(args);
@@ -39,8 +41,8 @@ protected:
 };
 
 TEST_P(KitctlFileCommands, ConvertWritesWhatSaveWritesUnderTheOutputName) {
-    const std::string out = folder / "converted.dat";
-    const KitctlResult result = Run({"convert", WriteSample(), out});
+    const std::string out = folder.File("converted.dat");
+    const ProgramResult result = Run({"convert", WriteSample(), out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
@@ -56,8 +58,8 @@ TEST_P(KitctlFileCommands, ConvertWritesWhatSaveWritesUnderTheOutputName) {
 }
 
 TEST_P(KitctlFileCommands, PackWritesTheWriteImageOfTheModel) {
-    const std::string out = folder / "image.bin";
-    const KitctlResult result = Run({"pack", WriteSample(), out});
+    const std::string out = folder.File("image.bin");
+    const ProgramResult result = Run({"pack", WriteSample(), out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     const std::string image = ReadBytes(out);
@@ -67,10 +69,10 @@ TEST_P(KitctlFileCommands, PackWritesTheWriteImageOfTheModel) {
 }
 
 TEST_P(KitctlFileCommands, UnpackOfPackGivesBackTheConfiguration) {
-    const std::string image = folder / "image.bin";
+    const std::string image = folder.File("image.bin");
     ASSERT_EQ(Run({"pack", WriteSample(), image}).exitCode, 0);
-    const std::string out = folder / "back.dat";
-    const KitctlResult result = Run({"unpack", image, out});
+    const std::string out = folder.File("back.dat");
+    const ProgramResult result = Run({"unpack", image, out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     EXPECT_EQ(WithoutDateLine(ReadBytes(out)),
@@ -82,10 +84,10 @@ TEST_P(KitctlFileCommands, UnpackTakesTheImageAsTheKeyboardReturnsIt) {
     for (const std::uint8_t reportId : {std::uint8_t{0x00}, std::uint8_t{0xF0}}) {
         SCOPED_TRACE(reportId);
         const DeviceImage readImage = ReadImageFromWriteImage(writeImage, reportId);
-        const std::string image = folder / "read.bin";
+        const std::string image = folder.File("read.bin");
         WriteBytes(image, std::string(readImage.begin(), readImage.end()));
-        const std::string out = folder / "read.dat";
-        const KitctlResult result = Run({"unpack", image, out});
+        const std::string out = folder.File("read.dat");
+        const ProgramResult result = Run({"unpack", image, out});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(WithoutDateLine(ReadBytes(out)),
                   WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "read.dat")));
@@ -93,9 +95,9 @@ TEST_P(KitctlFileCommands, UnpackTakesTheImageAsTheKeyboardReturnsIt) {
 }
 
 TEST_P(KitctlFileCommands, UnpackOfAnEmptyImageGivesTheStartUpConfiguration) {
-    const std::string image = folder / "zeros.bin";
+    const std::string image = folder.File("zeros.bin");
     WriteBytes(image, std::string(GetParam().imageBytes, '\0'));
-    const std::string out = folder / "zeros.dat";
+    const std::string out = folder.File("zeros.dat");
     ASSERT_EQ(Run({"unpack", image, out}).exitCode, 0);
     const KeyConfig startUp = KeyConfig::StartUp(profile().recordCount, profile().layerCount);
     EXPECT_EQ(WithoutDateLine(ReadBytes(out)), WithoutDateLine(SavedFileBytes(startUp, profile(), "zeros.dat")));
@@ -103,7 +105,7 @@ TEST_P(KitctlFileCommands, UnpackOfAnEmptyImageGivesTheStartUpConfiguration) {
 
 TEST_P(KitctlFileCommands, CheckAcceptsAFileTheWriterMade) {
     const std::string in = WriteSample();
-    const KitctlResult result = Run({"check", in});
+    const ProgramResult result = Run({"check", in});
     EXPECT_EQ(result.exitCode, 0) << result.out;
     EXPECT_EQ(result.out, in + ": no problems found\n");
     EXPECT_EQ(result.err, "");
@@ -118,14 +120,14 @@ INSTANTIATE_TEST_SUITE_P(Models, KitctlFileCommands,
 
 TEST(KitctlCheck, ListsEverySkippedRecordWithItsPositionAndFails) {
     const TempFolder folder;
-    const std::string in = folder / "odd.dat";
+    const std::string in = folder.File("odd.dat");
     WriteBytes(in, std::string("<1 1 43 >\r\n"
                                "<99 1 5 >\r\n"  // no key 99
                                "  <3 9 4 >\r\n" // no layer 9
                                "<255 >\r\n<0 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n<255 >\r\n"
                                "<1 0 0 0 >\r\n<255 >\r\n") +
                        '\0');
-    const KitctlResult result = RunKitctl({"--model", "tallow", "check", in});
+    const ProgramResult result = RunKitctl({"--model", "tallow", "check", in});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.out.find(in + ":2:1: "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(in + ":3:3: "), std::string::npos) << result.out;

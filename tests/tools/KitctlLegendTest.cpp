@@ -1,12 +1,12 @@
 // legend as a command: its arguments, its errors, and that kitctl still links no window code.
-#include "KitctlFixtures.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/Kitctl.h"
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 namespace kit::test {
 namespace {
@@ -19,19 +19,19 @@ protected:
     }
 
     TempFolder folder_;
-    const std::string input_ = folder_ / "in.dat";
+    const std::string input_ = folder_.File("in.dat");
 };
 
 TEST_F(KitctlLegendTest, WritesEveryLayerOfTheModelAsOneFileEachForSvg) {
-    const KitctlResult result =
-        RunKitctl({"--model", "quill", "legend", input_, folder_ / "sheet.svg", "--all-layers", "--cell-mm", "12"});
+    const ProgramResult result =
+        RunKitctl({"--model", "quill", "legend", input_, folder_.File("sheet.svg"), "--all-layers", "--cell-mm", "12"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     for (int layer = 1; layer <= 4; ++layer) {
-        EXPECT_NE(ReadBytes(folder_ / ("sheet-layer" + std::to_string(layer) + ".svg")).find("12 mm cells"),
+        EXPECT_NE(ReadBytes(folder_.File("sheet-layer" + std::to_string(layer) + ".svg")).find("12 mm cells"),
                   std::string::npos)
             << layer;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "sheet-layer5.svg")) << "the Quill has four layers";
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("sheet-layer5.svg"))) << "the Quill has four layers";
 }
 
 TEST_F(KitctlLegendTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
@@ -51,25 +51,21 @@ TEST_F(KitctlLegendTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
         std::vector<std::string> args{"--model", "quill"};
         for (const std::string& arg : c.extra) {
             args.push_back(arg == "IN"                ? input_
-                           : arg == "MISSING"         ? folder_ / "missing.dat"
-                           : arg.rfind("OUT", 0) == 0 ? folder_ / arg
+                           : arg == "MISSING"         ? folder_.File("missing.dat")
+                           : arg.rfind("OUT", 0) == 0 ? folder_.File(arg)
                                                       : arg);
         }
-        const KitctlResult result = RunKitctl(args);
+        const ProgramResult result = RunKitctl(args);
         EXPECT_EQ(result.exitCode, 2) << c.name << ": " << result.err;
-        EXPECT_EQ(result.errLines().size(), 1u) << c.name << ": " << result.err;
+        EXPECT_EQ(result.ErrLines().size(), 1u) << c.name << ": " << result.err;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "OUT.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("OUT.pdf")));
 }
 
 TEST(KitctlLinkTest, KitctlLinksNoWindowCode) {
-    const std::unique_ptr<FILE, int (*)(FILE*)> ldd(popen("ldd " KITCTL_PATH, "r"), pclose);
-    ASSERT_NE(ldd, nullptr);
-    std::string libraries;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, ldd.get()) != nullptr) {
-        libraries += buffer;
-    }
+    const ProgramResult ldd = RunProgram("ldd", {KitctlPath()});
+    ASSERT_EQ(ldd.exitCode, 0) << ldd.err;
+    const std::string& libraries = ldd.out;
     EXPECT_NE(libraries.find("libQt6Gui"), std::string::npos) << libraries;
     EXPECT_EQ(libraries.find("libQt6Widgets"), std::string::npos) << libraries;
 }

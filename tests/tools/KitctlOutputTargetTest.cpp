@@ -1,7 +1,9 @@
 // Where OUT may point: a regular file is replaced atomically, a link is followed and stays, a
 // FIFO receives the bytes and stays a FIFO, a folder is refused, and "-" is standard output.
-#include "KitctlFixtures.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/Kitctl.h"
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +72,13 @@ protected:
 
     const ModelProfile& profile = ProfileFor(Model::Tallow);
     TempFolder folder;
-    const std::string in = folder / "in.dat";
-    const std::string reference = folder / "reference";
+    const std::string in = folder.File("in.dat");
+    const std::string reference = folder.File("reference");
 };
 
 TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
-    const fs::path target = folder.path() / "target";
-    const fs::path linkedFile = folder.path() / "linked";
+    const fs::path target = folder.Path() / "target";
+    const fs::path linkedFile = folder.Path() / "linked";
     const struct {
         const char* what;
         std::function<void()> make;
@@ -112,7 +114,7 @@ TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
         const bool fifo = fs::is_fifo(receiver);
         const FifoReader reader(fifo ? receiver.string() : "/dev/null");
 
-        const KitctlResult result =
+        const ProgramResult result =
             RunKitctl({"--model", "tallow", GetParam(), in, target.string()}, {.timeoutSeconds = 30});
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_EQ(KindAt(target), c.afterwards);
@@ -122,11 +124,11 @@ TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
         if (c.delivered) {
             EXPECT_EQ(Comparable(fifo ? reader.Drain() : ReadBytes(receiver.string())), expected);
         } else {
-            EXPECT_EQ(result.errLines().size(), 1u) << result.err;
+            EXPECT_EQ(result.ErrLines().size(), 1u) << result.err;
         }
         EXPECT_EQ(result.out, "");
         // Nothing else is left in the folder: no temporary file.
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()),
                   3 + (throughLink ? 1 : 0));
         fs::remove_all(target);
         fs::remove(linkedFile);
@@ -134,7 +136,7 @@ TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
 }
 
 TEST_P(KitctlOutputTargets, DashWritesToStandardOutput) {
-    const KitctlResult result = RunKitctl({"--model", "tallow", GetParam(), in, "-"});
+    const ProgramResult result = RunKitctl({"--model", "tallow", GetParam(), in, "-"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(Comparable(result.out), Comparable(ReadBytes(reference)));

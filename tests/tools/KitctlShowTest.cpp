@@ -1,6 +1,8 @@
 // show: the text for people and the JSON for scripts, on one small configuration.
-#include "KitctlFixtures.h"
-#include "KitctlRunner.h"
+#include "support/FileBytes.h"
+#include "support/Kitctl.h"
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +190,7 @@ const char* const kSampleJson = R"json({
 )json";
 
 std::string SampleFile(const TempFolder& folder, Model model) {
-    std::string in = folder / "sample.dat";
+    std::string in = folder.File("sample.dat");
     WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(model)), ProfileFor(model), "sample.dat"));
     return in;
 }
@@ -203,7 +205,7 @@ TEST(KitctlShow, NamesKeysLayersCardsAndPropertiesAsTheProgramDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         const TempFolder folder;
-        const KitctlResult result = RunKitctl({"--model", c.model, "show", SampleFile(folder, c.id)});
+        const ProgramResult result = RunKitctl({"--model", c.model, "show", SampleFile(folder, c.id)});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, std::string(c.firstLine) + kSampleKeysAndCards);
         EXPECT_EQ(result.err, "");
@@ -212,16 +214,16 @@ TEST(KitctlShow, NamesKeysLayersCardsAndPropertiesAsTheProgramDoes) {
 
 TEST(KitctlShow, JsonCarriesTheSameWithStoredValuesAndEscapedNames) {
     const TempFolder folder;
-    const KitctlResult result = RunKitctl({"--model", "QUILL", "show", "--json", SampleFile(folder, Model::Quill)});
+    const ProgramResult result = RunKitctl({"--model", "QUILL", "show", "--json", SampleFile(folder, Model::Quill)});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kSampleJson);
 }
 
 TEST(KitctlShow, EmptyConfigurationListsNoKeysAndTheDefaultTracks) {
     const TempFolder folder;
-    const std::string in = folder / "empty.dat";
+    const std::string in = folder.File("empty.dat");
     WriteBytes(in, "");
-    const KitctlResult result = RunKitctl({"--model", "brindle", "show", in});
+    const ProgramResult result = RunKitctl({"--model", "brindle", "show", in});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Keys: none programmed\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  track 3: enabled, Enter after the data\n    prefix: LShift + ?\n    suffix: ;\n"),
@@ -232,11 +234,11 @@ TEST(KitctlShow, EmptyConfigurationListsNoKeysAndTheDefaultTracks) {
 
 TEST(KitctlShow, ReadsTheFileOnlyUpToItsFirstNullByteAndOnlyTheModelsKeys) {
     const TempFolder folder;
-    const std::string in = folder / "in.dat";
+    const std::string in = folder.File("in.dat");
     // After the first 0x00 nothing counts, as in the program's Open; slot 5 has no key on
     // the Brindle, so its record is not shown.
     WriteBytes(in, std::string("<1 1 43 >\r\n<6 1 44 >\r\n<255 >\r\n") + '\0' + "<2 1 44 >\r\n<255 >\r\n");
-    const KitctlResult result = RunKitctl({"--model", "brindle", "show", in});
+    const ProgramResult result = RunKitctl({"--model", "brindle", "show", in});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Keys:\n  key 1\n    Layer 1: a\nCard tracks:\n"), std::string::npos) << result.out;
 }

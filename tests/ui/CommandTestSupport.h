@@ -1,7 +1,7 @@
 #pragma once
 // What the file and keyboard transfer tests share: a private data home per test, a main
-// window over a device interface of the test's choosing, a configuration with something in
-// every part, and a comparison of configurations through their text.
+// window over a device interface of the test's choosing, and a comparison of configurations
+// through their text.
 #include "UiTestSupport.h"
 #include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
@@ -15,13 +15,15 @@
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
 
+#include "support/SampleConfig.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMenuBar>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,29 +36,14 @@
 
 namespace kit::test {
 
-// XDG_DATA_HOME is a fresh folder while the object lives.
+// XDG_DATA_HOME (settings, the default save folder) is a fresh folder while the object lives.
 class PrivateDataHome {
 public:
-    PrivateDataHome() : previous_(qgetenv("XDG_DATA_HOME")), hadPrevious_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
-    }
-    ~PrivateDataHome() {
-        if (hadPrevious_) {
-            qputenv("XDG_DATA_HOME", previous_);
-        } else {
-            qunsetenv("XDG_DATA_HOME");
-        }
-    }
-    PrivateDataHome(const PrivateDataHome&) = delete;
-    PrivateDataHome& operator=(const PrivateDataHome&) = delete;
-
-    QString path() const { return dir_.path(); }
-    QString file(const QString& name) const { return dir_.path() + u'/' + name; }
+    QString path() const { return QString::fromStdString(folder_.Path().string()); }
+    QString file(const QString& name) const { return path() + u'/' + name; }
 
 private:
-    QTemporaryDir dir_;
-    QByteArray previous_;
-    bool hadPrevious_;
+    FolderInEnvironment folder_{"XDG_DATA_HOME"};
 };
 
 // Answers every message box without showing it: the answers given, in order, then Cancel
@@ -139,22 +126,6 @@ inline ::testing::AssertionResult SameConfig(const KeyConfig& actual, const KeyC
     const auto line = [start](const std::string& text) { return text.substr(start, text.find('\r', start) - start); };
     return ::testing::AssertionFailure() << "configuration has \"" << line(a) << "\" where \"" << line(b)
                                          << "\" was expected";
-}
-
-// Something in every part of a configuration: sequences on the first and last layer, a layer
-// key, a key-lock position, a delay, changed card tracks and key properties.
-inline void FillSample(KeyConfig& config, const ModelProfile& profile) {
-    const int last = profile.layerCount - 1;
-    const std::vector<int> used = profile.usedRecords();
-    config.SetKeySequence(used.front(), 0, std::vector<KeyValue>{kLShiftValue, 42, 59});
-    config.SetKeySequence(used[1], last, std::vector<KeyValue>{14, kDelayValue, 15});
-    config.SetLayerKey(used[2], profile.layerCount, profile.layerCount);
-    config.SetKeySequence(kFirstLockRecord, 1, std::vector<KeyValue>{28, 29, 30, 31});
-    config.SetCardSequence(1, 0, std::vector<KeyValue>{20, 21});
-    config.SetCardSequence(2, 1, std::vector<KeyValue>{});
-    config.cards[0].enabled = 0;
-    config.cards[2].enterKey = 0;
-    config.SetVoice(VoiceSet{1, 1, 1});
 }
 
 // The command's entries in the menu bar and on the toolbar.

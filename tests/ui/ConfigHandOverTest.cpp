@@ -5,6 +5,8 @@
 #include "ui/app/ConfigHandOver.h"
 #include "ui/app/SelfRestart.h"
 
+#include "support/TempFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +66,8 @@ TEST(ConfigHandOver, AnythingElseChangesNothing) {
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QString folder = RuntimeFolder();
     const QString name = QStringLiteral("/TallowKit-handover-test.dat");
-    QTemporaryDir elsewhere;
+    const TempFolder elsewhereFolder;
+    const QString elsewhere = QString::fromStdString(elsewhereFolder.Path().string());
     struct Case {
         const char* label;
         QString path;
@@ -81,13 +84,13 @@ TEST(ConfigHandOver, AnythingElseChangesNothing) {
         {"empty", folder + name, file("", owner), true},
         {"cut short", folder + name, file(whole.left(whole.size() / 2), owner), true},
         {"others may read it", folder + name, file(whole, owner | QFileDevice::ReadOther), false},
-        {"another folder", elsewhere.path() + name, file(whole, owner), false},
+        {"another folder", elsewhere + name, file(whole, owner), false},
         {"another program's name", folder + QStringLiteral("/QuillKit-handover-test.dat"), file(whole, owner), false},
         {"relative path", QStringLiteral("TallowKit-handover-test.dat"), [](const QString&) {}, false},
         {"a link to a good file", folder + name,
          [&](const QString& path) {
-             ASSERT_TRUE(WriteFile(elsewhere.path() + QStringLiteral("/target.dat"), whole, owner));
-             ASSERT_TRUE(QFile::link(elsewhere.path() + QStringLiteral("/target.dat"), path));
+             ASSERT_TRUE(WriteFile(elsewhere + QStringLiteral("/target.dat"), whole, owner));
+             ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/target.dat"), path));
          },
          false},
     };

@@ -1,6 +1,7 @@
 // New, Open, Save and Clear All Setting through the main window, with the file dialogs and
 // message boxes answered by the tests' hooks, in a private data home per test.
 #include "CommandTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
@@ -16,11 +17,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,29 +295,6 @@ TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
     EXPECT_EQ(left, (QStringList{QStringLiteral("folder.dat"), QStringLiteral("plain")})) << "no temporary file left";
 }
 
-// A disk that fills up while the file is written: the process's file size limit makes every
-// write past it fail (for root as well), the way a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
-
 TEST_F(FileCommandsTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
     CommandWindow w(Model::Tallow, NoKeyboard());
     const QString path = home.file(QStringLiteral("USER.dat"));
@@ -332,7 +308,7 @@ TEST_F(FileCommandsTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
     FileDialog::setNextFileName(path);
     {
         FileSizeLimit limit(static_cast<rlim_t>(old.size() / 2));
-        ASSERT_TRUE(limit.ok());
+        ASSERT_TRUE(limit.Ok());
         w.run(kSave);
     }
     ASSERT_EQ(CMsgBox::shownBoxes().size(), 1);

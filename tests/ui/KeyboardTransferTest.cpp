@@ -3,11 +3,12 @@
 // pacing, in a private runtime folder per test).
 #include "CommandTestSupport.h"
 
-#include "../device/DeviceTestSupport.h"
 #include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
 #include "device/EmulatorTransport.h"
+#include "support/FileBytes.h"
+#include "support/Kitemu.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/main/KeyboardTransfer.h"
 
@@ -362,8 +363,8 @@ protected:
 
 TEST_P(EmulatedKeyboard, WriteThenReadGivesBackTheConfiguration) {
     const Model model = GetParam();
-    Kitemu emulator(EmulatorModelName(model), runtime.file("flash.bin"));
-    ASSERT_TRUE(emulator.attached());
+    Kitemu emulator(EmulatorModelName(model), runtime.File("flash.bin"));
+    ASSERT_TRUE(emulator.Attached());
     CommandWindow w(model, EmulatorInterface(model));
     ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
     FillSample(w.config(), w.profile());
@@ -414,7 +415,7 @@ protected:
 // keyboard's stored settings stay as they were.
 TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
     const FaultCase& c = GetParam();
-    const std::string flash = runtime.file("flash.bin");
+    const std::string flash = runtime.File("flash.bin");
     CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
     FillSample(w.config(), w.profile());
     const KeyConfig stored = ThroughKeyboard(w.config(), w.profile());
@@ -425,7 +426,7 @@ TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
         w.run(kWrite);
         ASSERT_EQ(Shown().back(), Box(44, 40, 0x21));
     }
-    const std::vector<std::uint8_t> flashBefore = ReadFile(flash);
+    const std::vector<std::uint8_t> flashBefore = ReadStoredImage(flash);
     ASSERT_TRUE(WaitUntil([&] { return !w.dialog->DeviceConnected(); }));
 
     Kitemu faulty("tallow", flash, {"--fault", c.fault});
@@ -438,7 +439,7 @@ TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
     EXPECT_FALSE(script.timedOut);
     EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, c.text, 0x31)})) << c.fault;
     EXPECT_TRUE(SameConfig(w.config(), inMemory, w.profile())) << c.fault;
-    EXPECT_EQ(ReadFile(flash), flashBefore) << c.fault;
+    EXPECT_EQ(ReadStoredImage(flash), flashBefore) << c.fault;
 
     w.run(kRead); // the fault was used up: the keyboard gives back what it stored before
     EXPECT_EQ(Shown().back(), Box(44, 42, 0x21));
@@ -457,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(SomeFaults, EmulatedFaults,
 TEST(StoredChecksum, WriteToAKeyboardThatStoredSomethingElseShowsTheFailureBox) {
     PrivateRuntime runtime;
     PrivateDataHome home;
-    Kitemu faulty("tallow", runtime.file("flash.bin"), {"--fault", "bad-store"});
+    Kitemu faulty("tallow", runtime.File("flash.bin"), {"--fault", "bad-store"});
     CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
     ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
     FillSample(w.config(), w.profile());

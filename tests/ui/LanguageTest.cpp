@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 #include "ui/CMsgBox.h"
 #include "ui/app/LanguageSettings.h"
@@ -135,6 +136,17 @@ TEST_F(LanguageTest, FailedWriteShowsAnErrorAndQuitDoesNotRestart) {
     DeliverPosted();
     EXPECT_FALSE(f.dialog->isVisible());
     EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(LanguageTest, ADiskThatFillsUpKeepsTheStoredLanguage) {
+    const QByteArray chinese("\x04\x08\x00\x00", 4);
+    Store(chinese);
+    {
+        const FileSizeLimit limit(2);
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_EQ(Settings().Write(1033), LanguageSettings::WriteResult::FileFailed);
+    }
+    EXPECT_EQ(Stored(), chinese);
 }
 
 TEST_F(LanguageTest, UnwritableSettingsFolderDoesNothingSilently) {

@@ -5,6 +5,7 @@
 #include "device/DeviceTransport.h"
 #include "model/KeyValue.h"
 #include "res/ResourceIds.h"
+#include "save/SaveFile.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/RunProgram.h"
@@ -28,11 +29,17 @@ namespace {
 
 using kit::KeyValue;
 
+bool anyFailed = false; // a picture that could not be written fails the run
+
 void Save(QWidget& widget, const QString& path) {
     widget.show();
     QApplication::processEvents();
-    if (!widget.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    const QPixmap picture = widget.grab();
+    QString error;
+    if (!kit::SaveFileAtomically(
+            path, [&](QIODevice& file) { return picture.save(&file, "PNG"); }, &error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+        anyFailed = true;
     } else {
         std::printf("%s\n", qPrintable(path));
     }
@@ -173,5 +180,5 @@ int main(int argc, char** argv) {
     RenderMessageBoxes(folder);
     RenderKeyboardBoards(folder);
     RenderSettingDialogs(folder);
-    return 0;
+    return anyFailed ? 1 : 0;
 }

@@ -3,28 +3,17 @@
 // by another.
 #include "ui/app/RunProgram.h"
 
+#include "support/TempFolder.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        return 2;
-    }
-    const QByteArray data = (home.path() + QStringLiteral("/data")).toLocal8Bit();
-    const QByteArray runtime = (home.path() + QStringLiteral("/runtime")).toLocal8Bit();
-    QDir().mkpath(QString::fromLocal8Bit(data));
-    QDir().mkpath(QString::fromLocal8Bit(runtime));
-    QFile::setPermissions(QString::fromLocal8Bit(runtime),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    setenv("XDG_DATA_HOME", data.constData(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+    const kit::test::FolderInEnvironment data("XDG_DATA_HOME");
+    const kit::test::PrivateRuntime runtime;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     kit::SetUpAppearance();

@@ -1,19 +1,19 @@
 #include "PngFile.h"
 
-#include <QFile>
+#include "save/SaveFile.h"
 
 #include <png.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <memory>
-
 namespace kit {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// libpng writes into memory; the file is then saved whole, as every other file is.
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<QByteArray*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+}
+void NothingToFlush(png_structp) {}
 
 struct WriteState {
     png_structp png = nullptr;
@@ -35,11 +35,7 @@ void Configure(png_structp png, PngLayout layout) {
 bool WritePng(const QImage& image, const QString& path, PngLayout layout, QString& error) {
     // RGBA8888 holds its bytes in PNG order whatever the machine's byte order.
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "wb"));
-    if (!file) {
-        error = QStringLiteral("cannot open %1 for writing").arg(path);
-        return false;
-    }
+    QByteArray bytes;
     WriteState state;
     state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     state.info = state.png != nullptr ? png_create_info_struct(state.png) : nullptr;
@@ -51,7 +47,7 @@ bool WritePng(const QImage& image, const QString& path, PngLayout layout, QStrin
         error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
-    png_init_io(state.png, file.get());
+    png_set_write_fn(state.png, &bytes, AppendToBytes, NothingToFlush);
     Configure(state.png, layout);
     png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(rgba.width()), static_cast<png_uint_32>(rgba.height()),
                  8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -60,8 +56,8 @@ bool WritePng(const QImage& image, const QString& path, PngLayout layout, QStrin
         png_write_row(state.png, rgba.constScanLine(y));
     }
     png_write_end(state.png, state.info);
-    if (std::fflush(file.get()) != 0) {
-        error = QStringLiteral("cannot write %1").arg(path);
+    if (QString reason; !SaveFileAtomically(path, QByteArrayView(bytes), &reason)) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, reason);
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include "ConfigDiff.h"
 
 #include "ConfigSummary.h"
-#include "JsonWriter.h"
+#include "JsonText.h"
 
 #include <algorithm>
 
@@ -130,46 +130,28 @@ const char* SectionName(DiffSection section) {
     return "key";
 }
 
-void WriteValues(JsonWriter& json, const std::vector<int>& values) {
-    json.BeginArray();
-    for (const int value : values) {
-        json.Integer(value);
-    }
-    json.EndArray();
-}
-
-void WriteDifference(JsonWriter& json, const ConfigDifference& difference) {
-    json.BeginObject();
-    json.Key("section");
-    json.String(SectionName(difference.section));
-    json.Key("place");
-    json.String(difference.place);
-    json.Key("field");
-    json.String(difference.field);
+Json DifferenceJson(const ConfigDifference& difference) {
+    Json json;
+    json["section"] = SectionName(difference.section);
+    json["place"] = difference.place;
+    json["field"] = difference.field;
     if (difference.record >= 0) {
-        json.Key("record");
-        json.Integer(difference.record);
+        json["record"] = difference.record;
     }
     if (difference.layer > 0) {
-        json.Key("layer");
-        json.Integer(difference.layer);
+        json["layer"] = difference.layer;
     }
     if (difference.track > 0) {
-        json.Key("track");
-        json.Integer(difference.track);
+        json["track"] = difference.track;
     }
-    json.Key("a");
-    json.String(difference.a);
-    json.Key("b");
-    json.String(difference.b);
+    json["a"] = difference.a;
+    json["b"] = difference.b;
     const bool sequence = difference.field == "layer" || difference.field == "prefix" || difference.field == "suffix";
     if (sequence) {
-        json.Key("aValues");
-        WriteValues(json, difference.aValues);
-        json.Key("bValues");
-        WriteValues(json, difference.bValues);
+        json["aValues"] = difference.aValues;
+        json["bValues"] = difference.bValues;
     }
-    json.EndObject();
+    return json;
 }
 
 } // namespace
@@ -207,26 +189,17 @@ std::string FormatDiffText(const std::vector<ConfigDifference>& differences) {
 
 std::string FormatDiffJson(const std::vector<ConfigDifference>& differences, const std::string& modelName,
                            const std::string& aName, const std::string& bName) {
-    JsonWriter json;
-    json.BeginObject();
-    json.Key("schema");
-    json.Integer(1);
-    json.Key("model");
-    json.String(modelName);
-    json.Key("a");
-    json.String(aName);
-    json.Key("b");
-    json.String(bName);
-    json.Key("equal");
-    json.Boolean(differences.empty());
-    json.Key("differences");
-    json.BeginArray();
+    Json json;
+    json["schema"] = 1;
+    json["model"] = modelName;
+    json["a"] = aName;
+    json["b"] = bName;
+    json["equal"] = differences.empty();
+    json["differences"] = Json::array();
     for (const ConfigDifference& difference : differences) {
-        WriteDifference(json, difference);
+        json["differences"].push_back(DifferenceJson(difference));
     }
-    json.EndArray();
-    json.EndObject();
-    return json.text();
+    return JsonText(json);
 }
 
 } // namespace kit::ctl

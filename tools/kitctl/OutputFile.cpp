@@ -1,11 +1,13 @@
 #include "OutputFile.h"
 
-#include "AtomicFile.h"
 #include "ToolError.h"
+
+#include "file/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,16 +33,9 @@ void WriteStraightInto(const std::string& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         CannotWrite(path, errno);
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            const int error = errno;
-            ::close(fd);
-            CannotWrite(path, error);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (const int error = WriteAllBytes(fd, bytes); error != 0) {
+        ::close(fd);
+        CannotWrite(path, error);
     }
     if (::close(fd) != 0)
         CannotWrite(path, errno);
@@ -51,6 +46,44 @@ bool IsExistingSpecialFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+// A link is followed so that saving through it updates the file it points to, as editors do;
+// a dangling link makes the file it names, as a shell's redirection does. The link stays.
+std::string ResolvedTarget(const std::string& path) {
+    constexpr int kMaxLinks = 40; // as the kernel allows in one path
+    std::filesystem::path target = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error)))
+            return target.string();
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error)
+            return target.string();
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    CannotWrite(path, ELOOP);
+}
+
+mode_t NewFileMode(const std::string& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A regular file (or a new one) is replaced whole or not at all; it keeps its permissions.
+void WriteRegularFile(const std::string& path, std::string_view bytes) {
+    const std::string target = ResolvedTarget(path);
+    // Said up front: renaming onto a folder fails with less telling errors (EBUSY for ".").
+    if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        CannotWrite(path, EISDIR);
+    AtomicWriteOptions options;
+    options.mode = NewFileMode(target);
+    if (const AtomicWriteResult result = ReplaceFileAtomically(target, bytes, options); !result.Succeeded())
+        CannotWrite(path, result.error);
+}
+
 } // namespace
 
 void WriteOutputFile(const std::string& path, std::string_view bytes) {
@@ -59,7 +92,7 @@ void WriteOutputFile(const std::string& path, std::string_view bytes) {
     else if (IsExistingSpecialFile(path))
         WriteStraightInto(path, bytes);
     else
-        WriteFileAtomically(path, bytes);
+        WriteRegularFile(path, bytes);
 }
 
 } // namespace kit::ctl

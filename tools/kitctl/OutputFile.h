@@ -12,7 +12,10 @@ inline constexpr std::string_view kStandardOutputName = "-";
 // Writes bytes to path. A path that (after following links) names an existing FIFO, device or
 // other file that is neither a regular file nor a folder is opened and written straight into,
 // with no temporary file and no rename, so the pipe or device receives the bytes and stays what
-// it is. Everything else goes through WriteFileAtomically. Throws ToolError on failure.
+// it is. A link to a regular file is followed and stays; the file is replaced atomically
+// (ReplaceFileAtomically) and keeps its permissions, a new one gets 0666 less the umask. A
+// folder is refused. Throws ToolError ("cannot write 'path': reason") on failure; a regular
+// target is then untouched.
 void WriteOutputFile(const std::string& path, std::string_view bytes);
 
 } // namespace kit::ctl

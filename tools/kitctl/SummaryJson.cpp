@@ -1,115 +1,60 @@
-#include "JsonWriter.h"
+#include "JsonText.h"
 #include "SummaryFormat.h"
 
 namespace kit::ctl {
 
 namespace {
 
-void WriteSequence(JsonWriter& json, const SequenceSummary& sequence) {
-    json.BeginObject();
-    json.Key("values");
-    json.BeginArray();
-    for (const int value : sequence.storedValues)
-        json.Integer(value);
-    json.EndArray();
-    json.Key("names");
-    json.BeginArray();
-    for (const std::string& name : sequence.names)
-        json.String(name);
-    json.EndArray();
-    json.Key("text");
-    json.String(sequence.text);
-    json.EndObject();
+Json SequenceJson(const SequenceSummary& sequence) {
+    return Json{{"values", sequence.storedValues}, {"names", sequence.names}, {"text", sequence.text}};
 }
 
-void WriteKey(JsonWriter& json, const KeySummary& key) {
-    json.BeginObject();
-    json.Key("record");
-    json.Integer(key.record);
-    json.Key("kind");
-    json.String(key.kind == KeyKind::GridKey ? "key" : "lockPosition");
-    json.Key("number");
-    json.Integer(key.number);
-    json.Key("label");
-    json.String(key.label);
-    json.Key("layerKey");
-    if (key.layerKey == 0) {
-        json.Null();
-    } else {
-        json.BeginObject();
-        json.Key("layer");
-        json.Integer(key.layerKey);
-        json.Key("text");
-        json.String(key.layerKeyText);
-        json.EndObject();
-    }
-    json.Key("layers");
-    json.BeginArray();
+Json KeyJson(const KeySummary& key) {
+    Json json;
+    json["record"] = key.record;
+    json["kind"] = key.kind == KeyKind::GridKey ? "key" : "lockPosition";
+    json["number"] = key.number;
+    json["label"] = key.label;
+    json["layerKey"] = key.layerKey == 0 ? Json(nullptr) : Json{{"layer", key.layerKey}, {"text", key.layerKeyText}};
+    json["layers"] = Json::array();
     for (const LayerSummary& layer : key.layers) {
-        json.BeginObject();
-        json.Key("layer");
-        json.Integer(layer.layer);
-        json.Key("name");
-        json.String(layer.name);
-        json.Key("sequence");
-        WriteSequence(json, layer.sequence);
-        json.EndObject();
+        json["layers"].push_back(
+            Json{{"layer", layer.layer}, {"name", layer.name}, {"sequence", SequenceJson(layer.sequence)}});
     }
-    json.EndArray();
-    json.EndObject();
+    return json;
 }
 
-void WriteCard(JsonWriter& json, const CardSummary& card) {
-    json.BeginObject();
-    json.Key("track");
-    json.Integer(card.track);
-    json.Key("enabled");
-    json.Boolean(card.enabled);
-    json.Key("enter");
-    json.Boolean(card.enter);
-    json.Key("prefix");
-    WriteSequence(json, card.prefix);
-    json.Key("suffix");
-    WriteSequence(json, card.suffix);
-    json.EndObject();
+Json CardJson(const CardSummary& card) {
+    return Json{{"track", card.track},
+                {"enabled", card.enabled},
+                {"enter", card.enter},
+                {"prefix", SequenceJson(card.prefix)},
+                {"suffix", SequenceJson(card.suffix)}};
 }
 
-void WriteProperties(JsonWriter& json, const PropertiesSummary& properties) {
-    json.BeginObject();
-    json.Key("repeat");
-    json.Boolean(properties.repeat);
-    json.Key("sound");
-    json.Boolean(properties.sound);
-    json.Key("soundFor");
-    json.String(properties.programmedKeysOnly ? "programmedKeys" : "allKeys");
-    json.EndObject();
+Json PropertiesJson(const PropertiesSummary& properties) {
+    return Json{{"repeat", properties.repeat},
+                {"sound", properties.sound},
+                {"soundFor", properties.programmedKeysOnly ? "programmedKeys" : "allKeys"}};
 }
 
 } // namespace
 
 std::string FormatSummaryJson(const ConfigSummary& summary, const std::string& modelId) {
-    JsonWriter json;
-    json.BeginObject();
-    json.Key("schema");
-    json.Integer(kSummarySchemaVersion);
-    json.Key("model");
-    json.String(modelId);
-    json.Key("layerCount");
-    json.Integer(summary.layerCount);
-    json.Key("keys");
-    json.BeginArray();
-    for (const KeySummary& key : summary.keys)
-        WriteKey(json, key);
-    json.EndArray();
-    json.Key("cardTracks");
-    json.BeginArray();
-    for (const CardSummary& card : summary.cards)
-        WriteCard(json, card);
-    json.EndArray();
-    json.Key("keyProperties");
-    WriteProperties(json, summary.properties);
-    json.EndObject();
-    return json.text();
+    Json json;
+    json["schema"] = kSummarySchemaVersion;
+    json["model"] = modelId;
+    json["layerCount"] = summary.layerCount;
+    json["keys"] = Json::array();
+    for (const KeySummary& key : summary.keys) {
+        json["keys"].push_back(KeyJson(key));
+    }
+    json["cardTracks"] = Json::array();
+    for (const CardSummary& card : summary.cards) {
+        json["cardTracks"].push_back(CardJson(card));
+    }
+    json["keyProperties"] = PropertiesJson(summary.properties);
+    return JsonText(json);
 }
 
 } // namespace kit::ctl

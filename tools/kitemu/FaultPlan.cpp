@@ -23,7 +23,7 @@ bool TakesReport(FaultKind kind) {
 
 } // namespace
 
-bool Fault::appliesTo(bool write) const {
+bool Fault::AppliesTo(bool write) const {
     switch (kind) {
     case FaultKind::RefuseCommit:
     case FaultKind::BadStore:
@@ -35,7 +35,7 @@ bool Fault::appliesTo(bool write) const {
     }
 }
 
-std::string Fault::describe() const {
+std::string Fault::Describe() const {
     for (const auto& [name, value] : kKinds) {
         if (value == kind) {
             return TakesReport(kind) ? std::string(name) + " at data report " + std::to_string(report)
@@ -77,8 +77,8 @@ std::optional<Fault> ParseFault(std::string_view text, std::string& error) {
     return fault;
 }
 
-std::optional<Fault> FaultPlan::takeFor(bool write) {
-    if (pending_.empty() || !pending_.front().appliesTo(write)) {
+std::optional<Fault> FaultPlan::TakeFor(bool write) {
+    if (pending_.empty() || !pending_.front().AppliesTo(write)) {
         return std::nullopt;
     }
     Fault fault = pending_.front();

@@ -14,8 +14,8 @@ struct Fault {
     std::size_t report = 0; // data report, counted from 0 within the transfer
 
     // Whether the fault can happen in a write (else in a read).
-    bool appliesTo(bool write) const;
-    std::string describe() const;
+    bool AppliesTo(bool write) const;
+    std::string Describe() const;
 };
 
 // "KIND@N"; refuse-commit, fail-read and bad-store take no N (one is accepted and ignored). Nothing, with
@@ -24,11 +24,11 @@ std::optional<Fault> ParseFault(std::string_view text, std::string& error);
 
 class FaultPlan {
 public:
-    void add(const Fault& fault) { pending_.push_back(fault); }
+    void Add(const Fault& fault) { pending_.push_back(fault); }
     // The fault for a transfer that starts now: the next one, if it can happen in this
     // direction. One that cannot waits for a transfer in which it can.
-    std::optional<Fault> takeFor(bool write);
-    bool empty() const { return pending_.empty(); }
+    std::optional<Fault> TakeFor(bool write);
+    bool Empty() const { return pending_.empty(); }
 
 private:
     std::deque<Fault> pending_;

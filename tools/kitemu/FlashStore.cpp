@@ -1,5 +1,6 @@
 #include "FlashStore.h"
 
+#include "file/AtomicFile.h"
 #include "file/FileNameText.h"
 
 #include <cerrno>
@@ -47,21 +48,6 @@ bool ProcessIsGone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -69,7 +55,7 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
-bool FlashStore::load(std::string& error) {
+bool FlashStore::Load(std::string& error) {
     if (struct stat info{}; ::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         error = NotAStateFile(path_, info.st_mode);
         return false;
@@ -113,7 +99,7 @@ bool FlashStore::load(std::string& error) {
     return ok;
 }
 
-void FlashStore::removeLeftoverTemporaries() const {
+void FlashStore::RemoveLeftoverTemporaries() const {
     const std::filesystem::path state(path_);
     const std::string stateName = state.filename().string();
     std::error_code error; // a folder that cannot be listed has nothing to remove
@@ -128,24 +114,18 @@ void FlashStore::removeLeftoverTemporaries() const {
     }
 }
 
-bool FlashStore::commit(std::span<const std::uint8_t> image, std::string& error) {
-    const std::string temporary = path_ + std::string(kTemporaryInfix) + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = Why("cannot create " + Shown(temporary));
+bool FlashStore::Commit(std::span<const std::uint8_t> image, std::string& error) {
+    // The temporary file carries the process number, so that a later start can tell an ended
+    // run's leftover from another kitemu's commit in progress.
+    AtomicWriteOptions options;
+    options.temporaryPath = path_ + std::string(kTemporaryInfix) + std::to_string(::getpid());
+    const AtomicWriteResult result = ReplaceFileAtomically(
+        path_, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), options);
+    if (!result.Succeeded()) {
+        const bool creating = result.failedStep == AtomicWriteStep::CreateTemporary;
+        error = (creating ? "cannot create " + Shown(options.temporaryPath) : "cannot store " + Shown(path_)) + ": " +
+                std::strerror(result.error);
         return false;
-    }
-    const bool written = WriteAll(fd, image) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        error = Why("cannot store " + Shown(path_));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself must survive a power cut.
-    if (const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     image_.assign(image.begin(), image.end());
     return true;

@@ -14,15 +14,15 @@ public:
 
     // Loads the state file. A missing file is a new keyboard: all zeros. False with the reason
     // when the file cannot be read, is not a regular file or holds an image of another size.
-    bool load(std::string& error);
+    bool Load(std::string& error);
     // Removes the temporary state files that a kitemu on this state file left when it ended in
     // the middle of a commit (its process is gone). Called at start, before anything is stored.
-    void removeLeftoverTemporaries() const;
+    void RemoveLeftoverTemporaries() const;
     // Replaces the state file with image; on failure the file and the stored image are as before.
-    bool commit(std::span<const std::uint8_t> image, std::string& error);
+    bool Commit(std::span<const std::uint8_t> image, std::string& error);
 
-    const std::vector<std::uint8_t>& image() const { return image_; }
-    const std::string& path() const { return path_; }
+    const std::vector<std::uint8_t>& Image() const { return image_; }
+    const std::string& Path() const { return path_; }
 
 private:
     std::string path_;

@@ -1,16 +1,18 @@
 #pragma once
-// The keyboard side of the protocol, served on a Unix-domain socket in the emulator folder.
-// One host at a time; a second connection is told "busy" and closed, as a busy keyboard would do.
+// The emulated keyboard's socket in the emulator folder: listens, serves one host at a time (a
+// second connection is told "busy" and closed, as a busy keyboard would do), drops a host that
+// falls silent, and paces the reports both ways like a USB endpoint. What the reports mean is
+// the KeyboardProtocol's business.
+#include "EmulatorLog.h"
 #include "FaultPlan.h"
 #include "FlashStore.h"
+#include "KeyboardProtocol.h"
 #include "Pacer.h"
 
 #include "device/Protocol.h"
 
 #include <csignal>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace kit::emu {
 
@@ -24,49 +26,43 @@ public:
     };
 
     KeyboardServer(Settings settings, FlashStore& flash, FaultPlan& faults)
-        : settings_(std::move(settings)), flash_(flash), faults_(faults), rxPacer_(settings_.pacing),
+        : settings_(std::move(settings)), log_(settings_.modelName),
+          protocol_(settings_.packetCount, flash, faults, log_), flashPath_(flash.Path()), rxPacer_(settings_.pacing),
           txPacer_(settings_.pacing) {}
 
     // Serves until stop is set (SIGINT, SIGTERM) or an unplug fault; the socket file is gone
     // when it returns. Returns the exit code.
-    int run(const volatile std::sig_atomic_t& stop);
+    int Run(const volatile std::sig_atomic_t& stop);
 
 private:
     enum class End { HostLeft, Unplugged, Stopped };
+    // What one look at the host's socket found.
+    enum class Received { Report, Malformed, Nothing, HungUp };
 
-    struct WriteSession {
-        std::vector<std::uint8_t> data; // at most the announced size
-        std::size_t reports = 0;
-        bool paddingClean = true;
-        std::optional<Fault> fault;
-    };
-
-    bool listen(std::string& error);
-    End serve(int fd);
-    End handle(int fd, const proto::Report& report);
-    End beginWrite(int fd, const proto::Command& command);
-    End writeData(int fd, const proto::Report& report);
-    End commit(int fd, const proto::Command& command);
-    End read(int fd, const proto::Command& command);
-    // False when the host has gone.
-    bool send(int fd, const proto::Report& report);
-    bool sendStatus(int fd, std::uint8_t opcode, proto::Status status, std::uint32_t crc = 0, std::uint32_t count = 0);
-    void log(const std::string& line) const;
-    void refuseExtraHosts();
+    bool Listen(std::string& error);
+    // Accepts one host after the other until one unplugs the keyboard or the emulator stops.
+    End ServeHosts();
+    End Serve(int fd);
+    // Waits a moment for the host, telling any second host meanwhile that the keyboard is busy.
+    // The host socket's poll events: 0 when it has nothing.
+    short AwaitHost(int fd);
+    // Takes one message from the host, a report only when it is exactly 64 bytes; events are
+    // AwaitHost's.
+    static Received Receive(int fd, short events, proto::Report& report);
+    void RefuseExtraHosts();
     // Whether the host has closed its end (its last reports may still be waiting).
-    static bool hostHungUp(int fd);
+    static bool HostHungUp(int fd);
+    void Log(const std::string& line) const { log_.Write(line); }
 
     Settings settings_;
-    FlashStore& flash_;
-    FaultPlan& faults_;
+    EmulatorLog log_;
+    KeyboardProtocol protocol_;
+    std::string flashPath_;
     Pacer rxPacer_;
     Pacer txPacer_;
     std::string socketPath_;
     int listenFd_ = -1;
     const volatile std::sig_atomic_t* stop_ = nullptr;
-    std::optional<WriteSession> session_;
-    bool stalled_ = false;
-    bool strayReported_ = false;
 };
 
 } // namespace kit::emu

@@ -10,7 +10,7 @@ class Pacer {
 public:
     explicit Pacer(bool enabled) : enabled_(enabled) {}
 
-    void wait() {
+    void Wait() {
         if (!enabled_) {
             return;
         }

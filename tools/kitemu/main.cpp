@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,59 +53,115 @@ std::string DefaultStatePath(const std::string& modelName, std::string& error) {
     return base + "/kitemu/" + modelName + ".bin";
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    CLI::App app{"kitemu: a software keyboard that the programs and kitctl see as an attached keyboard"};
-    std::string modelArgument;
+// The command line as given.
+struct Arguments {
+    std::string model;
     std::string statePath;
     bool noPacing = false;
-    std::vector<std::string> faultArguments;
-    app.add_option("--model", modelArgument, "keyboard model: brindle, sorrel, tallow or quill")->required();
-    app.add_option("--state", statePath, "file that holds the keyboard's stored configuration");
-    app.add_flag("--no-pacing", noPacing, "answer at once instead of one report per millisecond");
-    app.add_option("--fault", faultArguments,
+    std::vector<std::string> faults;
+};
+
+// The exit code when the run ends here (--help, or a command line CLI11 refuses with its message).
+std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
+    CLI::App app{"kitemu: a software keyboard that the programs and kitctl see as an attached keyboard"};
+    app.add_option("--model", arguments.model, "keyboard model: brindle, sorrel, tallow or quill")->required();
+    app.add_option("--state", arguments.statePath, "file that holds the keyboard's stored configuration");
+    app.add_flag("--no-pacing", arguments.noPacing, "answer at once instead of one report per millisecond");
+    app.add_option("--fault", arguments.faults,
                    "inject a fault into the next transfers, in order: KIND@N with KIND unplug, corrupt, drop, "
                    "stall, refuse-commit, fail-read or bad-store and N the data report (from 0)");
-    CLI11_PARSE(app, argc, argv);
-
-    const auto model = kit::ModelFromName(modelArgument);
-    if (!model) {
-        std::cerr << "kitemu: unknown model '" << modelArgument << "' (use brindle, sorrel, tallow or quill)\n";
-        return 2;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
     }
-    kit::emu::FaultPlan faults;
-    for (const auto& text : faultArguments) {
-        std::string error;
+    return std::nullopt;
+}
+
+// The --fault texts in order; false with the reason in error at the first that is not a fault.
+bool PlanFaults(const std::vector<std::string>& texts, kit::emu::FaultPlan& faults, std::string& error) {
+    for (const auto& text : texts) {
         const auto fault = kit::emu::ParseFault(text, error);
         if (!fault) {
-            std::cerr << "kitemu: " << error << "\n";
-            return 2;
+            return false;
         }
-        faults.add(*fault);
+        faults.Add(*fault);
     }
-    const std::string modelName = kit::EmulatorModelName(*model);
-    const auto& profile = kit::ProfileFor(*model);
-    std::string error;
+    return true;
+}
+
+// The keyboard's flash from its state file (the default one unless given), left-over temporary
+// files of ended runs removed first.
+std::optional<kit::emu::FlashStore> OpenFlash(std::string statePath, const std::string& modelName,
+                                              std::size_t imageBytes, std::string& error) {
     if (statePath.empty()) {
         statePath = DefaultStatePath(modelName, error);
         if (statePath.empty()) {
-            std::cerr << "kitemu: " << error << "\n";
-            return 2;
+            return std::nullopt;
         }
     }
-    kit::emu::FlashStore flash(statePath, static_cast<std::size_t>(profile.packetCount) * kit::proto::kPacketBytes);
-    flash.removeLeftoverTemporaries();
-    if (!flash.load(error)) {
-        std::cerr << "kitemu: " << error << "\n";
-        return 2;
+    kit::emu::FlashStore flash(std::move(statePath), imageBytes);
+    flash.RemoveLeftoverTemporaries();
+    if (!flash.Load(error)) {
+        return std::nullopt;
+    }
+    return flash;
+}
+
+// What the keyboard is made of before it attaches.
+struct Keyboard {
+    kit::emu::KeyboardServer::Settings settings;
+    kit::emu::FaultPlan faults;
+    std::optional<kit::emu::FlashStore> flash;
+};
+
+// Model, faults, flash and emulator folder, checked in this order; false with the reason in error
+// when the command line or the machine does not allow them.
+bool SetUp(const Arguments& arguments, Keyboard& keyboard, std::string& error) {
+    const auto model = kit::ModelFromName(arguments.model);
+    if (!model) {
+        error = "unknown model '" + arguments.model + "' (use brindle, sorrel, tallow or quill)";
+        return false;
+    }
+    if (!PlanFaults(arguments.faults, keyboard.faults, error)) {
+        return false;
+    }
+    const auto& profile = kit::ProfileFor(*model);
+    keyboard.settings.modelName = kit::EmulatorModelName(*model);
+    keyboard.settings.packetCount = profile.packetCount;
+    keyboard.settings.pacing = !arguments.noPacing;
+    keyboard.flash = OpenFlash(arguments.statePath, keyboard.settings.modelName,
+                               static_cast<std::size_t>(profile.packetCount) * kit::proto::kPacketBytes, error);
+    if (!keyboard.flash) {
+        return false;
     }
     const auto folder = kit::EmulatorFolderPath(error);
     if (!folder || !kit::PrepareEmulatorFolder(*folder, error)) {
+        return false;
+    }
+    keyboard.settings.folder = *folder;
+    return true;
+}
+
+// Serves hosts until a signal or an unplug fault ends the run; the exit code.
+int Serve(Keyboard& keyboard) {
+    InstallSignalHandlers();
+    kit::emu::KeyboardServer server(keyboard.settings, *keyboard.flash, keyboard.faults);
+    return server.Run(gStop);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (const auto exitCode = ParseArguments(argc, argv, arguments)) {
+        return *exitCode;
+    }
+    Keyboard keyboard;
+    std::string error;
+    if (!SetUp(arguments, keyboard, error)) {
         std::cerr << "kitemu: " << error << "\n";
         return 2;
     }
-    InstallSignalHandlers();
-    kit::emu::KeyboardServer server({modelName, profile.packetCount, !noPacing, *folder}, flash, faults);
-    return server.run(gStop);
+    return Serve(keyboard);
 }

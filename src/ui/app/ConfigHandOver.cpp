@@ -1,5 +1,7 @@
 #include "ui/app/ConfigHandOver.h"
 
+#include "save/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,9 +72,9 @@ QString WriteHandOver(const KeyConfig& config, const ModelProfile& profile) {
     if (!file.open()) {       // created new, with mode 0600
         return {};
     }
+    // Not a QSaveFile: the name must be new and unique, and nobody reads it before it is complete.
     const std::string bytes = ConfigFileBytes(FormatConfigText(config, profile, "handover.dat"));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
+    if (!WriteAndFlush(file, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))) {
         return {};
     }
     file.setAutoRemove(false);

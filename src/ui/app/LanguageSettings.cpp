@@ -1,8 +1,9 @@
 #include "ui/app/LanguageSettings.h"
 
+#include "save/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <array>
@@ -43,8 +44,7 @@ LanguageSettings::WriteResult LanguageSettings::Write(int languageId) const {
     const auto value = static_cast<quint32>(languageId);
     const std::array<char, 4> bytes{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                                     static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
-    QSaveFile file(FilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), 4) != 4 || !file.commit()) {
+    if (!SaveFileAtomically(FilePath(), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))) {
         return WriteResult::FileFailed;
     }
     return WriteResult::Written;

@@ -2,6 +2,7 @@
 
 #include "file/ConfigText.h"
 #include "res/ResourceIds.h"
+#include "save/SaveFile.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/controls/CPictureCtrl.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
@@ -80,18 +80,7 @@ bool SaveConfigFile(CTallowKitDlg& dialog, const QString& path) {
     CTallowKitApp& app = dialog.App();
     const std::string text = FormatConfigText(app.config(), app.profile, QFileInfo(path).fileName().toStdString());
     const std::string bytes = ConfigFileBytes(text);
-    // The old file is replaced only once every byte of the new one is on disk. The explicit
-    // flush matters: Qt 6.4's commit() drops the error of its own flush and would put a cut file
-    // in place of the old one when the disk fills up.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        return false; // the unfinished file is discarded with the QSaveFile
-    }
-    return file.commit();
+    return SaveFileAtomically(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 bool LoadConfigFile(CTallowKitDlg& dialog, const QString& path) {

@@ -1,6 +1,7 @@
-#include "KitctlFixtures.h"
+#include "SampleConfig.h"
 
 #include <array>
+#include <vector>
 
 namespace kit::test {
 
@@ -28,6 +29,20 @@ KeyConfig SampleConfig(const ModelProfile& profile) {
     return config;
 }
 
+void FillSample(KeyConfig& config, const ModelProfile& profile) {
+    const int last = profile.layerCount - 1;
+    const std::vector<int> used = profile.usedRecords();
+    config.SetKeySequence(used.front(), 0, std::vector<KeyValue>{kLShiftValue, 42, 59});
+    config.SetKeySequence(used[1], last, std::vector<KeyValue>{14, kDelayValue, 15});
+    config.SetLayerKey(used[2], profile.layerCount, profile.layerCount);
+    config.SetKeySequence(kFirstLockRecord, 1, std::vector<KeyValue>{28, 29, 30, 31});
+    config.SetCardSequence(1, 0, std::vector<KeyValue>{20, 21});
+    config.SetCardSequence(2, 1, std::vector<KeyValue>{});
+    config.cards[0].enabled = 0;
+    config.cards[2].enterKey = 0;
+    config.SetVoice(VoiceSet{1, 1, 1});
+}
+
 LocalTime FixedTime() {
     return {2016, 7, 28, 9, 5, 3};
 }
@@ -41,13 +56,15 @@ std::string WithoutDateLine(const std::string& fileBytes) {
     std::size_t start = 0;
     for (int line = 0; line < 4; ++line) {
         start = text.find("\r\n", start);
-        if (start == std::string::npos)
+        if (start == std::string::npos) {
             return text;
+        }
         start += 2;
     }
     const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos)
+    if (end == std::string::npos) {
         return text;
+    }
     return text.replace(start, end - start, "<date line>");
 }
 

@@ -1,17 +1,10 @@
-#include "DeviceTestSupport.h"
+#include "Kitemu.h"
 
-#include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
-#include "device/WindowMessage.h"
-
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -28,26 +21,6 @@ namespace kit::test {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-PrivateRuntime::PrivateRuntime() {
-    char pattern[] = "/tmp/kitdev-XXXXXX";
-    path_ = ::mkdtemp(pattern); // 0700
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
-        previous_ = old;
-        hadPrevious_ = true;
-    }
-    ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-}
-
-PrivateRuntime::~PrivateRuntime() {
-    if (hadPrevious_) {
-        ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 Kitemu::Kitemu(const std::string& model, const std::string& state, const std::vector<std::string>& extra, bool pacing) {
     std::vector<std::string> args{KITEMU_PATH, "--model", model, "--state", state};
@@ -87,18 +60,18 @@ Kitemu::Kitemu(const std::string& model, const std::string& state, const std::ve
 }
 
 Kitemu::~Kitemu() {
-    stop();
+    Stop();
 }
 
-int Kitemu::stop() {
+int Kitemu::Stop() {
     if (pid_ <= 0) {
         return -1;
     }
     ::kill(pid_, SIGTERM);
-    return waitForExit(10s);
+    return WaitForExit(10s);
 }
 
-int Kitemu::waitForExit(std::chrono::milliseconds limit) {
+int Kitemu::WaitForExit(std::chrono::milliseconds limit) {
     if (pid_ <= 0) {
         return exitStatus_;
     }
@@ -115,50 +88,6 @@ int Kitemu::waitForExit(std::chrono::milliseconds limit) {
     }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool MessageRecorder::event(QEvent* event) {
-    if (event->type() == WindowMessageEvent::eventType()) {
-        const auto* message = static_cast<WindowMessageEvent*>(event);
-        messages.emplace_back(message->message(), message->wParam());
-        if (onMessage) {
-            onMessage(message->message(), message->wParam());
-        }
-        return true;
-    }
-    return QObject::event(event);
-}
-
-bool MessageRecorder::waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!done() && Clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(2ms);
-    }
-    QCoreApplication::processEvents();
-    return done();
-}
-
-std::optional<int> MessageRecorder::result() const {
-    for (const auto& [message, wParam] : messages) {
-        if (message == UM_TRANSFER_RESULT) {
-            return static_cast<int>(wParam);
-        }
-    }
-    return std::nullopt;
-}
-
-int MessageRecorder::count(int message) const {
-    int n = 0;
-    for (const auto& entry : messages) {
-        n += entry.first == message ? 1 : 0;
-    }
-    return n;
-}
-
-std::optional<int> MessageRecorder::waitForResult(std::chrono::milliseconds limit) {
-    waitFor([this] { return result().has_value(); }, limit);
-    return result();
 }
 
 namespace {
@@ -196,26 +125,6 @@ int ConnectRaw(const std::string& path) {
         return -1;
     }
     return fd;
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ReadText(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-int RunCommand(const std::string& commandLine, const std::string& outputFile) {
-    const int status = std::system((commandLine + " > " + outputFile + " 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace kit::test

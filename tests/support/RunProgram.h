@@ -1,23 +1,22 @@
 #pragma once
-// Runs the kitctl binary as its own process and collects what it printed, and a temporary
-// folder for the files of one test.
-#include <filesystem>
+// Runs a program as its own process, as a user or a script would, and collects its exit code
+// and what it printed.
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kit::test {
 
-struct KitctlResult {
+struct ProgramResult {
     int exitCode = -1; // -1 when the process did not exit normally
     int signal = 0;    // the signal that ended it, if one did
     std::string out;
     std::string err;
 
-    std::vector<std::string> errLines() const;
+    std::vector<std::string> ErrLines() const;
 };
 
-struct KitctlOptions {
+struct ProgramOptions {
     // A file size limit (RLIMIT_FSIZE, bytes) for the child, to make a write fail part-way.
     std::optional<long> fileSizeLimit{};
     // An address space limit (RLIMIT_AS, bytes), to make an allocation fail.
@@ -32,23 +31,8 @@ struct KitctlOptions {
 // The user and group an unprivileged child runs as: nobody / nogroup.
 inline constexpr unsigned kUnprivilegedId = 65534;
 
-KitctlResult RunKitctl(const std::vector<std::string>& args, const KitctlOptions& options = {});
-
-class TempFolder {
-public:
-    TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
+// Runs program (a path, or a name looked up in PATH) with args; waits for it to end.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const ProgramOptions& options = {});
 
 } // namespace kit::test

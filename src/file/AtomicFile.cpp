@@ -1,0 +1,120 @@
+#include "file/AtomicFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kit {
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+    const std::filesystem::path folder = target.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// The temporary file: removed again unless it was renamed over the target.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::filesystem::path& target, const std::string& fixedName) {
+        if (fixedName.empty()) {
+            const std::string pattern = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+            name_.assign(pattern.begin(), pattern.end());
+            name_.push_back('\0');
+            fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+        } else {
+            name_.assign(fixedName.begin(), fixedName.end());
+            name_.push_back('\0');
+            fd_ = ::open(name_.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        }
+        created_ = fd_ >= 0;
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        if (created_ && !renamed_) {
+            ::unlink(name_.data());
+        }
+    }
+
+    int fd() const { return fd_; }
+    const char* name() const { return name_.data(); }
+
+    // Closes the file and reports close's own error, which can be the first sign of a full disk.
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+    void MarkRenamed() { renamed_ = true; }
+
+private:
+    std::vector<char> name_;
+    int fd_ = -1;
+    bool created_ = false;
+    bool renamed_ = false;
+};
+
+// Makes the rename itself durable. A folder that cannot be opened or synced does not undo a
+// write that has already replaced the file, so failures here are ignored.
+void SyncFolder(const std::filesystem::path& target) {
+    const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+AtomicWriteResult Failed(AtomicWriteStep step, int error) {
+    return {step, error};
+}
+
+} // namespace
+
+int WriteAllBytes(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return errno;
+        }
+        if (written == 0) {
+            return EIO; // no progress and no reason: give up rather than loop for good
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+AtomicWriteResult ReplaceFileAtomically(const std::string& target, std::string_view bytes,
+                                        const AtomicWriteOptions& options) {
+    TemporaryFile temporary(target, options.temporaryPath);
+    if (temporary.fd() < 0) {
+        return Failed(AtomicWriteStep::CreateTemporary, errno);
+    }
+    if (options.mode && ::fchmod(temporary.fd(), *options.mode) != 0) {
+        return Failed(AtomicWriteStep::Write, errno);
+    }
+    if (const int error = WriteAllBytes(temporary.fd(), bytes); error != 0) {
+        return Failed(AtomicWriteStep::Write, error);
+    }
+    if (::fsync(temporary.fd()) != 0 || temporary.Close() != 0) {
+        return Failed(AtomicWriteStep::Write, errno);
+    }
+    if (::rename(temporary.name(), target.c_str()) != 0) {
+        return Failed(AtomicWriteStep::Rename, errno);
+    }
+    temporary.MarkRenamed();
+    SyncFolder(target);
+    return {};
+}
+
+} // namespace kit

@@ -1,0 +1,43 @@
+#pragma once
+// Replacing a file so that it holds either all of its old bytes or all of the new ones, also
+// after a crash or a power cut: the new bytes go to a temporary file in the target's folder,
+// are flushed to disk, and the temporary file is renamed over the target. Standard library and
+// POSIX only: kitctl's outputs and kitemu's state file are written this way.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace kit {
+
+struct AtomicWriteOptions {
+    // Where the bytes go first; it must be in the target's folder for the rename to be atomic.
+    // Empty: a new hidden file ".NAME.XXXXXX" beside the target, with a unique suffix.
+    // Otherwise this path, created or emptied.
+    std::string temporaryPath;
+    // The permissions the target gets; none: those the temporary file was made with (0600 less
+    // the umask).
+    std::optional<mode_t> mode;
+};
+
+// The step that failed, so that a caller can name the file the failure concerns.
+enum class AtomicWriteStep { None, CreateTemporary, Write, Rename };
+
+struct AtomicWriteResult {
+    AtomicWriteStep failedStep = AtomicWriteStep::None;
+    int error = 0; // the errno of the failed step
+
+    bool Succeeded() const { return failedStep == AtomicWriteStep::None; }
+};
+
+// Writes bytes to the temporary file, syncs and closes it, renames it over target (a link named
+// target is replaced, not followed) and syncs the folder, so that the rename lasts too. On any
+// failure the target is as it was and the temporary file is removed.
+AtomicWriteResult ReplaceFileAtomically(const std::string& target, std::string_view bytes,
+                                        const AtomicWriteOptions& options = {});
+
+// Writes every byte to fd, going on after interruptions and short writes. 0 when all were
+// written, otherwise the errno of the write that failed.
+int WriteAllBytes(int fd, std::string_view bytes);
+
+} // namespace kit

@@ -1,0 +1,119 @@
+// Replacing a file atomically: the new bytes arrive whole, and a failure at any step leaves the
+// old file as it was and no temporary file behind.
+#include "file/AtomicFile.h"
+
+#include "support/FileSizeLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed with everything in it.
+class AtomicFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // The names in the folder, to see that no temporary file is left.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheTargetWholeAndLeavesNoTemporaryFile) {
+    const struct {
+        const char* name;
+        std::string temporaryName; // "" for the unique hidden one
+    } cases[] = {{"unique temporary", ""}, {"given temporary", "target.bin.tmp-1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = PathOf("target.bin");
+        Write(target, "old bytes, longer than the new ones");
+        if (!c.temporaryName.empty()) {
+            Write(PathOf(c.temporaryName), "a leftover of an earlier run");
+        }
+        AtomicWriteOptions options;
+        options.temporaryPath = c.temporaryName.empty() ? "" : PathOf(c.temporaryName);
+        const std::string bytes("new\0bytes", 9);
+
+        const AtomicWriteResult result = ReplaceFileAtomically(target, bytes, options);
+
+        EXPECT_TRUE(result.Succeeded()) << result.error;
+        EXPECT_EQ(Read(target), bytes);
+        EXPECT_EQ(Names(), std::vector<std::string>{"target.bin"});
+    }
+}
+
+TEST_F(AtomicFileTest, GivesTheTargetTheModeAskedFor) {
+    const std::string target = PathOf("target.bin");
+    AtomicWriteOptions options;
+    options.mode = 0640;
+    ASSERT_TRUE(ReplaceFileAtomically(target, "x", options).Succeeded());
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
+    const std::string target = PathOf("target.bin");
+    Write(target, "old");
+
+    // A folder that does not exist: no temporary file can be made.
+    const AtomicWriteResult noFolder = ReplaceFileAtomically(PathOf("missing/target.bin"), "new");
+    EXPECT_EQ(noFolder.failedStep, AtomicWriteStep::CreateTemporary);
+    EXPECT_EQ(noFolder.error, ENOENT);
+
+    // A folder with something in it cannot be renamed over.
+    fs::create_directory(PathOf("folder"));
+    Write(PathOf("folder/inside"), "kept");
+    const AtomicWriteResult ontoFolder = ReplaceFileAtomically(PathOf("folder"), "new");
+    EXPECT_EQ(ontoFolder.failedStep, AtomicWriteStep::Rename);
+    EXPECT_EQ(Read(PathOf("folder/inside")), "kept");
+
+    // A disk that fills up part-way.
+    AtomicWriteResult cut;
+    {
+        const test::FileSizeLimit limit(4);
+        ASSERT_TRUE(limit.Ok());
+        cut = ReplaceFileAtomically(target, "more than four bytes");
+    }
+    EXPECT_EQ(cut.failedStep, AtomicWriteStep::Write);
+    EXPECT_EQ(cut.error, EFBIG);
+
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "target.bin"}));
+}
+
+} // namespace
+} // namespace kit

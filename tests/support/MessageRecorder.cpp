@@ -1,0 +1,59 @@
+#include "MessageRecorder.h"
+
+#include "device/DeviceMessages.h"
+#include "device/WindowMessage.h"
+
+#include <QCoreApplication>
+
+#include <thread>
+
+namespace kit::test {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+bool MessageRecorder::event(QEvent* event) {
+    if (event->type() == WindowMessageEvent::eventType()) {
+        const auto* message = static_cast<WindowMessageEvent*>(event);
+        messages.emplace_back(message->message(), message->wParam());
+        if (onMessage) {
+            onMessage(message->message(), message->wParam());
+        }
+        return true;
+    }
+    return QObject::event(event);
+}
+
+bool MessageRecorder::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!done() && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(2ms);
+    }
+    QCoreApplication::processEvents();
+    return done();
+}
+
+std::optional<int> MessageRecorder::Result() const {
+    for (const auto& [message, wParam] : messages) {
+        if (message == UM_TRANSFER_RESULT) {
+            return static_cast<int>(wParam);
+        }
+    }
+    return std::nullopt;
+}
+
+int MessageRecorder::Count(int message) const {
+    int n = 0;
+    for (const auto& entry : messages) {
+        n += entry.first == message ? 1 : 0;
+    }
+    return n;
+}
+
+std::optional<int> MessageRecorder::WaitForResult(std::chrono::milliseconds limit) {
+    WaitFor([this] { return Result().has_value(); }, limit);
+    return Result();
+}
+
+} // namespace kit::test

@@ -1,0 +1,117 @@
+#include "RunProgram.h"
+
+#include "FileBytes.h"
+#include "TempFolder.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kit::test {
+
+std::vector<std::string> ProgramResult::ErrLines() const {
+    std::vector<std::string> lines;
+    std::istringstream stream(err);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+namespace {
+
+bool SetLimit(int resource, long bytes) {
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+// Supplementary groups first, then the group, then the user: once the user is dropped, the
+// others can no longer be changed.
+bool DropPrivileges() {
+    const gid_t group = kUnprivilegedId;
+    return ::setgroups(1, &group) == 0 && ::setgid(kUnprivilegedId) == 0 && ::setuid(kUnprivilegedId) == 0;
+}
+
+// The program a child that drops its privileges can run: the build folder may be closed to
+// others (a checkout under /root), so a copy in a folder open to them.
+std::string ReachableCopy(const std::string& program, const TempFolder& folder) {
+    namespace fs = std::filesystem;
+    const std::string copy = folder.File(fs::path(program).filename().string());
+    fs::copy_file(program, copy);
+    fs::permissions(folder.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(copy, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    return copy;
+}
+
+} // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const ProgramOptions& options) {
+    // Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
+    const TempFolder capture;
+    const std::string outPath = capture.File("stdout");
+    const std::string errPath = capture.File("stderr");
+
+    const bool dropping = options.unprivileged && ::geteuid() == 0;
+    std::optional<TempFolder> programFolder;
+    if (dropping) {
+        programFolder.emplace();
+    }
+    std::vector<std::string> argv{dropping ? ReachableCopy(program, *programFolder) : program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargs;
+    for (std::string& arg : argv) {
+        cargs.push_back(arg.data());
+    }
+    cargs.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+            ::_exit(127);
+        }
+        if (options.fileSizeLimit && !SetLimit(RLIMIT_FSIZE, *options.fileSizeLimit)) {
+            ::_exit(127);
+        }
+        if (options.addressSpaceLimit && !SetLimit(RLIMIT_AS, *options.addressSpaceLimit)) {
+            ::_exit(127);
+        }
+        if (dropping && !DropPrivileges()) {
+            ::_exit(126);
+        }
+        if (options.timeoutSeconds) {
+            ::alarm(*options.timeoutSeconds); // a pending alarm survives exec
+        }
+        ::execvp(cargs[0], cargs.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::runtime_error("waitpid failed");
+        }
+    }
+    ProgramResult result;
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    result.out = ReadBytes(outPath);
+    result.err = ReadBytes(errPath);
+    return result;
+}
+
+} // namespace kit::test

@@ -1,0 +1,78 @@
+#pragma once
+// The keyboard side of the protocol: the state machine that answers the host's reports (begin
+// write, write data with its acknowledgements, commit with the stored image's checksum, begin
+// read, abort). It knows nothing of sockets: its answers go to a HostChannel.
+#include "EmulatorLog.h"
+#include "FaultPlan.h"
+#include "FlashStore.h"
+#include "TransferFault.h"
+
+#include "device/Protocol.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kit::emu {
+
+// Where the keyboard's answers go: the connected host.
+class HostChannel {
+public:
+    virtual ~HostChannel() = default;
+    // False when the host has gone.
+    virtual bool Send(const proto::Report& report) = 0;
+    // Whether the emulator is to end (a read in progress stops at once).
+    virtual bool StopRequested() const = 0;
+};
+
+class KeyboardProtocol {
+public:
+    // What the connection does after a report.
+    enum class Next {
+        Continue, // go on serving the host
+        Stall,    // take and answer nothing more until the host disconnects
+        Unplug,   // the keyboard vanishes
+        Stop,     // the emulator is ending
+    };
+
+    KeyboardProtocol(int packetCount, FlashStore& flash, FaultPlan& faults, const EmulatorLog& log)
+        : packetCount_(packetCount), flash_(flash), faults_(faults), log_(log) {}
+
+    // A new host starts with no write in progress.
+    void OnHostConnected();
+    // Whether a write has begun and not ended (a host that leaves now stores nothing).
+    bool WriteInProgress() const { return session_.has_value(); }
+    // Answers one report of the host.
+    Next Handle(const proto::Report& report, HostChannel& host);
+
+private:
+    struct WriteSession {
+        std::vector<std::uint8_t> data; // at most the announced size
+        std::size_t reports = 0;
+        bool paddingClean = true;
+        TransferFault fault;
+    };
+
+    Next BeginWrite(const proto::Command& command, HostChannel& host);
+    Next WriteData(const proto::Report& report, HostChannel& host);
+    Next Commit(const proto::Command& command, HostChannel& host);
+    // Stores a write that arrived whole and answers with the checksum of what the store holds.
+    void Store(WriteSession& done, HostChannel& host);
+    Next BeginRead(const proto::Command& command, HostChannel& host);
+    // Sends the stored image as read data reports, then the read's status.
+    Next StreamImage(const TransferFault& fault, HostChannel& host);
+    Next Abort();
+    void SendStatus(HostChannel& host, std::uint8_t opcode, proto::Status status, std::uint32_t crc = 0,
+                    std::uint32_t count = 0) const;
+    std::size_t ImageBytes() const;
+    void Log(const std::string& line) const { log_.Write(line); }
+
+    int packetCount_;
+    FlashStore& flash_;
+    FaultPlan& faults_;
+    const EmulatorLog& log_;
+    std::optional<WriteSession> session_;
+    bool strayReported_ = false;
+};
+
+} // namespace kit::emu
