@@ -7,7 +7,6 @@
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/main/FileCommands.h"
 #include "ui/main/KeyTexts.h"
-#include "ui/main/MainIds.h"
 #include "ui/platform/UiMessages.h"
 
 #include <QComboBox>
