@@ -4,10 +4,10 @@
 // The very first opening of each dialog in the process is printed before the benchmarks.
 #include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
+#include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/RunProgram.h"
 #include "ui/main/CTallowKitDlg.h"
-#include "ui/main/MainIds.h"
 #include "ui/platform/UiResources.h"
 
 #include <benchmark/benchmark.h>
@@ -92,12 +92,12 @@ void OpenDialog(benchmark::State& state, int command, bool inChinese) {
         ->Repetitions(31)                                                                                              \
         ->ReportAggregatesOnly(true)
 
-DIALOG_BENCHMARK(card_en, kit::main_ids::kCardSetting, false);
-DIALOG_BENCHMARK(card_zh, kit::main_ids::kCardSetting, true);
-DIALOG_BENCHMARK(keyproperty_en, kit::main_ids::kKeyProperty, false);
-DIALOG_BENCHMARK(keyproperty_zh, kit::main_ids::kKeyProperty, true);
-DIALOG_BENCHMARK(about_en, kit::main_ids::kAbout, false);
-DIALOG_BENCHMARK(about_zh, kit::main_ids::kAbout, true);
+DIALOG_BENCHMARK(card_en, kit::res::commands::kCardSetting, false);
+DIALOG_BENCHMARK(card_zh, kit::res::commands::kCardSetting, true);
+DIALOG_BENCHMARK(keyproperty_en, kit::res::commands::kKeyProperty, false);
+DIALOG_BENCHMARK(keyproperty_zh, kit::res::commands::kKeyProperty, true);
+DIALOG_BENCHMARK(about_en, kit::res::commands::kAbout, false);
+DIALOG_BENCHMARK(about_zh, kit::res::commands::kAbout, true);
 
 } // namespace
 
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     english = &englishWindow;
     chinese = &chineseWindow;
     for (const auto& [name, command] :
-         {std::pair{"card", kit::main_ids::kCardSetting}, std::pair{"keyproperty", kit::main_ids::kKeyProperty},
-          std::pair{"about", kit::main_ids::kAbout}}) {
+         {std::pair{"card", kit::res::commands::kCardSetting},
+          std::pair{"keyproperty", kit::res::commands::kKeyProperty}, std::pair{"about", kit::res::commands::kAbout}}) {
         kit::UiResources::SetInterfaceSet(kit::StringSet::English);
         std::printf("first opening in the process, %s (en): %.2f ms\n", name, OpenOnce(*english->dialog, command));
     }

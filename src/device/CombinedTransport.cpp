@@ -7,28 +7,28 @@
 
 namespace kit {
 
-std::vector<DeviceInfo> CombinedTransport::enumerate() {
+std::vector<DeviceInfo> CombinedTransport::Enumerate() {
     std::vector<DeviceInfo> all;
     for (auto& part : parts_) {
-        auto found = part->enumerate();
+        auto found = part->Enumerate();
         all.insert(all.end(), found.begin(), found.end());
     }
     return all;
 }
 
-std::unique_ptr<DeviceLink> CombinedTransport::open(const std::string& selector, std::string& error) {
+std::unique_ptr<DeviceLink> CombinedTransport::Open(const std::string& selector, std::string& error) {
     for (auto& part : parts_) {
-        if (part->handles(selector)) {
-            return part->open(selector, error);
+        if (part->Handles(selector)) {
+            return part->Open(selector, error);
         }
     }
     error = "unknown keyboard '" + selector + "'";
     return nullptr;
 }
 
-bool CombinedTransport::handles(const std::string& selector) const {
+bool CombinedTransport::Handles(const std::string& selector) const {
     for (const auto& part : parts_) {
-        if (part->handles(selector)) {
+        if (part->Handles(selector)) {
             return true;
         }
     }

@@ -12,9 +12,9 @@ class CombinedTransport final : public DeviceTransport {
 public:
     explicit CombinedTransport(std::vector<std::unique_ptr<DeviceTransport>> parts) : parts_(std::move(parts)) {}
 
-    std::vector<DeviceInfo> enumerate() override;
-    std::unique_ptr<DeviceLink> open(const std::string& selector, std::string& error) override;
-    bool handles(const std::string& selector) const override;
+    std::vector<DeviceInfo> Enumerate() override;
+    std::unique_ptr<DeviceLink> Open(const std::string& selector, std::string& error) override;
+    bool Handles(const std::string& selector) const override;
 
 private:
     std::vector<std::unique_ptr<DeviceTransport>> parts_;

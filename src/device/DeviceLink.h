@@ -11,7 +11,7 @@ enum class LinkResult {
     Ok,
     Timeout, // nothing within the time given; the link is still usable
     Gone,    // the keyboard went away
-    Error,   // anything else; error() says what
+    Error,   // anything else; Error() says what
 };
 
 class DeviceLink {
@@ -19,13 +19,13 @@ public:
     virtual ~DeviceLink() = default;
 
     // Sends one output report. Links that cannot time out (hidraw) may block for longer.
-    virtual LinkResult send(const proto::Report& report, std::chrono::milliseconds timeout) = 0;
+    virtual LinkResult Send(const proto::Report& report, std::chrono::milliseconds timeout) = 0;
     // Waits up to timeout for one input report of exactly 64 bytes.
-    virtual LinkResult receive(proto::Report& report, std::chrono::milliseconds timeout) = 0;
+    virtual LinkResult Receive(proto::Report& report, std::chrono::milliseconds timeout) = 0;
     // Discards input reports that are already waiting (left over from an earlier transfer).
-    virtual void drain() = 0;
+    virtual void Drain() = 0;
     // What went wrong with the last Gone or Error result.
-    virtual std::string error() const = 0;
+    virtual std::string Error() const = 0;
 };
 
 } // namespace kit

@@ -21,22 +21,22 @@ public:
 
     // The keyboards attached now, in a stable order (the first is the default choice).
     // Called from the library's worker and from callers' threads: implementations lock.
-    virtual std::vector<DeviceInfo> enumerate() = 0;
+    virtual std::vector<DeviceInfo> Enumerate() = 0;
     // Opens the keyboard with this selector; on failure returns null and says why in error.
-    virtual std::unique_ptr<DeviceLink> open(const std::string& selector, std::string& error) = 0;
+    virtual std::unique_ptr<DeviceLink> Open(const std::string& selector, std::string& error) = 0;
     // Whether selector names a keyboard of this transport (by its prefix).
-    virtual bool handles(const std::string& selector) const = 0;
+    virtual bool Handles(const std::string& selector) const = 0;
 };
 
 // Sees no keyboard, ever: for a program run without any keyboard support.
 class NoDeviceTransport final : public DeviceTransport {
 public:
-    std::vector<DeviceInfo> enumerate() override { return {}; }
-    std::unique_ptr<DeviceLink> open(const std::string&, std::string& error) override {
+    std::vector<DeviceInfo> Enumerate() override { return {}; }
+    std::unique_ptr<DeviceLink> Open(const std::string&, std::string& error) override {
         error = "no keyboard support in this build";
         return nullptr;
     }
-    bool handles(const std::string&) const override { return false; }
+    bool Handles(const std::string&) const override { return false; }
 };
 
 } // namespace kit

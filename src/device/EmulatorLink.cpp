@@ -38,7 +38,7 @@ std::unique_ptr<EmulatorLink> EmulatorLink::Connect(const std::string& path, std
     return std::make_unique<EmulatorLink>(fd);
 }
 
-LinkResult EmulatorLink::wait(short events, std::chrono::milliseconds timeout) {
+LinkResult EmulatorLink::Wait(short events, std::chrono::milliseconds timeout) {
     pollfd entry{fd_, events, 0};
     int ready = 0;
     do {
@@ -60,12 +60,12 @@ LinkResult EmulatorLink::wait(short events, std::chrono::milliseconds timeout) {
     return LinkResult::Ok;
 }
 
-bool EmulatorLink::hungUp() {
+bool EmulatorLink::HungUp() {
     pollfd entry{fd_, POLLIN, 0};
     return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0;
 }
 
-void EmulatorLink::noteBusy(const std::uint8_t* message, ssize_t size) {
+void EmulatorLink::NoteBusy(const std::uint8_t* message, ssize_t size) {
     if (size == static_cast<ssize_t>(proto::kReportSize) && message[0] == proto::kStatusReport &&
         message[2] == static_cast<std::uint8_t>(proto::Status::Busy)) {
         busy_ = true;
@@ -73,27 +73,27 @@ void EmulatorLink::noteBusy(const std::uint8_t* message, ssize_t size) {
     }
 }
 
-void EmulatorLink::readWhatIsLeft() {
+void EmulatorLink::ReadWhatIsLeft() {
     std::uint8_t buffer[proto::kReportSize + 1];
     for (int i = 0; i < 4096; ++i) {
         const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got < 0 && errno == ECONNRESET) {
             continue; // reported once, before what the other end sent before it closed
         }
-        if (got < 0 || (got == 0 && hungUp())) {
+        if (got < 0 || (got == 0 && HungUp())) {
             return; // nothing more, or the other end has closed: a message of 0 bytes is skipped
         }
-        noteBusy(buffer, got);
+        NoteBusy(buffer, got);
     }
 }
 
-LinkResult EmulatorLink::send(const proto::Report& report, std::chrono::milliseconds timeout) {
+LinkResult EmulatorLink::Send(const proto::Report& report, std::chrono::milliseconds timeout) {
     if (busy_) {
         return LinkResult::Gone;
     }
-    if (auto ready = wait(POLLOUT, timeout); ready != LinkResult::Ok) {
+    if (auto ready = Wait(POLLOUT, timeout); ready != LinkResult::Ok) {
         if (ready == LinkResult::Gone) {
-            readWhatIsLeft();
+            ReadWhatIsLeft();
         }
         return ready;
     }
@@ -103,7 +103,7 @@ LinkResult EmulatorLink::send(const proto::Report& report, std::chrono::millisec
             return LinkResult::Timeout;
         }
         error_ = std::string("the keyboard went away: ") + std::strerror(errno);
-        readWhatIsLeft(); // a busy keyboard's answer may wait there
+        ReadWhatIsLeft(); // a busy keyboard's answer may wait there
         return LinkResult::Gone;
     }
     if (static_cast<std::size_t>(sent) != report.size()) {
@@ -113,8 +113,8 @@ LinkResult EmulatorLink::send(const proto::Report& report, std::chrono::millisec
     return LinkResult::Ok;
 }
 
-LinkResult EmulatorLink::receive(proto::Report& report, std::chrono::milliseconds timeout) {
-    if (auto ready = wait(POLLIN, timeout); ready != LinkResult::Ok) {
+LinkResult EmulatorLink::Receive(proto::Report& report, std::chrono::milliseconds timeout) {
+    if (auto ready = Wait(POLLIN, timeout); ready != LinkResult::Ok) {
         return ready;
     }
     std::uint8_t buffer[proto::kReportSize + 1];
@@ -127,7 +127,7 @@ LinkResult EmulatorLink::receive(proto::Report& report, std::chrono::millisecond
             errno = ECONNRESET;
         }
     }
-    if (got == 0 && hungUp()) {
+    if (got == 0 && HungUp()) {
         if (!busy_) {
             error_ = "the keyboard went away";
         }
@@ -145,13 +145,13 @@ LinkResult EmulatorLink::receive(proto::Report& report, std::chrono::millisecond
         error_ = "the keyboard sent a report of " + std::to_string(got) + " bytes instead of 64";
         return LinkResult::Error;
     }
-    noteBusy(buffer, got);
+    NoteBusy(buffer, got);
     std::copy(buffer, buffer + proto::kReportSize, report.begin());
     return LinkResult::Ok;
 }
 
-void EmulatorLink::drain() {
-    readWhatIsLeft();
+void EmulatorLink::Drain() {
+    ReadWhatIsLeft();
 }
 
 } // namespace kit

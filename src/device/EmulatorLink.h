@@ -19,18 +19,18 @@ public:
     // given, tells whether nothing listens there any more (a socket left by an ended emulator).
     static std::unique_ptr<EmulatorLink> Connect(const std::string& path, std::string& error, bool* refused = nullptr);
 
-    LinkResult send(const proto::Report& report, std::chrono::milliseconds timeout) override;
-    LinkResult receive(proto::Report& report, std::chrono::milliseconds timeout) override;
-    void drain() override;
-    std::string error() const override { return error_; }
+    LinkResult Send(const proto::Report& report, std::chrono::milliseconds timeout) override;
+    LinkResult Receive(proto::Report& report, std::chrono::milliseconds timeout) override;
+    void Drain() override;
+    std::string Error() const override { return error_; }
 
 private:
-    LinkResult wait(short events, std::chrono::milliseconds timeout);
-    bool hungUp();
+    LinkResult Wait(short events, std::chrono::milliseconds timeout);
+    bool HungUp();
     // A busy keyboard answers a new connection with a Busy status and closes it: remembered, so
     // that the transfer says "busy", not "went away", however far it got.
-    void noteBusy(const std::uint8_t* message, ssize_t size);
-    void readWhatIsLeft();
+    void NoteBusy(const std::uint8_t* message, ssize_t size);
+    void ReadWhatIsLeft();
 
     int fd_;
     std::string error_;

@@ -8,11 +8,11 @@
 
 namespace kit {
 
-bool EmulatorTransport::wanted(const std::string& modelName) const {
+bool EmulatorTransport::Wanted(const std::string& modelName) const {
     return std::find(modelNames_.begin(), modelNames_.end(), modelName) != modelNames_.end();
 }
 
-std::vector<DeviceInfo> EmulatorTransport::enumerate() {
+std::vector<DeviceInfo> EmulatorTransport::Enumerate() {
     std::vector<DeviceInfo> found;
     std::string error;
     const auto folder = EmulatorFolderPath(error);
@@ -20,7 +20,7 @@ std::vector<DeviceInfo> EmulatorTransport::enumerate() {
         return found;
     }
     for (const auto& socket : ListEmulatorSockets(*folder)) {
-        if (wanted(socket.modelName)) {
+        if (Wanted(socket.modelName)) {
             found.push_back(
                 {std::string(kPrefix) + socket.name, socket.modelName + " keyboard (emulated by kitemu, process " +
                                                          std::to_string(socket.pid) + ") at " + socket.path});
@@ -29,14 +29,14 @@ std::vector<DeviceInfo> EmulatorTransport::enumerate() {
     return found;
 }
 
-std::unique_ptr<DeviceLink> EmulatorTransport::open(const std::string& selector, std::string& error) {
+std::unique_ptr<DeviceLink> EmulatorTransport::Open(const std::string& selector, std::string& error) {
     const auto folder = EmulatorFolderPath(error);
     if (!folder) {
         return nullptr;
     }
     const std::string name = selector.substr(kPrefix.size());
     for (const auto& socket : ListEmulatorSockets(*folder)) {
-        if (socket.name == name && wanted(socket.modelName)) {
+        if (socket.name == name && Wanted(socket.modelName)) {
             bool refused = false;
             auto link = EmulatorLink::Connect(socket.path, error, &refused);
             if (refused) {
@@ -52,7 +52,7 @@ std::unique_ptr<DeviceLink> EmulatorTransport::open(const std::string& selector,
     return nullptr;
 }
 
-bool EmulatorTransport::handles(const std::string& selector) const {
+bool EmulatorTransport::Handles(const std::string& selector) const {
     return selector.starts_with(kPrefix);
 }
 

@@ -9,14 +9,14 @@ public:
     // modelNames: lower case, as kitemu names its sockets ("tallow").
     explicit EmulatorTransport(std::vector<std::string> modelNames) : modelNames_(std::move(modelNames)) {}
 
-    std::vector<DeviceInfo> enumerate() override;
-    std::unique_ptr<DeviceLink> open(const std::string& selector, std::string& error) override;
-    bool handles(const std::string& selector) const override;
+    std::vector<DeviceInfo> Enumerate() override;
+    std::unique_ptr<DeviceLink> Open(const std::string& selector, std::string& error) override;
+    bool Handles(const std::string& selector) const override;
 
     static constexpr std::string_view kPrefix = "emu:";
 
 private:
-    bool wanted(const std::string& modelName) const;
+    bool Wanted(const std::string& modelName) const;
 
     std::vector<std::string> modelNames_;
 };

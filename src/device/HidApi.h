@@ -1,12 +1,12 @@
 #pragma once
 // The few hidapi calls the USB transport makes, behind an interface so that tests can stand
 // in for the hidraw layer. The conventions are hidapi's (hidraw backend):
-// - the keyboard uses numbered reports, so every buffer starts with the report ID: write()
-//   takes ID + 63 bytes, read() returns ID + 63 bytes;
-// - write() returns the number of bytes written, or -1 on error;
-// - read() returns the number of bytes read, 0 when the timeout passed without a report, or
+// - the keyboard uses numbered reports, so every buffer starts with the report ID: Write()
+//   takes ID + 63 bytes, Read() returns ID + 63 bytes;
+// - Write() returns the number of bytes written, or -1 on error;
+// - Read() returns the number of bytes read, 0 when the timeout passed without a report, or
 //   -1 on error (the device was unplugged, for one);
-// - open() returns null on failure; error() then describes the last failure of that handle.
+// - Open() returns null on failure; Error() then describes the last failure of that handle.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,12 +28,12 @@ public:
     using Handle = void*;
     virtual ~HidApi() = default;
 
-    virtual std::vector<HidDeviceEntry> enumerate(std::uint16_t vendor, std::uint16_t product) = 0;
-    virtual Handle open(const std::string& path) = 0;
-    virtual void close(Handle handle) = 0;
-    virtual int write(Handle handle, const std::uint8_t* data, std::size_t length) = 0;
-    virtual int read(Handle handle, std::uint8_t* data, std::size_t length, int milliseconds) = 0;
-    virtual std::string error(Handle handle) = 0;
+    virtual std::vector<HidDeviceEntry> Enumerate(std::uint16_t vendor, std::uint16_t product) = 0;
+    virtual Handle Open(const std::string& path) = 0;
+    virtual void Close(Handle handle) = 0;
+    virtual int Write(Handle handle, const std::uint8_t* data, std::size_t length) = 0;
+    virtual int Read(Handle handle, std::uint8_t* data, std::size_t length, int milliseconds) = 0;
+    virtual std::string Error(Handle handle) = 0;
 };
 
 // hidapi itself (hidraw backend), initialised once for the process.

@@ -2,12 +2,12 @@
 
 namespace kit {
 
-LinkResult HidLink::send(const proto::Report& report, std::chrono::milliseconds) {
+LinkResult HidLink::Send(const proto::Report& report, std::chrono::milliseconds) {
     // Numbered reports: the buffer is the report ID followed by the 63 payload bytes, and
     // hidraw passes it on as it is. hidraw writes block until the kernel's own USB timeout.
-    const int written = api_->write(handle_, report.data(), report.size());
+    const int written = api_->Write(handle_, report.data(), report.size());
     if (written < 0) {
-        error_ = "the keyboard did not take a report: " + api_->error(handle_);
+        error_ = "the keyboard did not take a report: " + api_->Error(handle_);
         return LinkResult::Gone;
     }
     if (static_cast<std::size_t>(written) != report.size()) {
@@ -17,12 +17,12 @@ LinkResult HidLink::send(const proto::Report& report, std::chrono::milliseconds)
     return LinkResult::Ok;
 }
 
-LinkResult HidLink::receive(proto::Report& report, std::chrono::milliseconds timeout) {
+LinkResult HidLink::Receive(proto::Report& report, std::chrono::milliseconds timeout) {
     // One byte more than a report so that an oversized report is noticed, not cut silently.
     std::uint8_t buffer[proto::kReportSize + 1] = {};
-    const int got = api_->read(handle_, buffer, sizeof buffer, static_cast<int>(timeout.count()));
+    const int got = api_->Read(handle_, buffer, sizeof buffer, static_cast<int>(timeout.count()));
     if (got < 0) {
-        error_ = "the keyboard stopped answering: " + api_->error(handle_);
+        error_ = "the keyboard stopped answering: " + api_->Error(handle_);
         return LinkResult::Gone;
     }
     if (got == 0) {
@@ -36,10 +36,10 @@ LinkResult HidLink::receive(proto::Report& report, std::chrono::milliseconds tim
     return LinkResult::Ok;
 }
 
-void HidLink::drain() {
+void HidLink::Drain() {
     std::uint8_t buffer[proto::kReportSize + 1];
     // Bounded: a keyboard that streams without end must not keep us here.
-    for (int i = 0; i < 4096 && api_->read(handle_, buffer, sizeof buffer, 0) > 0; ++i) {
+    for (int i = 0; i < 4096 && api_->Read(handle_, buffer, sizeof buffer, 0) > 0; ++i) {
     }
 }
 

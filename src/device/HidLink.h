@@ -10,14 +10,14 @@ namespace kit {
 class HidLink final : public DeviceLink {
 public:
     HidLink(std::shared_ptr<HidApi> api, HidApi::Handle handle) : api_(std::move(api)), handle_(handle) {}
-    ~HidLink() override { api_->close(handle_); }
+    ~HidLink() override { api_->Close(handle_); }
     HidLink(const HidLink&) = delete;
     HidLink& operator=(const HidLink&) = delete;
 
-    LinkResult send(const proto::Report& report, std::chrono::milliseconds timeout) override;
-    LinkResult receive(proto::Report& report, std::chrono::milliseconds timeout) override;
-    void drain() override;
-    std::string error() const override { return error_; }
+    LinkResult Send(const proto::Report& report, std::chrono::milliseconds timeout) override;
+    LinkResult Receive(proto::Report& report, std::chrono::milliseconds timeout) override;
+    void Drain() override;
+    std::string Error() const override { return error_; }
 
 private:
     std::shared_ptr<HidApi> api_;

@@ -22,11 +22,11 @@ std::string HexId(UsbId id) {
 
 } // namespace
 
-std::vector<DeviceInfo> HidTransport::enumerate() {
+std::vector<DeviceInfo> HidTransport::Enumerate() {
     std::lock_guard lock(mutex_);
     std::vector<DeviceInfo> found;
     for (const auto& target : targets_) {
-        for (const auto& entry : api_->enumerate(target.id.vendor, target.id.product)) {
+        for (const auto& entry : api_->Enumerate(target.id.vendor, target.id.product)) {
             std::string description = target.modelName + " keyboard (USB " + HexId(target.id) + ") at " + entry.path;
             if (!MayOpen(entry.path)) {
                 description += " [no permission: install the udev rule 70-keyboardkit.rules]";
@@ -40,24 +40,24 @@ std::vector<DeviceInfo> HidTransport::enumerate() {
     return found;
 }
 
-std::unique_ptr<DeviceLink> HidTransport::open(const std::string& selector, std::string& error) {
+std::unique_ptr<DeviceLink> HidTransport::Open(const std::string& selector, std::string& error) {
     std::lock_guard lock(mutex_);
     const std::string path = selector.substr(kPrefix.size());
-    HidApi::Handle handle = api_->open(path);
+    HidApi::Handle handle = api_->Open(path);
     if (handle == nullptr) {
         if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
             error = "no permission to open " + path +
                     ": install the udev rule 70-keyboardkit.rules (the package or cmake --install puts it in "
                     "place), then unplug and replug the keyboard";
         } else {
-            error = "cannot open " + path + ": " + api_->error(nullptr);
+            error = "cannot open " + path + ": " + api_->Error(nullptr);
         }
         return nullptr;
     }
     return std::make_unique<HidLink>(api_, handle);
 }
 
-bool HidTransport::handles(const std::string& selector) const {
+bool HidTransport::Handles(const std::string& selector) const {
     return selector.starts_with(kPrefix);
 }
 

@@ -18,9 +18,9 @@ public:
     HidTransport(std::vector<Target> targets, std::shared_ptr<HidApi> api)
         : targets_(std::move(targets)), api_(std::move(api)) {}
 
-    std::vector<DeviceInfo> enumerate() override;
-    std::unique_ptr<DeviceLink> open(const std::string& selector, std::string& error) override;
-    bool handles(const std::string& selector) const override;
+    std::vector<DeviceInfo> Enumerate() override;
+    std::unique_ptr<DeviceLink> Open(const std::string& selector, std::string& error) override;
+    bool Handles(const std::string& selector) const override;
 
     static constexpr std::string_view kPrefix = "hid:";
 

@@ -17,6 +17,20 @@ std::string Seconds(std::chrono::milliseconds duration) {
     return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
 }
 
+TransferOutcome Failed(std::string message) {
+    return {false, false, std::move(message)};
+}
+
+// Write data report k of image: its bytes 63k .. 63k + 62, the last one padded with zeros.
+proto::Report WriteDataReport(std::span<const std::uint8_t> image, std::size_t k) {
+    proto::Report report{};
+    report[0] = proto::kWriteDataReport;
+    const std::size_t from = k * proto::kPayloadSize;
+    const std::size_t length = std::min(proto::kPayloadSize, image.size() - from);
+    std::memcpy(report.data() + 1, image.data() + from, length);
+    return report;
+}
+
 } // namespace
 
 std::chrono::milliseconds ImageTransfer::Deadline(std::size_t reports, std::chrono::milliseconds stallTimeout) {
@@ -26,20 +40,29 @@ std::chrono::milliseconds ImageTransfer::Deadline(std::size_t reports, std::chro
     return stallTimeout + kPerReport * static_cast<long>(reports);
 }
 
-void ImageTransfer::start(std::size_t reports) {
+void ImageTransfer::Start(std::size_t reports) {
     deadline_ = Deadline(reports, control_.stallTimeout);
     overallDeadline_ = Clock::now() + deadline_;
-    progressed();
+    Progressed();
+    link_.Drain();
+    Progress(0, 1);
 }
 
-void ImageTransfer::progressed() {
+TransferOutcome ImageTransfer::Succeeded() {
+    if (control_.progress) {
+        control_.progress(100);
+    }
+    return {true, false, {}};
+}
+
+void ImageTransfer::Progressed() {
     stallDeadline_ = Clock::now() + control_.stallTimeout;
     ignoredSinceProgress_ = false;
 }
 
 // Both directions wait in slices so that cancellation is seen quickly; each wait ends at the
 // stall deadline (stallTimeout after the last progress) or the whole transfer's deadline.
-template <typename Attempt> LinkResult ImageTransfer::waitInSlices(Attempt&& attempt) {
+template <typename Attempt> LinkResult ImageTransfer::WaitInSlices(Attempt&& attempt) {
     while (true) {
         if (control_.cancelled && control_.cancelled()) {
             return LinkResult::Error;
@@ -56,26 +79,26 @@ template <typename Attempt> LinkResult ImageTransfer::waitInSlices(Attempt&& att
     }
 }
 
-LinkResult ImageTransfer::send(const proto::Report& report) {
-    const auto result = waitInSlices([&](std::chrono::milliseconds slice) { return link_.send(report, slice); });
+LinkResult ImageTransfer::Send(const proto::Report& report) {
+    const auto result = WaitInSlices([&](std::chrono::milliseconds slice) { return link_.Send(report, slice); });
     if (result == LinkResult::Ok) {
-        progressed();
+        Progressed();
     }
     return result;
 }
 
-LinkResult ImageTransfer::receive(proto::Report& report) {
-    return waitInSlices([&](std::chrono::milliseconds slice) { return link_.receive(report, slice); });
+LinkResult ImageTransfer::Receive(proto::Report& report) {
+    return WaitInSlices([&](std::chrono::milliseconds slice) { return link_.Receive(report, slice); });
 }
 
-LinkResult ImageTransfer::awaitStatus(std::uint8_t opcode, proto::StatusReport& status) {
+LinkResult ImageTransfer::AwaitStatus(std::uint8_t opcode, proto::StatusReport& status) {
     proto::Report report{};
     while (true) {
-        if (auto result = receive(report); result != LinkResult::Ok) {
+        if (auto result = Receive(report); result != LinkResult::Ok) {
             return result;
         }
         if (report[0] != proto::kStatusReport) {
-            ignored();
+            Ignored();
             continue;
         }
         status = proto::DecodeStatus(report);
@@ -83,32 +106,32 @@ LinkResult ImageTransfer::awaitStatus(std::uint8_t opcode, proto::StatusReport& 
             return LinkResult::Ok;
         }
         if (status.opcode == proto::kWriteData) {
-            if (!takeAck(status.count)) {
-                ignored();
+            if (!TakeAck(status.count)) {
+                Ignored();
             } else if (opcode == proto::kWriteData) {
                 return LinkResult::Ok;
             }
             continue;
         }
         if (status.opcode == opcode) {
-            progressed();
+            Progressed();
             return LinkResult::Ok;
         }
-        ignored();
+        Ignored();
     }
 }
 
-bool ImageTransfer::takeAck(std::uint32_t count) {
+bool ImageTransfer::TakeAck(std::uint32_t count) {
     if (count <= acked_ || count > sent_) {
         return false;
     }
     acked_ = count;
-    progressed();
-    progress(acked_, writeReports_ + 1);
+    Progressed();
+    Progress(acked_, writeReports_ + 1);
     return true;
 }
 
-void ImageTransfer::progress(std::size_t done, std::size_t total) {
+void ImageTransfer::Progress(std::size_t done, std::size_t total) {
     // 100 is kept for the end: the window must not show "done" before the keyboard said so.
     const int percent = total == 0 ? 0 : std::min(99, static_cast<int>(done * 100 / total));
     if (percent != lastPercent_ && control_.progress) {
@@ -117,12 +140,12 @@ void ImageTransfer::progress(std::size_t done, std::size_t total) {
     lastPercent_ = percent;
 }
 
-void ImageTransfer::abort() {
+void ImageTransfer::Abort() {
     // Best effort, so that the keyboard drops a half-done transfer at once.
-    link_.send(proto::EncodeCommand({proto::kAbort, 0, 0, 0}), 100ms);
+    link_.Send(proto::EncodeCommand({proto::kAbort, 0, 0, 0}), 100ms);
 }
 
-TransferOutcome ImageTransfer::fail(LinkResult result, const std::string& during) {
+TransferOutcome ImageTransfer::Fail(LinkResult result, const std::string& during) {
     TransferOutcome outcome;
     outcome.cancelled = control_.cancelled && control_.cancelled();
     if (outcome.cancelled) {
@@ -135,151 +158,193 @@ TransferOutcome ImageTransfer::fail(LinkResult result, const std::string& during
     } else if (result == LinkResult::Timeout) {
         outcome.message = "no answer from the keyboard for " + Seconds(control_.stallTimeout) + " " + during;
     } else {
-        outcome.message = link_.error() + " " + during;
+        outcome.message = link_.Error() + " " + during;
     }
     if (result != LinkResult::Gone) {
-        abort();
+        Abort();
     }
     return outcome;
 }
 
-TransferOutcome ImageTransfer::write(std::span<const std::uint8_t> image) {
+TransferOutcome ImageTransfer::Write(std::span<const std::uint8_t> image) {
     const auto packetCount = static_cast<std::uint16_t>(image.size() / proto::kPacketBytes);
     const auto byteCount = static_cast<std::uint32_t>(image.size());
     const std::size_t reports = proto::WriteDataReports(packetCount);
-    start(reports + 2);
-    link_.drain();
-    progress(0, 1);
+    Start(reports + 2);
+    std::size_t ackInterval = 0;
+    if (auto failed = BeginWrite(packetCount, byteCount, ackInterval)) {
+        return *failed;
+    }
+    if (auto failed = SendImage(image, reports, std::min(ackInterval, reports))) {
+        return *failed;
+    }
+    if (auto failed = Commit(packetCount, byteCount, Crc32(image))) {
+        return *failed;
+    }
+    return Succeeded();
+}
 
-    if (auto r = send(proto::EncodeCommand({proto::kBeginWrite, packetCount, byteCount, 0})); r != LinkResult::Ok) {
-        return fail(r, "while starting the write");
+ImageTransfer::Failure ImageTransfer::BeginWrite(std::uint16_t packetCount, std::uint32_t byteCount,
+                                                 std::size_t& ackInterval) {
+    if (auto r = Send(proto::EncodeCommand({proto::kBeginWrite, packetCount, byteCount, 0})); r != LinkResult::Ok) {
+        return Fail(r, "while starting the write");
     }
     proto::StatusReport status;
-    if (auto r = awaitStatus(proto::kBeginWrite, status); r != LinkResult::Ok) {
-        return fail(r, "while starting the write");
+    if (auto r = AwaitStatus(proto::kBeginWrite, status); r != LinkResult::Ok) {
+        return Fail(r, "while starting the write");
     }
     if (status.status != proto::Status::Ok) {
-        return {false, false, proto::StatusText(status.status)};
+        return Failed(proto::StatusText(status.status));
     }
+    ackInterval = status.count;
+    return std::nullopt;
+}
 
-    // Streamed without waiting for each report; the checksum at the end covers it all. A keyboard
-    // that acknowledges is kept at most kAckLead intervals behind, so that the progress shown is
-    // what it has taken, not what a buffer on the way has absorbed.
-    const std::size_t ackInterval = std::min<std::size_t>(status.count, reports);
+// Streamed without waiting for each report; the checksum at the end covers it all. A keyboard
+// that acknowledges is kept at most kAckLead intervals behind, so that the progress shown is
+// what it has taken, not what a buffer on the way has absorbed.
+ImageTransfer::Failure ImageTransfer::SendImage(std::span<const std::uint8_t> image, std::size_t reports,
+                                                std::size_t ackInterval) {
     const std::size_t lead = ackInterval == 0 ? reports : ackInterval * proto::kAckLead;
     writeReports_ = reports;
     sent_ = 0;
     acked_ = 0;
     for (std::size_t k = 0; k < reports; ++k) {
-        while (k - acked_ >= lead) {
-            if (auto r = awaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
-                return fail(r, "while sending the image (" + std::to_string(acked_) + " of " + std::to_string(reports) +
-                                   " reports taken)");
-            }
-            if (status.status != proto::Status::Ok) {
-                return {false, false, proto::StatusText(status.status)};
-            }
+        if (auto failed = AwaitAckRoom(k, lead)) {
+            return failed;
         }
-        proto::Report report{};
-        report[0] = proto::kWriteDataReport;
-        const std::size_t from = k * proto::kPayloadSize;
-        const std::size_t length = std::min(proto::kPayloadSize, image.size() - from);
-        std::memcpy(report.data() + 1, image.data() + from, length);
-        if (auto r = send(report); r != LinkResult::Ok) {
-            return fail(r, "while sending the image");
+        if (auto r = Send(WriteDataReport(image, k)); r != LinkResult::Ok) {
+            return Fail(r, "while sending the image");
         }
         sent_ = k + 1;
         if (ackInterval == 0) {
-            progress(sent_, reports + 1); // a keyboard without acknowledgements: what the link took
+            Progress(sent_, reports + 1); // a keyboard without acknowledgements: what the link took
         }
     }
-
-    const auto crc = Crc32(image);
-    if (auto r = send(proto::EncodeCommand({proto::kCommit, packetCount, byteCount, crc})); r != LinkResult::Ok) {
-        return fail(r, "while committing the image");
-    }
-    if (auto r = awaitStatus(proto::kCommit, status); r != LinkResult::Ok) {
-        return fail(r, "while the keyboard was checking and storing the image");
-    }
-    if (status.status != proto::Status::Ok) {
-        return {false, false, proto::StatusText(status.status)};
-    }
-    // The keyboard answers with the checksum and size of what it reads back from its store after
-    // storing: the write counts only when that is the image sent.
-    if (status.count != byteCount) {
-        return {false, false, "the keyboard did not confirm what it stored"};
-    }
-    if (status.crc != crc) {
-        return {false, false, "the keyboard stored something other than what was sent (checksum mismatch)"};
-    }
-    if (control_.progress) {
-        control_.progress(100);
-    }
-    return {true, false, {}};
+    return std::nullopt;
 }
 
-TransferOutcome ImageTransfer::read(int packetCount, std::vector<std::uint8_t>& readImage) {
-    const auto count = static_cast<std::size_t>(packetCount);
-    std::vector<std::uint8_t> image(count * proto::kPacketBytes, 0);
-    start(count + 2);
-    link_.drain();
-    progress(0, 1);
-
-    if (auto r = send(proto::EncodeCommand({proto::kBeginRead, static_cast<std::uint16_t>(packetCount), 0, 0}));
-        r != LinkResult::Ok) {
-        return fail(r, "while starting the read");
+ImageTransfer::Failure ImageTransfer::AwaitAckRoom(std::size_t next, std::size_t lead) {
+    proto::StatusReport status;
+    while (next - acked_ >= lead) {
+        if (auto r = AwaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
+            return Fail(r, "while sending the image (" + std::to_string(acked_) + " of " +
+                               std::to_string(writeReports_) + " reports taken)");
+        }
+        if (status.status != proto::Status::Ok) {
+            return Failed(proto::StatusText(status.status));
+        }
     }
-    std::size_t received = 0;
-    std::uint32_t crc = 0;
+    return std::nullopt;
+}
+
+ImageTransfer::Failure ImageTransfer::Commit(std::uint16_t packetCount, std::uint32_t byteCount, std::uint32_t crc) {
+    if (auto r = Send(proto::EncodeCommand({proto::kCommit, packetCount, byteCount, crc})); r != LinkResult::Ok) {
+        return Fail(r, "while committing the image");
+    }
+    proto::StatusReport status;
+    if (auto r = AwaitStatus(proto::kCommit, status); r != LinkResult::Ok) {
+        return Fail(r, "while the keyboard was checking and storing the image");
+    }
+    if (status.status != proto::Status::Ok) {
+        return Failed(proto::StatusText(status.status));
+    }
+    return CheckStored(status, byteCount, crc);
+}
+
+// The keyboard answers the Commit with the checksum and size of what it reads back from its
+// store after storing: the write counts only when that is the image sent.
+ImageTransfer::Failure ImageTransfer::CheckStored(const proto::StatusReport& answer, std::uint32_t byteCount,
+                                                  std::uint32_t crc) {
+    if (answer.count != byteCount) {
+        return Failed("the keyboard did not confirm what it stored");
+    }
+    if (answer.crc != crc) {
+        return Failed("the keyboard stored something other than what was sent (checksum mismatch)");
+    }
+    return std::nullopt;
+}
+
+TransferOutcome ImageTransfer::Read(int packetCount, std::vector<std::uint8_t>& readImage) {
+    const auto count = static_cast<std::size_t>(packetCount);
+    ReceivedImage received{.bytes = std::vector<std::uint8_t>(count * proto::kPacketBytes, 0), .expected = count};
+    Start(count + 2);
+    if (auto failed = BeginRead(packetCount)) {
+        return *failed;
+    }
+    proto::StatusReport closing;
+    if (auto failed = ReceiveImage(received, closing)) {
+        return *failed;
+    }
+    if (auto failed = CheckReceived(received, closing)) {
+        return *failed;
+    }
+    readImage = std::move(received.bytes);
+    return Succeeded();
+}
+
+ImageTransfer::Failure ImageTransfer::BeginRead(int packetCount) {
+    if (auto r = Send(proto::EncodeCommand({proto::kBeginRead, static_cast<std::uint16_t>(packetCount), 0, 0}));
+        r != LinkResult::Ok) {
+        return Fail(r, "while starting the read");
+    }
+    return std::nullopt;
+}
+
+// Takes data reports until the keyboard's status for Begin read (closing) ends the read.
+ImageTransfer::Failure ImageTransfer::ReceiveImage(ReceivedImage& image, proto::StatusReport& closing) {
     while (true) {
         proto::Report report{};
-        if (auto r = receive(report); r != LinkResult::Ok) {
-            return fail(r, "while reading the image (" + std::to_string(received) + " of " + std::to_string(count) +
-                               " packets received)");
+        if (auto r = Receive(report); r != LinkResult::Ok) {
+            return Fail(r, "while reading the image (" + std::to_string(image.packets) + " of " +
+                               std::to_string(image.expected) + " packets received)");
         }
         if (report[0] == proto::kReadDataReport) {
-            if (received == count) {
-                abort();
-                return {false, false, "the keyboard sent more packets than its image holds"};
+            if (auto failed = TakePacket(report, image)) {
+                return failed;
             }
-            std::memcpy(image.data() + received * proto::kPacketBytes, report.data(), proto::kReportSize);
-            crc = Crc32(std::span(report).subspan(1), crc);
-            progressed();
-            progress(++received, count + 1);
             continue;
         }
         if (report[0] != proto::kStatusReport) {
-            ignored();
+            Ignored();
             continue;
         }
-        const auto status = proto::DecodeStatus(report);
-        if (status.status != proto::Status::Ok) {
-            return {false, false, proto::StatusText(status.status)};
+        closing = proto::DecodeStatus(report);
+        if (closing.status != proto::Status::Ok) {
+            return Failed(proto::StatusText(closing.status));
         }
-        if (status.opcode != proto::kBeginRead) {
-            ignored();
-            continue;
+        if (closing.opcode == proto::kBeginRead) {
+            return std::nullopt;
         }
-        if (received != count) {
-            return {false, false,
-                    "the image arrived incomplete (" + std::to_string(received) + " of " + std::to_string(count) +
-                        " packets)"};
-        }
-        if (status.count != count) {
-            return {false, false,
-                    "the keyboard says it sent " + std::to_string(status.count) + " packets, but " +
-                        std::to_string(count) + " arrived"};
-        }
-        if (status.crc != crc) {
-            return {false, false, "the image arrived damaged (checksum mismatch)"};
-        }
-        break;
+        Ignored();
     }
-    readImage = std::move(image);
-    if (control_.progress) {
-        control_.progress(100);
+}
+
+ImageTransfer::Failure ImageTransfer::TakePacket(const proto::Report& report, ReceivedImage& image) {
+    if (image.packets == image.expected) {
+        Abort();
+        return Failed("the keyboard sent more packets than its image holds");
     }
-    return {true, false, {}};
+    std::memcpy(image.bytes.data() + image.packets * proto::kPacketBytes, report.data(), proto::kReportSize);
+    image.crc = Crc32(std::span(report).subspan(1), image.crc);
+    Progressed();
+    Progress(++image.packets, image.expected + 1);
+    return std::nullopt;
+}
+
+ImageTransfer::Failure ImageTransfer::CheckReceived(const ReceivedImage& image, const proto::StatusReport& closing) {
+    if (image.packets != image.expected) {
+        return Failed("the image arrived incomplete (" + std::to_string(image.packets) + " of " +
+                      std::to_string(image.expected) + " packets)");
+    }
+    if (closing.count != image.expected) {
+        return Failed("the keyboard says it sent " + std::to_string(closing.count) + " packets, but " +
+                      std::to_string(image.expected) + " arrived");
+    }
+    if (closing.crc != image.crc) {
+        return Failed("the image arrived damaged (checksum mismatch)");
+    }
+    return std::nullopt;
 }
 
 } // namespace kit

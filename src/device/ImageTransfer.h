@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,10 +33,10 @@ public:
     ImageTransfer(DeviceLink& link, TransferControl control) : link_(link), control_(std::move(control)) {}
 
     // image: packetCount x 64 bytes.
-    TransferOutcome write(std::span<const std::uint8_t> image);
+    TransferOutcome Write(std::span<const std::uint8_t> image);
     // Fills readImage (packetCount x 64 bytes: each slot the report ID, then packet bytes
     // 0..62) only when the whole image arrived and checked out.
-    TransferOutcome read(int packetCount, std::vector<std::uint8_t>& readImage);
+    TransferOutcome Read(int packetCount, std::vector<std::uint8_t>& readImage);
 
     // The longest a whole transfer of this many reports (both ways) may take: a keyboard that
     // trickles just fast enough to dodge the stall time-out still ends in time.
@@ -43,22 +44,49 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // The failure that ended a step of the transfer; nothing when the step succeeded.
+    using Failure = std::optional<TransferOutcome>;
+    // A read's image as it arrives.
+    struct ReceivedImage {
+        std::vector<std::uint8_t> bytes; // read layout, expected x 64 bytes
+        std::size_t expected = 0;        // packets
+        std::size_t packets = 0;         // received so far
+        std::uint32_t crc = 0;           // of the payloads received so far
+    };
 
-    void start(std::size_t reports);
-    void progressed();
+    // A write: Begin write, the data reports paced by the keyboard's acknowledgements, then
+    // Commit and the check of what the keyboard stored.
+    Failure BeginWrite(std::uint16_t packetCount, std::uint32_t byteCount, std::size_t& ackInterval);
+    Failure SendImage(std::span<const std::uint8_t> image, std::size_t reports, std::size_t ackInterval);
+    // Waits for acknowledgements until data report next is less than lead reports ahead.
+    Failure AwaitAckRoom(std::size_t next, std::size_t lead);
+    Failure Commit(std::uint16_t packetCount, std::uint32_t byteCount, std::uint32_t crc);
+    static Failure CheckStored(const proto::StatusReport& answer, std::uint32_t byteCount, std::uint32_t crc);
+
+    // A read: Begin read, the data reports up to the keyboard's closing status, then the check
+    // of what arrived against that status.
+    Failure BeginRead(int packetCount);
+    Failure ReceiveImage(ReceivedImage& image, proto::StatusReport& closing);
+    Failure TakePacket(const proto::Report& report, ReceivedImage& image);
+    static Failure CheckReceived(const ReceivedImage& image, const proto::StatusReport& closing);
+
+    // Sets the deadlines for a transfer of this many reports and clears out old input.
+    void Start(std::size_t reports);
+    TransferOutcome Succeeded();
+    void Progressed();
     // Takes an acknowledgement of count write data reports; false when it acknowledges nothing new.
-    bool takeAck(std::uint32_t count);
-    void ignored() { ignoredSinceProgress_ = true; }
-    LinkResult send(const proto::Report& report);
+    bool TakeAck(std::uint32_t count);
+    void Ignored() { ignoredSinceProgress_ = true; }
+    LinkResult Send(const proto::Report& report);
     // Waits for the keyboard's status about opcode, or any failure status; other input is
     // skipped and does not count as progress. Acknowledgements of write data are taken on the
     // way; with opcode kWriteData only one that acknowledges something new ends the wait.
-    LinkResult awaitStatus(std::uint8_t opcode, proto::StatusReport& status);
-    LinkResult receive(proto::Report& report);
-    template <typename Attempt> LinkResult waitInSlices(Attempt&& attempt);
-    TransferOutcome fail(LinkResult result, const std::string& during);
-    void progress(std::size_t done, std::size_t total);
-    void abort();
+    LinkResult AwaitStatus(std::uint8_t opcode, proto::StatusReport& status);
+    LinkResult Receive(proto::Report& report);
+    template <typename Attempt> LinkResult WaitInSlices(Attempt&& attempt);
+    TransferOutcome Fail(LinkResult result, const std::string& during);
+    void Progress(std::size_t done, std::size_t total);
+    void Abort();
 
     DeviceLink& link_;
     TransferControl control_;

@@ -19,7 +19,7 @@ class SystemHid final : public HidApi {
 public:
     SystemHid() { initialised_ = hid_init() == 0; }
 
-    std::vector<HidDeviceEntry> enumerate(std::uint16_t vendor, std::uint16_t product) override {
+    std::vector<HidDeviceEntry> Enumerate(std::uint16_t vendor, std::uint16_t product) override {
         std::vector<HidDeviceEntry> entries;
         if (!initialised_) {
             return entries;
@@ -34,22 +34,22 @@ public:
         return entries;
     }
 
-    Handle open(const std::string& path) override {
+    Handle Open(const std::string& path) override {
         std::lock_guard lock(mutex_);
         return initialised_ ? hid_open_path(path.c_str()) : nullptr;
     }
 
-    void close(Handle handle) override { hid_close(static_cast<hid_device*>(handle)); }
+    void Close(Handle handle) override { hid_close(static_cast<hid_device*>(handle)); }
 
-    int write(Handle handle, const std::uint8_t* data, std::size_t length) override {
+    int Write(Handle handle, const std::uint8_t* data, std::size_t length) override {
         return hid_write(static_cast<hid_device*>(handle), data, length);
     }
 
-    int read(Handle handle, std::uint8_t* data, std::size_t length, int milliseconds) override {
+    int Read(Handle handle, std::uint8_t* data, std::size_t length, int milliseconds) override {
         return hid_read_timeout(static_cast<hid_device*>(handle), data, length, milliseconds);
     }
 
-    std::string error(Handle handle) override {
+    std::string Error(Handle handle) override {
         const wchar_t* text = hid_error(static_cast<hid_device*>(handle));
         return text != nullptr ? Narrow(text) : "unknown hidapi error";
     }

@@ -13,13 +13,15 @@ namespace kit {
 class WindowMessageEvent : public QEvent {
 public:
     WindowMessageEvent(int message, std::intptr_t wParam, std::intptr_t lParam)
-        : QEvent(eventType()), message_(message), wParam_(wParam), lParam_(lParam) {}
+        : QEvent(EventType()), message_(message), wParam_(wParam), lParam_(lParam) {}
 
+    // The message's number and parameters, named as window messages name them.
     int message() const { return message_; }
     std::intptr_t wParam() const { return wParam_; }
     std::intptr_t lParam() const { return lParam_; }
 
-    static QEvent::Type eventType() {
+    // The Qt event type of every window message, registered once.
+    static QEvent::Type EventType() {
         static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
         return type;
     }

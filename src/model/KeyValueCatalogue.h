@@ -28,8 +28,6 @@ struct KeyValueCatalogue {
 // The catalogue as numbered strings: 1000 + i is the name of value i, 2000 + i its shifted
 // name, in the given string set; any other number has no catalogue string ("").
 std::string_view CatalogueString(int stringId, StringSet set);
-inline constexpr int kFirstKeyNameString = 1000;
-inline constexpr int kFirstShiftedKeyNameString = 2000;
 
 // Names of a sequence, one per value; "LShift"/"RShift" toggle shift, "Caps" toggles caps.
 std::vector<std::string> ShiftCapsWalk(const KeyValueCatalogue& catalogue, std::span<const KeyValue> values);

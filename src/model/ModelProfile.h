@@ -24,8 +24,6 @@ inline constexpr int kLockButtonWidthUnits = 19; // lock position: 19 x 11
 inline constexpr int kLockButtonHeightUnits = 11;
 inline constexpr int kDialWidthUnits = 53; // layer dial picture: 53 x 44
 inline constexpr int kDialHeightUnits = 44;
-inline constexpr int kFirstKeyButtonId = 1003;  // key record k is control 1003 + k
-inline constexpr int kFirstLockButtonId = 1081; // lock position p is control 1081 + p
 
 struct ModelProfile {
     Model model;

@@ -1,6 +1,7 @@
 #include "print/LayerNames.h"
 
 #include "model/KeyConfig.h"
+#include "res/ResourceIds.h"
 
 #include <QFile>
 #include <QStringList>
@@ -9,8 +10,6 @@
 
 namespace kit::print {
 namespace {
-
-constexpr int kFirstLayerNameString = 9; // strings 9..14: "Layer 1".."Layer 6"
 
 using Names = std::array<QString, kMaxLayers>;
 
@@ -28,10 +27,12 @@ Names Load(StringSet set) {
         const qsizetype tab = line.indexOf('\t');
         bool isNumber = false;
         const int id = line.left(tab).toInt(&isNumber);
-        if (tab < 0 || !isNumber || id < kFirstLayerNameString || id >= kFirstLayerNameString + kMaxLayers) {
+        if (tab < 0 || !isNumber || id < res::strings::kFirstLayerName ||
+            id >= res::strings::kFirstLayerName + kMaxLayers) {
             continue;
         }
-        names[static_cast<std::size_t>(id - kFirstLayerNameString)] = QString::fromUtf8(line.mid(tab + 1)).trimmed();
+        names[static_cast<std::size_t>(id - res::strings::kFirstLayerName)] =
+            QString::fromUtf8(line.mid(tab + 1)).trimmed();
     }
     return names;
 }

@@ -1,5 +1,6 @@
 #include "ui/CMsgBox.h"
 
+#include "res/ResourceIds.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
@@ -18,10 +19,6 @@
 namespace kit {
 namespace {
 
-constexpr int kTemplateId = 172;
-constexpr int kBandId = 1104;
-constexpr int kIconId = 1102;
-constexpr int kTextId = 1103;
 constexpr QSize kButtonSize(86, 30);
 constexpr int kProgressHeight = 20;
 
@@ -88,13 +85,13 @@ void CMsgBox::SetContent(const QString& title, const QString& text, int style) {
 int CMsgBox::IconPicture() const {
     switch (style_ & 0xF0) {
     case MSGBOX_ICON_QUESTION:
-        return 175;
+        return res::pictures::kQuestion;
     case MSGBOX_ICON_ERROR:
-        return 174;
+        return res::pictures::kError;
     case MSGBOX_ICON_WAIT:
-        return 176;
+        return res::pictures::kWait;
     default:
-        return 173;
+        return res::pictures::kExclamation;
     }
 }
 
@@ -145,11 +142,11 @@ void CMsgBox::Initialise() {
         return;
     }
     initialised_ = true;
-    const auto dialogTemplate = DialogTemplate::Load(kTemplateId).value_or(DialogTemplate{});
+    const auto dialogTemplate = DialogTemplate::Load(res::message_box::kTemplate).value_or(DialogTemplate{});
     CreateControls(dialogTemplate, this);
-    band_ = ControlAs<QLabel>(kBandId);
-    iconLabel_ = ControlAs<QLabel>(kIconId);
-    textLabel_ = ControlAs<QLabel>(kTextId);
+    band_ = ControlAs<QLabel>(res::message_box::kBand);
+    iconLabel_ = ControlAs<QLabel>(res::message_box::kIcon);
+    textLabel_ = ControlAs<QLabel>(res::message_box::kText);
     for (QLabel* label : {band_, iconLabel_, textLabel_}) {
         if (label == nullptr) {
             return; // a broken template: show an empty box rather than crash
@@ -191,26 +188,26 @@ QPushButton* CMsgBox::CreateButton(int stringId, int result) {
 int CMsgBox::CreateControlSet() {
     switch (ControlSet()) {
     case MSGBOX_OK:
-        secondButton_ = CreateButton(27, IDOK);
+        secondButton_ = CreateButton(res::strings::kOkButton, IDOK);
         secondButton_->setDefault(true);
         break;
     case MSGBOX_OKCANCEL:
-        firstButton_ = CreateButton(27, IDOK);
+        firstButton_ = CreateButton(res::strings::kOkButton, IDOK);
         firstButton_->setDefault(true);
-        secondButton_ = CreateButton(28, IDCANCEL);
+        secondButton_ = CreateButton(res::strings::kCancelButton, IDCANCEL);
         break;
     case MSGBOX_YESNO:
-        firstButton_ = CreateButton(29, IDYES);
-        secondButton_ = CreateButton(30, IDNO);
+        firstButton_ = CreateButton(res::strings::kYesButton, IDYES);
+        secondButton_ = CreateButton(res::strings::kNoButton, IDNO);
         break;
     case MSGBOX_PROGRESS:
         progressBar_ = new QProgressBar(this);
-        progressBar_->setObjectName(QString::number(kProgressBarId));
+        progressBar_->setObjectName(QString::number(res::message_box::kProgressBar));
         progressBar_->setRange(0, 100);
         progressBar_->setValue(0);
         progressBar_->setTextVisible(false);
         progressBar_->resize(300, kProgressHeight);
-        RegisterControl(kProgressBarId, progressBar_);
+        RegisterControl(res::message_box::kProgressBar, progressBar_);
         break;
     default:
         break;

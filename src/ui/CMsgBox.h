@@ -30,7 +30,6 @@ public:
         MSGBOX_ICON_ERROR = 0x30,
         MSGBOX_ICON_WAIT = 0x40,
     };
-    static constexpr int kProgressBarId = 50000;
 
     // The owner is the program's main window when none is given.
     explicit CMsgBox(QWidget* owner = nullptr);

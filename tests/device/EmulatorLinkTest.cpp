@@ -38,17 +38,17 @@ protected:
 TEST_F(EmulatorLinkTest, AnEmptyMessageIsAMalformedReportNotAHangUp) {
     keyboardSends("", 0);
     proto::Report report{};
-    EXPECT_EQ(link->receive(report, 100ms), LinkResult::Error);
-    EXPECT_EQ(link->error(), "the keyboard sent a report of 0 bytes instead of 64");
+    EXPECT_EQ(link->Receive(report, 100ms), LinkResult::Error);
+    EXPECT_EQ(link->Error(), "the keyboard sent a report of 0 bytes instead of 64");
 
     const auto status = proto::EncodeStatus({proto::kBeginRead, proto::Status::Ok, 332, 0, 0});
     keyboardSends(status.data(), status.size());
-    ASSERT_EQ(link->receive(report, 100ms), LinkResult::Ok); // still connected
+    ASSERT_EQ(link->Receive(report, 100ms), LinkResult::Ok); // still connected
     EXPECT_EQ(report, status);
 
     closeKeyboard();
-    EXPECT_EQ(link->receive(report, 100ms), LinkResult::Gone);
-    EXPECT_EQ(link->error(), "the keyboard went away");
+    EXPECT_EQ(link->Receive(report, 100ms), LinkResult::Gone);
+    EXPECT_EQ(link->Error(), "the keyboard went away");
 }
 
 TEST_F(EmulatorLinkTest, ABusyKeyboardThatClosedIsReportedBusyNotGone) {
@@ -56,9 +56,9 @@ TEST_F(EmulatorLinkTest, ABusyKeyboardThatClosedIsReportedBusyNotGone) {
     keyboardSends(busy.data(), busy.size());
     closeKeyboard();
     // The host drains what is left of an earlier exchange first, then sends its command.
-    link->drain();
-    EXPECT_EQ(link->send(proto::EncodeCommand({proto::kBeginWrite, 332, 332 * 64, 0}), 100ms), LinkResult::Gone);
-    EXPECT_EQ(link->error(), "the keyboard is busy: another program is using it");
+    link->Drain();
+    EXPECT_EQ(link->Send(proto::EncodeCommand({proto::kBeginWrite, 332, 332 * 64, 0}), 100ms), LinkResult::Gone);
+    EXPECT_EQ(link->Error(), "the keyboard is busy: another program is using it");
 }
 
 } // namespace

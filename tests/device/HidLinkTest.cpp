@@ -20,7 +20,7 @@ public:
     bool closed = false;
     int handle = 0;
 
-    std::vector<HidDeviceEntry> enumerate(std::uint16_t vendor, std::uint16_t product) override {
+    std::vector<HidDeviceEntry> Enumerate(std::uint16_t vendor, std::uint16_t product) override {
         std::vector<HidDeviceEntry> out;
         for (const auto& d : devices) {
             if (d.vendor == vendor && d.product == product) {
@@ -29,13 +29,13 @@ public:
         }
         return out;
     }
-    Handle open(const std::string&) override { return &handle; }
-    void close(Handle) override { closed = true; }
-    int write(Handle, const std::uint8_t* data, std::size_t length) override {
+    Handle Open(const std::string&) override { return &handle; }
+    void Close(Handle) override { closed = true; }
+    int Write(Handle, const std::uint8_t* data, std::size_t length) override {
         written.emplace_back(data, data + length);
         return writeResult;
     }
-    int read(Handle, std::uint8_t* data, std::size_t length, int) override {
+    int Read(Handle, std::uint8_t* data, std::size_t length, int) override {
         if (readResults.empty()) {
             return 0;
         }
@@ -48,7 +48,7 @@ public:
         }
         return result;
     }
-    std::string error(Handle) override { return "device disconnected"; }
+    std::string Error(Handle) override { return "device disconnected"; }
 };
 
 using namespace std::chrono_literals;
@@ -58,7 +58,7 @@ TEST(HidLinkTest, SendsTheReportIdFirstAndAllSixtyFourBytes) {
     {
         HidLink link(hid, &hid->handle);
         auto report = proto::EncodeCommand({proto::kBeginRead, 332, 0, 0});
-        EXPECT_EQ(link.send(report, 100ms), LinkResult::Ok);
+        EXPECT_EQ(link.Send(report, 100ms), LinkResult::Ok);
         ASSERT_EQ(hid->written.size(), 1u);
         EXPECT_EQ(hid->written[0].size(), 64u);
         EXPECT_EQ(hid->written[0][0], proto::kCommandReport);
@@ -78,7 +78,7 @@ TEST(HidLinkTest, MapsHidapiReturnValuesToLinkResults) {
         auto hid = std::make_shared<FakeHid>();
         hid->writeResult = c.writeResult;
         HidLink link(hid, &hid->handle);
-        EXPECT_EQ(link.send(proto::Report{}, 100ms), c.expected) << c.what;
+        EXPECT_EQ(link.Send(proto::Report{}, 100ms), c.expected) << c.what;
     }
 
     struct ReadCase {
@@ -97,12 +97,12 @@ TEST(HidLinkTest, MapsHidapiReturnValuesToLinkResults) {
         hid->inputReports = {bytes};
         HidLink link(hid, &hid->handle);
         proto::Report report{};
-        EXPECT_EQ(link.receive(report, 100ms), c.expected) << c.what;
+        EXPECT_EQ(link.Receive(report, 100ms), c.expected) << c.what;
         if (c.expected == LinkResult::Ok) {
             EXPECT_EQ(report[0], 0x03); // the report ID stays in front, as the read image wants it
         }
         if (c.expected == LinkResult::Gone) {
-            EXPECT_NE(link.error().find("device disconnected"), std::string::npos);
+            EXPECT_NE(link.Error().find("device disconnected"), std::string::npos);
         }
     }
 }
@@ -113,9 +113,9 @@ TEST(HidLinkTest, DrainDiscardsWaitingReportsOnly) {
     hid->inputReports = {std::vector<std::uint8_t>(64, 1), std::vector<std::uint8_t>(64, 2),
                          std::vector<std::uint8_t>(64, 3)};
     HidLink link(hid, &hid->handle);
-    link.drain();
+    link.Drain();
     proto::Report report{};
-    ASSERT_EQ(link.receive(report, 100ms), LinkResult::Ok);
+    ASSERT_EQ(link.Receive(report, 100ms), LinkResult::Ok);
     EXPECT_EQ(report[0], 3); // the stale reports are gone, the one after the pause is not
 }
 
@@ -126,12 +126,12 @@ TEST(HidTransportTest, ListsOnlyOurKeyboardsSortedByPath) {
                     {"/dev/hidraw1", 0x046D, 0xC52B, "", ""}, // somebody's mouse receiver
                     {"/dev/hidraw3", 0xF055, 0x4B04, "", ""}};
     HidTransport transport({{{0xF055, 0x4B03}, "Tallow"}}, hid);
-    const auto found = transport.enumerate();
+    const auto found = transport.Enumerate();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].selector, "hid:/dev/hidraw2");
     EXPECT_EQ(found[1].selector, "hid:/dev/hidraw7");
-    EXPECT_TRUE(transport.handles("hid:/dev/hidraw2"));
-    EXPECT_FALSE(transport.handles("emu:tallow-1"));
+    EXPECT_TRUE(transport.Handles("hid:/dev/hidraw2"));
+    EXPECT_FALSE(transport.Handles("emu:tallow-1"));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
 
     std::unique_ptr<DeviceLink> open(const std::string& selector) {
         std::string error;
-        auto link = transport.open(selector, error);
+        auto link = transport.Open(selector, error);
         EXPECT_NE(link, nullptr) << error;
         return link;
     }
@@ -67,20 +67,20 @@ TEST_F(HidrawTest, ListsOnlyTheNodesWithTheIdsLookedFor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.id.vendor << ":" << c.id.product);
         std::vector<std::string> selectors;
-        for (const auto& device : TransportFor(c.id).enumerate()) {
+        for (const auto& device : TransportFor(c.id).Enumerate()) {
             selectors.push_back(device.selector);
         }
         EXPECT_EQ(selectors, c.selectors);
     }
 
-    const auto found = transport.enumerate();
+    const auto found = transport.Enumerate();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].description, "Tallow keyboard (USB f055:4b03) at /dev/hidraw0");
 }
 
 TEST_F(HidrawTest, OpeningANodeThatIsNotThereSaysWhy) {
     std::string error;
-    EXPECT_EQ(transport.open("hid:/dev/hidraw99", error), nullptr);
+    EXPECT_EQ(transport.Open("hid:/dev/hidraw99", error), nullptr);
     EXPECT_EQ(error.rfind("cannot open /dev/hidraw99: ", 0), 0u) << error;
 }
 
@@ -89,12 +89,12 @@ TEST_F(HidrawTest, WritesAWholeImageAndReadsItBack) {
     auto link = open("hid:/dev/hidraw0");
     ASSERT_NE(link, nullptr);
 
-    const auto written = ImageTransfer(*link, {}).write(image);
+    const auto written = ImageTransfer(*link, {}).Write(image);
     ASSERT_TRUE(written.ok) << written.message;
     EXPECT_EQ(keyboard.flash(), image);
 
     std::vector<std::uint8_t> readImage;
-    const auto read = ImageTransfer(*link, {}).read(packetCount, readImage);
+    const auto read = ImageTransfer(*link, {}).Read(packetCount, readImage);
     ASSERT_TRUE(read.ok) << read.message;
     ASSERT_EQ(readImage.size(), image.size());
     for (int p = 0; p < packetCount; ++p) {
@@ -116,7 +116,7 @@ TEST_F(HidrawTest, InputLeftFromAnEarlierExchangeIsNotTakenForTheAnswer) {
     auto link = open("hid:/dev/hidraw0");
     ASSERT_NE(link, nullptr);
 
-    const auto written = ImageTransfer(*link, {}).write(sampleImage());
+    const auto written = ImageTransfer(*link, {}).Write(sampleImage());
 
     EXPECT_TRUE(written.ok) << written.message;
     EXPECT_EQ(keyboard.flash(), sampleImage());
@@ -127,11 +127,11 @@ TEST_F(HidrawTest, AKeyboardThatStopsAnsweringFailsTheTransferAndIsToldToAbort) 
     auto link = open("hid:/dev/hidraw0");
     ASSERT_NE(link, nullptr);
     proto::Report report{};
-    EXPECT_EQ(link->receive(report, 20ms), LinkResult::Timeout);
+    EXPECT_EQ(link->Receive(report, 20ms), LinkResult::Timeout);
 
     TransferControl control;
     control.stallTimeout = 200ms;
-    const auto written = ImageTransfer(*link, control).write(sampleImage());
+    const auto written = ImageTransfer(*link, control).Write(sampleImage());
 
     EXPECT_FALSE(written.ok);
     EXPECT_FALSE(written.message.empty());
@@ -152,7 +152,7 @@ TEST_F(HidrawTest, ProgressOfAWriteThatStallsStaysAtWhatTheKeyboardTook) {
     int highest = -1;
     control.progress = [&](int percent) { highest = std::max(highest, percent); };
 
-    const auto written = ImageTransfer(*link, control).write(sampleImage());
+    const auto written = ImageTransfer(*link, control).Write(sampleImage());
 
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.message.find("(192 of 517 reports taken)"), std::string::npos) << written.message;

@@ -39,8 +39,8 @@ TEST_P(MisbehaviourTest, FailsWithItsMessageInTime) {
 
     const auto start = Clock::now();
     std::vector<std::uint8_t> readImage;
-    const auto outcome = c.write ? transfer.write(std::vector<std::uint8_t>(static_cast<std::size_t>(packets) * 64, 7))
-                                 : transfer.read(packets, readImage);
+    const auto outcome = c.write ? transfer.Write(std::vector<std::uint8_t>(static_cast<std::size_t>(packets) * 64, 7))
+                                 : transfer.Read(packets, readImage);
     const auto took = Clock::now() - start;
 
     EXPECT_FALSE(outcome.ok);

@@ -16,7 +16,7 @@ constexpr std::size_t kGoneAt = 10;
 ScriptedKeyboard::ScriptedKeyboard(ScriptedKeyboardSettings settings)
     : settings_(settings), flash_(static_cast<std::size_t>(settings.packetCount) * proto::kPacketBytes, 0) {}
 
-LinkResult ScriptedKeyboard::send(const proto::Report& report, std::chrono::milliseconds) {
+LinkResult ScriptedKeyboard::Send(const proto::Report& report, std::chrono::milliseconds) {
     if (gone_) {
         return LinkResult::Gone;
     }
@@ -45,7 +45,7 @@ bool ScriptedKeyboard::streamsNoise() const {
     }
 }
 
-LinkResult ScriptedKeyboard::receive(proto::Report& report, std::chrono::milliseconds timeout) {
+LinkResult ScriptedKeyboard::Receive(proto::Report& report, std::chrono::milliseconds timeout) {
     const auto until = Clock::now() + timeout;
     if (!pending_.empty() && pending_.front().final && settings_.finalStatusPermits) {
         if (!settings_.finalStatusPermits->try_acquire_for(timeout)) {
@@ -78,7 +78,7 @@ LinkResult ScriptedKeyboard::receive(proto::Report& report, std::chrono::millise
     return LinkResult::Timeout;
 }
 
-void ScriptedKeyboard::drain() {
+void ScriptedKeyboard::Drain() {
     pending_.clear();
 }
 
@@ -187,7 +187,7 @@ void ScriptedKeyboard::read() {
                 std::max(Clock::now(), pending_.back().due) + settings_.holdFinalStatus);
 }
 
-std::unique_ptr<DeviceLink> ScriptedTransport::open(const std::string&, std::string&) {
+std::unique_ptr<DeviceLink> ScriptedTransport::Open(const std::string&, std::string&) {
     return std::make_unique<ScriptedKeyboard>(settings_);
 }
 

@@ -39,10 +39,10 @@ class ScriptedKeyboard final : public DeviceLink {
 public:
     explicit ScriptedKeyboard(ScriptedKeyboardSettings settings);
 
-    LinkResult send(const proto::Report& report, std::chrono::milliseconds timeout) override;
-    LinkResult receive(proto::Report& report, std::chrono::milliseconds timeout) override;
-    void drain() override;
-    std::string error() const override { return "the keyboard went away"; }
+    LinkResult Send(const proto::Report& report, std::chrono::milliseconds timeout) override;
+    LinkResult Receive(proto::Report& report, std::chrono::milliseconds timeout) override;
+    void Drain() override;
+    std::string Error() const override { return "the keyboard went away"; }
 
     const std::vector<std::uint8_t>& flash() const { return flash_; }
     // Write data reports taken so far in the current write.
@@ -83,9 +83,9 @@ class ScriptedTransport final : public DeviceTransport {
 public:
     explicit ScriptedTransport(ScriptedKeyboardSettings settings) : settings_(settings) {}
 
-    std::vector<DeviceInfo> enumerate() override { return {{"fake:0", "scripted keyboard"}}; }
-    std::unique_ptr<DeviceLink> open(const std::string& selector, std::string& error) override;
-    bool handles(const std::string& selector) const override { return selector.starts_with("fake:"); }
+    std::vector<DeviceInfo> Enumerate() override { return {{"fake:0", "scripted keyboard"}}; }
+    std::unique_ptr<DeviceLink> Open(const std::string& selector, std::string& error) override;
+    bool Handles(const std::string& selector) const override { return selector.starts_with("fake:"); }
 
 private:
     ScriptedKeyboardSettings settings_;

@@ -2,7 +2,7 @@
 // old file as it was and no temporary file behind.
 #include "file/AtomicFile.h"
 
-#include "../support/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
     AtomicWriteResult cut;
     {
         const test::FileSizeLimit limit(4);
-        ASSERT_TRUE(limit.ok());
+        ASSERT_TRUE(limit.Ok());
         cut = ReplaceFileAtomically(target, "more than four bytes");
     }
     EXPECT_EQ(cut.failedStep, AtomicWriteStep::Write);

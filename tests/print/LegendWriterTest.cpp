@@ -139,7 +139,7 @@ TEST_F(LegendWriterTest, ADiskThatFillsUpAtTheLastByteIsAnErrorAndKeepsTheOldShe
         {
             // The same sheet again, with room for all but its last byte.
             const test::FileSizeLimit limit(old.size() - 1);
-            ASSERT_TRUE(limit.ok());
+            ASSERT_TRUE(limit.Ok());
             EXPECT_THROW(Write(name, {0}), LegendError);
         }
         EXPECT_EQ(ReadBytes(File(name)), old);

@@ -3,7 +3,7 @@
 // reported and leaves the old file as it was, with no temporary file beside it.
 #include "save/SaveFile.h"
 
-#include "../support/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +66,7 @@ TEST_F(SaveFileTest, EveryFailureIsReportedAndKeepsTheOldFile) {
         {"disk fills in the last flush",
          [&](QString& error) {
              const test::FileSizeLimit limit(4);
-             return limit.ok() && SaveFileAtomically(Path(), small, &error);
+             return limit.Ok() && SaveFileAtomically(Path(), small, &error);
          }},
     };
     for (const auto& c : cases) {
@@ -84,7 +84,7 @@ TEST(WriteAndFlush, AFullDiskIsAFailureNotAShortFile) {
     ASSERT_TRUE(file.open());
     EXPECT_TRUE(WriteAndFlush(file, "written"));
     const test::FileSizeLimit limit(10);
-    ASSERT_TRUE(limit.ok());
+    ASSERT_TRUE(limit.Ok());
     EXPECT_FALSE(WriteAndFlush(file, "past the limit"));
 }
 

@@ -13,7 +13,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 bool MessageRecorder::event(QEvent* event) {
-    if (event->type() == WindowMessageEvent::eventType()) {
+    if (event->type() == WindowMessageEvent::EventType()) {
         const auto* message = static_cast<WindowMessageEvent*>(event);
         messages.emplace_back(message->message(), message->wParam());
         if (onMessage) {

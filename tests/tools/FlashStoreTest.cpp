@@ -92,7 +92,7 @@ TEST(FlashStore, AFailedCommitKeepsTheStoredImageAndSaysWhichFile) {
     const std::vector<std::uint8_t> second(kImageBytes, 2);
     {
         const FileSizeLimit limit(kImageBytes / 2); // the disk fills up half-way
-        ASSERT_TRUE(limit.ok());
+        ASSERT_TRUE(limit.Ok());
         EXPECT_FALSE(store.Commit(second, error));
     }
     EXPECT_EQ(error, "cannot store '" + state + "': File too large");

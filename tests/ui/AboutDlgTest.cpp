@@ -2,7 +2,7 @@
 // has no buttons and closes with Esc.
 #include "ModalSupport.h"
 #include "UiTestSupport.h"
-#include "ui/main/MainIds.h"
+#include "res/ResourceIds.h"
 #include "ui/setting/CAboutDlg.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +41,9 @@ TEST(AboutDlgTest, TextsPerModelAndLanguage) {
         const CAboutDlg about(ProfileFor(c.model));
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(about.windowTitle(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(about.ControlAs<QLabel>(CAboutDlg::kVersionLine)->text(), QString::fromUtf8(c.version));
-        EXPECT_EQ(about.ControlAs<QLabel>(CAboutDlg::kDateLine)->text(), QString::fromUtf8(c.date));
-        EXPECT_FALSE(about.ControlAs<QLabel>(CAboutDlg::kIcon)->pixmap().isNull());
+        EXPECT_EQ(about.ControlAs<QLabel>(res::about_dialog::kVersionLine)->text(), QString::fromUtf8(c.version));
+        EXPECT_EQ(about.ControlAs<QLabel>(res::about_dialog::kDateLine)->text(), QString::fromUtf8(c.date));
+        EXPECT_FALSE(about.ControlAs<QLabel>(res::about_dialog::kIcon)->pixmap().isNull());
     }
     UiResources::SetModel(Model::Tallow);
     UiResources::SetInterfaceSet(StringSet::English);
@@ -59,7 +59,7 @@ TEST(AboutDlgTest, CommandShowsABoxWithoutButtonsThatEscCloses) {
         EXPECT_TRUE(about.windowFlags() & Qt::WindowCloseButtonHint);
         QTest::keyClick(&about, Qt::Key_Escape);
     });
-    window.dialog->Commands().Dispatch(main_ids::kAbout);
+    window.dialog->Commands().Dispatch(res::commands::kAbout);
     EXPECT_TRUE(shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -3,6 +3,7 @@
 // own result is.
 #include "ModalSupport.h"
 #include "UiTestSupport.h"
+#include "res/ResourceIds.h"
 #include "ui/controls/CEditCtrl.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/setting/CCardSetDlg.h"
@@ -74,7 +75,7 @@ TEST_F(CardBoardTest, CancelAfterAConfirmedBoardKeepsTheSequenceButNotTheCheckBo
     DeliverPosted();
     ASSERT_TRUE(ran);
     EXPECT_EQ(card->SequenceBox(1)->text(), "%");
-    Click(Button(CCardSetDlg::kCancel));
+    Click(Button(res::card_set_dialog::kCancel));
     EXPECT_EQ(card->result(), IDCANCEL);
     ASSERT_EQ(Track(1).prefixCount, 2);
     EXPECT_EQ(Track(1).prefix[0], kLShiftValue);

@@ -3,6 +3,7 @@
 // that was double-clicked, with that box reloaded afterwards.
 #include "ModalSupport.h"
 #include "UiTestSupport.h"
+#include "res/ResourceIds.h"
 #include "ui/controls/CEditCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/platform/UiMessages.h"
@@ -72,7 +73,7 @@ TEST_F(CardSetDlgTest, OpensWithTheStoredTracksAndTheCardPicture) {
     EXPECT_EQ(BoxText(5), "qwe");
     EXPECT_TRUE(card->SequenceBox(0)->isReadOnly());
     EXPECT_EQ(card->SequenceBox(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    EXPECT_EQ(card->ControlAs<CPictureCtrl>(CCardSetDlg::kCardPicture)->PictureId(), 157U);
+    EXPECT_EQ(card->ControlAs<CPictureCtrl>(res::card_set_dialog::kCardPicture)->PictureId(), 157U);
     EXPECT_EQ(card->windowTitle(), "Card Setting");
 }
 
@@ -111,7 +112,7 @@ TEST_F(CardSetDlgTest, ConfirmWritesTheCheckBoxesOfEveryTrack) {
     Click(Button(1090)); // track 1 off
     Click(Button(1092)); // track 3 on
     Click(Button(1095)); // no Enter after track 3
-    Click(Button(CCardSetDlg::kConfirm));
+    Click(Button(res::card_set_dialog::kConfirm));
     EXPECT_EQ(card->result(), IDOK);
     EXPECT_EQ(Track(0).enabled, 0);
     EXPECT_EQ(Track(0).enterKey, 1);
@@ -136,7 +137,7 @@ TEST_F(CardSetDlgTest, CancelAndEscLeaveTheTracksAsTheyWere) {
         if (escape) {
             QTest::keyClick(card.get(), Qt::Key_Escape);
         } else {
-            Click(Button(CCardSetDlg::kCancel));
+            Click(Button(res::card_set_dialog::kCancel));
         }
         EXPECT_EQ(card->result(), IDCANCEL);
         EXPECT_TRUE(SameTracks(window.config().cards, before.cards)) << (escape ? "Esc" : "Cancel");

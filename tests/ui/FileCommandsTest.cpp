@@ -1,13 +1,12 @@
 // New, Open, Save and Clear All Setting through the main window, with the file dialogs and
 // message boxes answered by the tests' hooks, in a private data home per test.
-#include "../support/FileSizeLimit.h"
 #include "CommandTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/main/FileCommands.h"
 #include "ui/main/KeyTexts.h"
-#include "ui/main/MainIds.h"
 #include "ui/platform/UiMessages.h"
 
 #include <QComboBox>
@@ -309,7 +308,7 @@ TEST_F(FileCommandsTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
     FileDialog::SetNextFileName(path);
     {
         FileSizeLimit limit(static_cast<rlim_t>(old.size() / 2));
-        ASSERT_TRUE(limit.ok());
+        ASSERT_TRUE(limit.Ok());
         w.run(kSave);
     }
     ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);

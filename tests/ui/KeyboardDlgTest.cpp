@@ -2,6 +2,7 @@
 // right-clicked and double-clicked, message boxes and menus answered through their hooks.
 #include "CommandTestSupport.h"
 #include "UiTestSupport.h"
+#include "res/ResourceIds.h"
 
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/platform/PopupMenu.h"
@@ -86,7 +87,7 @@ struct BoardFixture {
         DeliverPosted();
         return *board;
     }
-    ReportListView& list(int id = CKeyboardDlg::kSequenceListId) { return *board->ControlAs<ReportListView>(id); }
+    ReportListView& list(int id = res::key_set_board::kSequenceList) { return *board->ControlAs<ReportListView>(id); }
     QAbstractButton& key(KeyValue value) { return *board->ControlAs<QAbstractButton>(1007 + value); }
     void click(const Values& values) {
         for (const KeyValue value : values) {
@@ -100,7 +101,7 @@ struct BoardFixture {
         QTest::mouseClick(l.viewport(), Qt::RightButton, {}, QPoint(20, y));
     }
     void doubleClickSpecial(int row) {
-        ReportListView& l = list(CKeyboardDlg::kSpecialListId);
+        ReportListView& l = list(res::key_set_board::kSpecialList);
         const int y = row >= 0 ? l.rowViewportPosition(row) + l.rowHeight(row) / 2 : l.viewport()->height() - 3;
         QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, QPoint(20, y));
     }
@@ -117,9 +118,9 @@ TEST(KeyboardDlg, KeyModeOpensOnTheLayerWithTheDelayAsOnlySpecialValue) {
     f.app.Config().SetKeySequence(5, 0, Values{kA});
     CKeyboardDlg& board = f.open();
     EXPECT_EQ(Rows(f.list()), (Texts{"0|Esc|1|3", "1|1|15|3"}));
-    EXPECT_EQ(Rows(f.list(CKeyboardDlg::kSpecialListId)), (Texts{"0|Delay0.5s|114"}));
-    EXPECT_EQ(f.list(CKeyboardDlg::kUserListId).rowCount(), 0);
-    EXPECT_EQ(f.list(CKeyboardDlg::kUserListId).columnCount(), 3);
+    EXPECT_EQ(Rows(f.list(res::key_set_board::kSpecialList)), (Texts{"0|Delay0.5s|114"}));
+    EXPECT_EQ(f.list(res::key_set_board::kUserList).rowCount(), 0);
+    EXPECT_EQ(f.list(res::key_set_board::kUserList).columnCount(), 3);
     EXPECT_EQ(board.windowTitle(), QStringLiteral("KeySet Board"));
     for (int value = 0; value <= kLastOrdinaryValue; ++value) {
         EXPECT_TRUE(f.key(value).isEnabled()) << value;
@@ -171,21 +172,16 @@ TEST(KeyboardDlg, RowMenuRemovesAndReWalksFromTheStart) {
         Texts rows;
     };
     const std::vector<Case> cases{
-        {"first of LShift, 1", {kLShiftValue, kOne}, 0, CKeyboardDlg::kClearSelectedCommand, {}, {"0|1|15|3"}},
+        {"first of LShift, 1", {kLShiftValue, kOne}, 0, res::commands::kClearSelected, {}, {"0|1|15|3"}},
         {"the Shift between letters",
          {kA, kLShiftValue, kB, kC},
          1,
-         CKeyboardDlg::kClearSelectedCommand,
+         res::commands::kClearSelected,
          {},
          {"0|a|43|3", "1|b|60|3", "2|c|58|3"}},
-        {"Caps before letters",
-         {kCapsValue, kA, kB},
-         0,
-         CKeyboardDlg::kClearSelectedCommand,
-         {},
-         {"0|a|43|3", "1|b|60|3"}},
-        {"the last row", {kA, kB}, 1, CKeyboardDlg::kClearSelectedCommand, {kC}, {"0|a|43|3", "1|c|58|3"}},
-        {"Clear All after a Shift", {kA, kLShiftValue}, 0, CKeyboardDlg::kClearAllCommand, {kB}, {"0|b|60|3"}},
+        {"Caps before letters", {kCapsValue, kA, kB}, 0, res::commands::kClearSelected, {}, {"0|a|43|3", "1|b|60|3"}},
+        {"the last row", {kA, kB}, 1, res::commands::kClearSelected, {kC}, {"0|a|43|3", "1|c|58|3"}},
+        {"Clear All after a Shift", {kA, kLShiftValue}, 0, res::commands::kClearAll, {kB}, {"0|b|60|3"}},
     };
     for (const Case& c : cases) {
         BoardFixture f;
@@ -204,7 +200,7 @@ TEST(KeyboardDlg, RightClickBesideTheRowsOpensNoMenu) {
     BoardFixture f;
     f.open();
     f.click({kA, kB});
-    PopupMenu::SetNextChoice(CKeyboardDlg::kClearAllCommand); // taken only if a menu opens
+    PopupMenu::SetNextChoice(res::commands::kClearAll); // taken only if a menu opens
     f.rightClick(-1);
     EXPECT_EQ(f.names(), (Texts{"a", "b"}));
     EXPECT_EQ(f.board->SelectedRow(), -1);
@@ -262,13 +258,13 @@ TEST(KeyboardDlg, SequenceAboveTheLimitIsShownWholeAndOnlyShrinks) {
     EXPECT_EQ(Rows(f.list()).back(), QStringLiteral("53|d|45|3"));
     CMsgBox::SetAnswerer([](const CMsgBox&) { return std::optional<int>(IDOK); });
     for (const int row : {0, 0}) {
-        PopupMenu::SetNextChoice(CKeyboardDlg::kClearSelectedCommand);
+        PopupMenu::SetNextChoice(res::commands::kClearSelected);
         f.rightClick(row);
         f.click({kA});
     }
     EXPECT_EQ(CMsgBox::ShownBoxes().size(), 2); // at 53 and at 52 values
     EXPECT_EQ(f.list().rowCount(), kMaxKeyValues);
-    PopupMenu::SetNextChoice(CKeyboardDlg::kClearSelectedCommand);
+    PopupMenu::SetNextChoice(res::commands::kClearSelected);
     f.rightClick(0);
     f.click({kA});
     EXPECT_EQ(CMsgBox::ShownBoxes().size(), 2);
@@ -285,7 +281,7 @@ TEST(KeyboardDlg, ConfirmMakesALayerKeyOrdinaryAndKeepsSlotsAfterTheCount) {
     f.open();
     EXPECT_EQ(f.list().rowCount(), 0);
     f.click({kD});
-    f.board->ControlAs<QPushButton>(CKeyboardDlg::kConfirmId)->click();
+    f.board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
     EXPECT_EQ(f.board->result(), IDOK);
     EXPECT_EQ(f.record().layerKey, 0);
     EXPECT_EQ(f.record().layers[2].count, 1);
@@ -298,7 +294,7 @@ TEST(KeyboardDlg, ConfirmMakesALayerKeyOrdinaryAndKeepsSlotsAfterTheCount) {
     BoardFixture empty;
     empty.app.Config().SetLayerKey(5, 2, empty.app.profile.layerCount);
     empty.open();
-    empty.board->ControlAs<QPushButton>(CKeyboardDlg::kConfirmId)->click();
+    empty.board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
     EXPECT_EQ(empty.record().layerKey, 0);
     EXPECT_EQ(empty.record().layers[2].count, 0);
 }
@@ -327,7 +323,7 @@ TEST(KeyboardDlg, CancelEscapeAndCloseWriteNothing) {
         bool cardMode;
         std::function<void(CKeyboardDlg&)> end;
     };
-    const auto cancel = [](CKeyboardDlg& b) { b.ControlAs<QPushButton>(CKeyboardDlg::kCancelId)->click(); };
+    const auto cancel = [](CKeyboardDlg& b) { b.ControlAs<QPushButton>(res::key_set_board::kCancel)->click(); };
     const auto escape = [](CKeyboardDlg& b) { QTest::keyClick(&b, Qt::Key_Escape); };
     const auto closeBox = [](CKeyboardDlg& b) { b.close(); };
     const std::vector<Case> cases{
@@ -342,8 +338,8 @@ TEST(KeyboardDlg, CancelEscapeAndCloseWriteNothing) {
         board.SetCardMode(c.cardMode);
         const int result = RunModal(board, [&](CKeyboardDlg& b) {
             b.ControlAs<QAbstractButton>(1007 + kC)->click();
-            PopupMenu::SetNextChoice(CKeyboardDlg::kClearAllCommand);
-            auto* list = b.ControlAs<ReportListView>(CKeyboardDlg::kSequenceListId);
+            PopupMenu::SetNextChoice(res::commands::kClearAll);
+            auto* list = b.ControlAs<ReportListView>(res::key_set_board::kSequenceList);
             QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(20, list->rowViewportPosition(0) + 3));
             // Enter presses no button.
             QTest::keyClick(&b, Qt::Key_Return);
@@ -371,14 +367,14 @@ TEST(KeyboardDlg, CardModeGreysTheKeysThatAreNoCharactersAndOffersNoSpecialValue
         enabledCount += f.key(value).isEnabled() ? 1 : 0;
     }
     EXPECT_EQ(enabledCount, 49);
-    EXPECT_EQ(f.list(CKeyboardDlg::kSpecialListId).rowCount(), 0);
+    EXPECT_EQ(f.list(res::key_set_board::kSpecialList).rowCount(), 0);
     EXPECT_EQ(f.list().columnCount(), 4);
     f.doubleClickSpecial(-1);
     f.click({kEsc, kB}); // the greyed key adds nothing
     EXPECT_EQ(Rows(f.list()), (Texts{"0|a|43|", "1|b|60|"}));
 
     const CardTrack trackBefore = f.app.Config().cards[kTrack];
-    f.board->ControlAs<QPushButton>(CKeyboardDlg::kConfirmId)->click();
+    f.board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
     const CardTrack& track = f.app.Config().cards[kTrack];
     EXPECT_EQ(track.suffixCount, 2);
     EXPECT_EQ(track.suffix[1], kB);
@@ -413,7 +409,7 @@ TEST(KeyboardDlg, TextsComeInTheInterfaceLanguage) {
         BoardFixture f(c.language);
         CKeyboardDlg& board = f.open();
         EXPECT_EQ(board.windowTitle(), QString::fromUtf8(c.title));
-        EXPECT_EQ(board.ControlAs<QPushButton>(CKeyboardDlg::kConfirmId)->text(), QString::fromUtf8(c.confirm));
+        EXPECT_EQ(board.ControlAs<QPushButton>(res::key_set_board::kConfirm)->text(), QString::fromUtf8(c.confirm));
         Texts headers;
         for (int column = 0; column < f.list().columnCount(); ++column) {
             headers.push_back(f.list().horizontalHeaderItem(column)->text());
@@ -455,7 +451,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
             for (const KeyValue value : {kLShiftValue, kH, kI}) {
                 QTest::mouseClick(board->ControlAs<QAbstractButton>(1007 + value), Qt::LeftButton);
             }
-            board->ControlAs<QPushButton>(CKeyboardDlg::kConfirmId)->click();
+            board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
         });
         QTest::mouseClick(w.dialog->KeyButton(key), Qt::LeftButton);
         EXPECT_TRUE(ran);
@@ -481,7 +477,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
     QTimer::singleShot(0, [] {
         if (auto* board = qobject_cast<CKeyboardDlg*>(QApplication::activeModalWidget())) {
             board->ControlAs<QAbstractButton>(1007 + kB)->click();
-            board->ControlAs<QPushButton>(CKeyboardDlg::kCancelId)->click();
+            board->ControlAs<QPushButton>(res::key_set_board::kCancel)->click();
         }
     });
     QTest::mouseClick(w.dialog->KeyButton(key), Qt::LeftButton);

@@ -63,10 +63,10 @@ struct ScriptedKeyboard {
 
 class SilentLink final : public DeviceLink {
 public:
-    LinkResult send(const proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
-    LinkResult receive(proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
-    void drain() override {}
-    std::string error() const override { return {}; }
+    LinkResult Send(const proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
+    LinkResult Receive(proto::Report&, std::chrono::milliseconds timeout) override { return Wait(timeout); }
+    void Drain() override {}
+    std::string Error() const override { return {}; }
 
 private:
     static LinkResult Wait(std::chrono::milliseconds timeout) {
@@ -78,17 +78,17 @@ private:
 class ScriptedTransport final : public DeviceTransport {
 public:
     explicit ScriptedTransport(std::shared_ptr<ScriptedKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
-    std::vector<DeviceInfo> enumerate() override {
+    std::vector<DeviceInfo> Enumerate() override {
         if (!keyboard_->attached) {
             return {};
         }
         return {DeviceInfo{"test:keyboard", "scripted keyboard"}};
     }
-    std::unique_ptr<DeviceLink> open(const std::string&, std::string&) override {
+    std::unique_ptr<DeviceLink> Open(const std::string&, std::string&) override {
         ++keyboard_->opens;
         return std::make_unique<SilentLink>();
     }
-    bool handles(const std::string& selector) const override { return selector.starts_with("test:"); }
+    bool Handles(const std::string& selector) const override { return selector.starts_with("test:"); }
 
 private:
     std::shared_ptr<ScriptedKeyboard> keyboard_;
@@ -345,7 +345,7 @@ public:
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() == WindowMessageEvent::eventType() && qobject_cast<CMsgBox*>(target) != nullptr) {
+        if (event->type() == WindowMessageEvent::EventType() && qobject_cast<CMsgBox*>(target) != nullptr) {
             const auto* message = static_cast<WindowMessageEvent*>(event);
             if (message->message() == UM_MSGBOX_PROGRESS) {
                 percents.push_back(static_cast<int>(message->wParam()));

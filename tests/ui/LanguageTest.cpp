@@ -1,5 +1,5 @@
-#include "../support/FileSizeLimit.h"
 #include "UiTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 #include "ui/CMsgBox.h"
 #include "ui/app/LanguageSettings.h"
@@ -143,7 +143,7 @@ TEST_F(LanguageTest, ADiskThatFillsUpKeepsTheStoredLanguage) {
     Store(chinese);
     {
         const FileSizeLimit limit(2);
-        ASSERT_TRUE(limit.ok());
+        ASSERT_TRUE(limit.Ok());
         EXPECT_EQ(Settings().Write(1033), LanguageSettings::WriteResult::FileFailed);
     }
     EXPECT_EQ(Stored(), chinese);

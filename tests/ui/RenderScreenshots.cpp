@@ -4,6 +4,7 @@
 #include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
 #include "model/KeyValue.h"
+#include "res/ResourceIds.h"
 #include "save/SaveFile.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
@@ -93,6 +94,7 @@ void RenderMainWindows(const QString& folder) {
 }
 
 void RenderMessageBoxes(const QString& folder) {
+    namespace strings = kit::res::strings;
     struct Box {
         const char* file;
         int title;
@@ -100,11 +102,11 @@ void RenderMessageBoxes(const QString& folder) {
         int style;
     };
     const std::array<Box, 5> boxes{{
-        {"msgbox-error", 39, 48, 0x31},
-        {"msgbox-question", 36, 37, 0x13},
-        {"msgbox-okcancel", 34, 35, 0x22},
-        {"msgbox-progress", 44, 45, 0x44},
-        {"msgbox-success", 44, 40, 0x21},
+        {"msgbox-error", strings::kWorkFailedTitle, strings::kOpenFailedText, 0x31},
+        {"msgbox-question", strings::kClearAllTitle, strings::kClearAllQuestion, 0x13},
+        {"msgbox-okcancel", strings::kNoDeviceTitle, strings::kNoDeviceText, 0x22},
+        {"msgbox-progress", strings::kTransferTitle, strings::kTransferText, 0x44},
+        {"msgbox-success", strings::kTransferTitle, strings::kWriteSuccessText, 0x21},
     }};
     for (const char* language : {"en", "zh"}) {
         kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);

@@ -2,7 +2,7 @@
 // toolbar: each opens its own dialog modally over the main window, in the interface language.
 #include "ModalSupport.h"
 #include "UiTestSupport.h"
-#include "ui/main/MainIds.h"
+#include "res/ResourceIds.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/setting/CAboutDlg.h"
@@ -37,12 +37,12 @@ QAction* MenuAction(const CTallowKitDlg& dialog, int command) {
 
 TEST(SettingCommandsTest, MenuItemsOpenTheirDialogsOverTheMainWindow) {
     const std::vector<CommandCase> cases{
-        {main_ids::kCardSetting, StringSet::English, "Card Setting", "kit::CCardSetDlg"},
-        {main_ids::kCardSetting, StringSet::Chinese, "磁卡设置", "kit::CCardSetDlg"},
-        {main_ids::kKeyProperty, StringSet::English, "Key Property", "kit::CVoiceSetDlg"},
-        {main_ids::kKeyProperty, StringSet::Chinese, "按键属性", "kit::CVoiceSetDlg"},
-        {main_ids::kAbout, StringSet::English, "About USBTallowKit", "kit::CAboutDlg"},
-        {main_ids::kAbout, StringSet::Chinese, "关于 USBTallowKit", "kit::CAboutDlg"},
+        {res::commands::kCardSetting, StringSet::English, "Card Setting", "kit::CCardSetDlg"},
+        {res::commands::kCardSetting, StringSet::Chinese, "磁卡设置", "kit::CCardSetDlg"},
+        {res::commands::kKeyProperty, StringSet::English, "Key Property", "kit::CVoiceSetDlg"},
+        {res::commands::kKeyProperty, StringSet::Chinese, "按键属性", "kit::CVoiceSetDlg"},
+        {res::commands::kAbout, StringSet::English, "About USBTallowKit", "kit::CAboutDlg"},
+        {res::commands::kAbout, StringSet::Chinese, "关于 USBTallowKit", "kit::CAboutDlg"},
     };
     for (const CommandCase& c : cases) {
         MainWindowFixture window(Model::Tallow, c.language);
@@ -65,7 +65,7 @@ TEST(SettingCommandsTest, ToolbarCardButtonOpensTheCardSetting) {
     MainWindowFixture window(Model::Quill);
     QAction* card = nullptr;
     for (QAction* action : window.dialog->ToolBar()->actions()) {
-        if (action->data().toInt() == main_ids::kCardSetting) {
+        if (action->data().toInt() == res::commands::kCardSetting) {
             card = action;
         }
     }

@@ -3,8 +3,8 @@
 // is, and nothing opened or shown when there is no manual.
 #include "ui/setting/UserManual.h"
 #include "UiTestSupport.h"
+#include "res/ResourceIds.h"
 #include "ui/CMsgBox.h"
-#include "ui/main/MainIds.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ protected:
     }
     void RunCommand(Model model, StringSet language) {
         MainWindowFixture window(model, language);
-        window.dialog->Commands().Dispatch(main_ids::kUserManual);
+        window.dialog->Commands().Dispatch(res::commands::kUserManual);
     }
 
     QTemporaryDir root;

@@ -2,6 +2,7 @@
 // enabling of the two sound choices, and what Confirm and Cancel leave in the configuration.
 #include "ModalSupport.h"
 #include "UiTestSupport.h"
+#include "res/ResourceIds.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/setting/CVoiceSetDlg.h"
 
@@ -25,12 +26,12 @@ inline bool operator==(const VoiceSet& a, const VoiceSet& b) {
 namespace kit::test {
 namespace {
 
-constexpr int kRepeat = CVoiceSetDlg::kRepeatBox;
-constexpr int kSound = CVoiceSetDlg::kSoundBox;
-constexpr int kAll = CVoiceSetDlg::kAllKeysChoice;
-constexpr int kSpecified = CVoiceSetDlg::kSpecifiedKeysChoice;
-constexpr int kConfirm = CVoiceSetDlg::kConfirm;
-constexpr int kCancel = CVoiceSetDlg::kCancel;
+constexpr int kRepeat = res::key_property_dialog::kRepeatBox;
+constexpr int kSound = res::key_property_dialog::kSoundBox;
+constexpr int kAll = res::key_property_dialog::kAllKeysChoice;
+constexpr int kSpecified = res::key_property_dialog::kSpecifiedKeysChoice;
+constexpr int kConfirm = res::key_property_dialog::kConfirm;
+constexpr int kCancel = res::key_property_dialog::kCancel;
 
 struct Case {
     const char* name;

@@ -27,7 +27,7 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        if (event->type() != WindowMessageEvent::eventType()) {
+        if (event->type() != WindowMessageEvent::EventType()) {
             return QObject::event(event);
         }
         const auto* message = static_cast<WindowMessageEvent*>(event);

@@ -1,5 +1,6 @@
 #include "ui/controls/CKeyCapCtrl.h"
 
+#include "res/ResourceIds.h"
 #include "ui/platform/Pictures.h"
 
 #include <QPainter>
@@ -8,11 +9,6 @@
 
 namespace kit {
 namespace {
-
-constexpr int kNormalFace = 182;
-constexpr int kHoverFace = 183;
-constexpr int kPressedFace = 184;
-constexpr int kDisabledFace = 185;
 
 // The parts of the cap picture that keep their size when it is stretched: the rounded corners
 // and the sides, and the deeper front band below the top face.
@@ -40,17 +36,17 @@ CKeyCapCtrl::CKeyCapCtrl(int controlId, const QString& legend, QWidget* parent)
 }
 
 QSize CKeyCapCtrl::sizeHint() const {
-    return Pictures::Size(kNormalFace);
+    return Pictures::Size(res::pictures::kBoardKeyNormal);
 }
 
 int CKeyCapCtrl::FacePicture() const {
     if (!isEnabled()) {
-        return kDisabledFace;
+        return res::pictures::kBoardKeyDisabled;
     }
     if (isDown()) {
-        return kPressedFace;
+        return res::pictures::kBoardKeyPressed;
     }
-    return mouseInside_ ? kHoverFace : kNormalFace;
+    return mouseInside_ ? res::pictures::kBoardKeyHover : res::pictures::kBoardKeyNormal;
 }
 
 void CKeyCapCtrl::paintEvent(QPaintEvent*) {

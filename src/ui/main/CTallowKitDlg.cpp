@@ -1,6 +1,7 @@
 #include "ui/main/CTallowKitDlg.h"
 
 #include "device/DeviceMessages.h"
+#include "res/ResourceIds.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/ConfigHandOver.h"
@@ -11,7 +12,6 @@
 #include "ui/main/KeyTexts.h"
 #include "ui/main/LinkStatus.h"
 #include "ui/main/MainCommands.h"
-#include "ui/main/MainIds.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/Pictures.h"
@@ -78,7 +78,7 @@ void CTallowKitDlg::OnInitDialog() {
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     menuBar_ =
-        MenuResource::LoadMenuBar(main_ids::kMainMenu, this, [this](int command) { Commands().Dispatch(command); });
+        MenuResource::LoadMenuBar(res::menus::kMain, this, [this](int command) { Commands().Dispatch(command); });
     layout->setMenuBar(menuBar_);
     auto* surface = new QWidget(this);
     layout->addWidget(surface);
@@ -98,7 +98,7 @@ void CTallowKitDlg::OnInitDialog() {
 // controls, the dial, the keys and key-lock positions; then sizes it and sets the first pictures.
 // Returns whether the window has a minimise button.
 bool CTallowKitDlg::BuildSurface(QWidget* surface) {
-    const auto dialogTemplate = DialogTemplate::Load(main_ids::kDialogTemplate).value_or(DialogTemplate{});
+    const auto dialogTemplate = DialogTemplate::Load(res::main_dialog::kTemplate).value_or(DialogTemplate{});
     toolBar_ = new MainToolBar(surface, [this](int command) { Commands().Dispatch(command); });
     const int yOffset = ToolBarOverlap(dialogTemplate);
     CreateControls(dialogTemplate, surface, yOffset);
@@ -128,23 +128,23 @@ void CTallowKitDlg::PlaceLayerDial(QWidget* surface, int yOffset) {
     layerDial_ = new CPictureCtrl(surface);
     layerDial_->setGeometry(
         QRect(Units().Point(dial.x, dial.y) + QPoint(0, yOffset), Units().Size(kDialWidthUnits, kDialHeightUnits)));
-    RegisterControl(main_ids::kLayerDial, layerDial_);
+    RegisterControl(res::main_dialog::kLayerDial, layerDial_);
 }
 
 void CTallowKitDlg::PlaceKeyGrid(QWidget* surface, int yOffset) {
     keyGrid_ = std::make_unique<KeyGrid>(app_.profile, UiResources::InterfaceSet(), Units(), surface, yOffset,
                                          [this](int controlId) { OnKeyClicked(controlId); });
     for (int k = 0; k < kKeyRecordCount; ++k) {
-        RegisterControl(kFirstKeyButtonId + k, keyGrid_->Button(k));
+        RegisterControl(res::main_dialog::kFirstKeyButton + k, keyGrid_->Button(k));
     }
 }
 
 void CTallowKitDlg::FindTemplateControls() {
-    layerBox_ = ControlAs<QComboBox>(main_ids::kLayerBox);
-    contentBox_ = ControlAs<QPlainTextEdit>(main_ids::kContentBox);
-    statusText_ = ControlAs<QLabel>(main_ids::kStatusText);
-    linkPicture_ = ControlAs<CPictureCtrl>(main_ids::kLinkPicture);
-    decorationPicture_ = ControlAs<CPictureCtrl>(main_ids::kDecorationPicture);
+    layerBox_ = ControlAs<QComboBox>(res::main_dialog::kLayerBox);
+    contentBox_ = ControlAs<QPlainTextEdit>(res::main_dialog::kContentBox);
+    statusText_ = ControlAs<QLabel>(res::main_dialog::kStatusText);
+    linkPicture_ = ControlAs<CPictureCtrl>(res::main_dialog::kLinkPicture);
+    decorationPicture_ = ControlAs<CPictureCtrl>(res::main_dialog::kDecorationPicture);
 }
 
 // The template's client size plus the toolbar's overlap; the toolbar spans the top, above the rest.
@@ -159,9 +159,9 @@ void CTallowKitDlg::SizeSurface(const DialogTemplate& dialogTemplate, QWidget* s
 void CTallowKitDlg::ShowFirstPictures() {
     linkStatus_ = std::make_unique<LinkStatus>(linkPicture_, statusText_);
     if (decorationPicture_ != nullptr) {
-        decorationPicture_->SetPicture(main_ids::kDecoration);
+        decorationPicture_->SetPicture(res::pictures::kDecoration);
     }
-    layerDial_->SetPicture(main_ids::kFirstDialPicture);
+    layerDial_->SetPicture(res::pictures::kFirstDial);
 }
 
 void CTallowKitDlg::FillLayerBox() {
@@ -169,7 +169,7 @@ void CTallowKitDlg::FillLayerBox() {
         return;
     }
     for (int layer = 0; layer < app_.profile.layerCount; ++layer) {
-        layerBox_->addItem(UiResources::String(main_ids::kFirstLayerName + layer));
+        layerBox_->addItem(UiResources::String(res::strings::kFirstLayerName + layer));
     }
     layerBox_->setCurrentIndex(0);
     connect(layerBox_, &QComboBox::currentIndexChanged, this, [this](int index) { OnLayerChanged(index); });
@@ -180,7 +180,7 @@ void CTallowKitDlg::InstallHandlers() {
     OnMessage(UM_KEY_LEAVE, [this](std::intptr_t id, std::intptr_t) { OnKeyLeave(static_cast<int>(id)); });
     OnMessage(UM_USB_ONLINE, [this](std::intptr_t, std::intptr_t) { OnUsbOnline(); });
     OnMessage(UM_USB_OFFLINE, [this](std::intptr_t, std::intptr_t) { OnUsbOffline(); });
-    Commands().Set(main_ids::kQuit, [this] { OnQuit(); });
+    Commands().Set(res::commands::kQuit, [this] { OnQuit(); });
 }
 
 CButtonCtrl* CTallowKitDlg::KeyButton(int keyIndex) const {
@@ -206,7 +206,7 @@ void CTallowKitDlg::ResetLayerSelection() {
 }
 
 void CTallowKitDlg::OnKeyClicked(int controlId) {
-    app_.selection.currentKey = controlId - kFirstKeyButtonId;
+    app_.selection.currentKey = controlId - res::main_dialog::kFirstKeyButton;
     if (keyEditor_) {
         keyEditor_(*this);
     }
@@ -218,7 +218,7 @@ void CTallowKitDlg::OnLayerChanged(int index) {
         return;
     }
     app_.selection.currentLayer = index;
-    layerDial_->SetPicture(static_cast<unsigned>(main_ids::kFirstDialPicture + index));
+    layerDial_->SetPicture(static_cast<unsigned>(res::pictures::kFirstDial + index));
     for (int k = 0; k < app_.profile.recordCount; ++k) {
         if (app_.Config().keys[static_cast<std::size_t>(k)].layerKey == 0) {
             refreshKey(k);
@@ -240,7 +240,7 @@ void CTallowKitDlg::ShowKeyContent(int keyIndex) {
 }
 
 void CTallowKitDlg::OnKeyHover(int controlId) {
-    ShowKeyContent(controlId - kFirstKeyButtonId);
+    ShowKeyContent(controlId - res::main_dialog::kFirstKeyButton);
 }
 
 void CTallowKitDlg::OnKeyLeave(int) {

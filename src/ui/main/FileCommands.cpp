@@ -1,12 +1,12 @@
 #include "ui/main/FileCommands.h"
 
 #include "file/ConfigText.h"
+#include "res/ResourceIds.h"
 #include "save/SaveFile.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/main/CTallowKitDlg.h"
-#include "ui/main/MainIds.h"
 #include "ui/platform/FileDialog.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
@@ -23,12 +23,6 @@
 namespace kit {
 namespace {
 
-constexpr int kClearAllTitle = 36;
-constexpr int kClearAllQuestion = 37;
-constexpr int kWorkFailedTitle = 39;
-constexpr int kOpenFailedText = 48;
-constexpr int kCreateFailedText = 49;
-
 const QString kFilter = QStringLiteral("DAT Files (*.dat)");
 const QString kSuffix = QStringLiteral("dat");
 const QString kSuggestedName = QStringLiteral("USER");
@@ -39,7 +33,7 @@ QString DataHome() {
 
 void ShowFailure(CTallowKitDlg& dialog, int textId) {
     CMsgBox box(&dialog);
-    box.SetContent(UiResources::String(kWorkFailedTitle), UiResources::String(textId),
+    box.SetContent(UiResources::String(res::strings::kWorkFailedTitle), UiResources::String(textId),
                    CMsgBox::MSGBOX_ICON_ERROR | CMsgBox::MSGBOX_OK);
     box.DoModal();
 }
@@ -53,7 +47,7 @@ void EmptyKeys(CTallowKitDlg& dialog) {
         layerBox->setCurrentIndex(0);
     }
     if (CPictureCtrl* dial = dialog.LayerDial()) {
-        dial->SetPicture(static_cast<unsigned>(main_ids::kFirstDialPicture));
+        dial->SetPicture(static_cast<unsigned>(res::pictures::kFirstDial));
     }
     app.selection.currentLayer = 0;
     app.selection.currentKey = 0;
@@ -121,7 +115,7 @@ void OnOpenConfig(CTallowKitDlg& dialog) {
         return;
     }
     if (!LoadConfigFile(dialog, path)) {
-        ShowFailure(dialog, kOpenFailedText);
+        ShowFailure(dialog, res::strings::kOpenFailedText);
     }
 }
 
@@ -132,13 +126,14 @@ void OnSaveConfig(CTallowKitDlg& dialog) {
         return;
     }
     if (!SaveConfigFile(dialog, path)) {
-        ShowFailure(dialog, kCreateFailedText);
+        ShowFailure(dialog, res::strings::kCreateFileFailedText);
     }
 }
 
 void OnClearAllSettings(CTallowKitDlg& dialog) {
     CMsgBox question(&dialog);
-    question.SetContent(UiResources::String(kClearAllTitle), UiResources::String(kClearAllQuestion),
+    question.SetContent(UiResources::String(res::strings::kClearAllTitle),
+                        UiResources::String(res::strings::kClearAllQuestion),
                         CMsgBox::MSGBOX_ICON_QUESTION | CMsgBox::MSGBOX_YESNO);
     if (question.DoModal() != IDYES) {
         return;
@@ -150,10 +145,10 @@ void OnClearAllSettings(CTallowKitDlg& dialog) {
 }
 
 void InstallFileCommands(CTallowKitDlg& dialog) {
-    dialog.Commands().Set(main_ids::kNew, [&dialog] { OnNewConfig(dialog); });
-    dialog.Commands().Set(main_ids::kOpen, [&dialog] { OnOpenConfig(dialog); });
-    dialog.Commands().Set(main_ids::kSave, [&dialog] { OnSaveConfig(dialog); });
-    dialog.Commands().Set(main_ids::kClearAllSettings, [&dialog] { OnClearAllSettings(dialog); });
+    dialog.Commands().Set(res::commands::kNew, [&dialog] { OnNewConfig(dialog); });
+    dialog.Commands().Set(res::commands::kOpen, [&dialog] { OnOpenConfig(dialog); });
+    dialog.Commands().Set(res::commands::kSave, [&dialog] { OnSaveConfig(dialog); });
+    dialog.Commands().Set(res::commands::kClearAllSettings, [&dialog] { OnClearAllSettings(dialog); });
 }
 
 } // namespace kit

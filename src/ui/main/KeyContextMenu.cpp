@@ -1,8 +1,8 @@
 #include "ui/main/KeyContextMenu.h"
 
+#include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
-#include "ui/main/MainIds.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/PopupMenu.h"
 #include "ui/platform/UiMessages.h"
@@ -16,9 +16,9 @@ namespace kit {
 namespace {
 
 void ShowMenu(CTallowKitDlg& dialog, int controlId) {
-    dialog.App().selection.currentKey = controlId - kFirstKeyButtonId;
+    dialog.App().selection.currentKey = controlId - res::main_dialog::kFirstKeyButton;
     std::unique_ptr<QMenu> menu(MenuResource::LoadPopup(
-        main_ids::kKeyContextMenu, 0, &dialog, [&dialog](int command) { dialog.Commands().Dispatch(command); }));
+        res::menus::kKey, 0, &dialog, [&dialog](int command) { dialog.Commands().Dispatch(command); }));
     if (menu) {
         PopupMenu::Run(*menu, QCursor::pos());
     }
@@ -41,15 +41,15 @@ void InstallKeyContextMenu(CTallowKitDlg& dialog) {
     dialog.OnMessage(UM_KEY_RBUTTONUP,
                      [&dialog](std::intptr_t id, std::intptr_t) { ShowMenu(dialog, static_cast<int>(id)); });
     CommandTable& commands = dialog.Commands();
-    commands.Set(main_ids::kClearLayer, [&dialog] {
+    commands.Set(res::commands::kClearSelected, [&dialog] {
         OnCurrentKey(dialog, [](KeyConfig& config, int key, int, int layer) { config.ClearKeyLayer(key, layer); });
     });
-    commands.Set(main_ids::kClearAll, [&dialog] {
+    commands.Set(res::commands::kClearAll, [&dialog] {
         OnCurrentKey(dialog, [](KeyConfig& config, int key, int layers, int) { config.ClearKey(key, layers); });
     });
     // Only the model's layers can be chosen (Quill: four).
     for (int n = 1; n <= dialog.App().profile.layerCount; ++n) {
-        commands.Set(main_ids::kFirstLayerKeyCommand - 1 + n, [&dialog, n] {
+        commands.Set(res::commands::kFirstLayerKey - 1 + n, [&dialog, n] {
             OnCurrentKey(dialog,
                          [n](KeyConfig& config, int key, int layers, int) { config.SetLayerKey(key, n, layers); });
         });

@@ -1,17 +1,11 @@
 #include "ui/main/KeyGrid.h"
 
+#include "res/ResourceIds.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/platform/DialogUnits.h"
 
 namespace kit {
 namespace {
-
-constexpr int kKeyNormal = 153;
-constexpr int kKeyPressed = 167;
-constexpr int kKeyHover = 152;
-constexpr int kLockNormal = 169;
-constexpr int kLockPressed = 170;
-constexpr int kLockHover = 168;
 
 // A button takes the size of its normal face; without faces it keeps the template's size.
 CButtonCtrl* MakeButton(int controlId, QPoint position, QSize templateSize, const int (&faces)[3], QWidget* surface,
@@ -27,20 +21,20 @@ CButtonCtrl* MakeButton(int controlId, QPoint position, QSize templateSize, cons
 
 KeyGrid::KeyGrid(const ModelProfile& profile, StringSet dialogSet, const DialogUnits& units, QWidget* surface,
                  int yOffset, const std::function<void(int)>& onClicked) {
-    const int keyFaces[3] = {kKeyNormal, kKeyPressed, kKeyHover};
-    const int lockFaces[3] = {kLockNormal, kLockPressed, kLockHover};
+    const int keyFaces[3] = {res::pictures::kKeyNormal, res::pictures::kKeyPressed, res::pictures::kKeyHover};
+    const int lockFaces[3] = {res::pictures::kLockNormal, res::pictures::kLockPressed, res::pictures::kLockHover};
     const QPoint shift(0, yOffset);
     for (int slot : profile.GridSlots()) {
         const DialogPoint at = profile.GridPosition(slot, dialogSet);
         buttons_[static_cast<std::size_t>(slot)] =
-            MakeButton(kFirstKeyButtonId + slot, units.Point(at.x, at.y) + shift,
+            MakeButton(res::main_dialog::kFirstKeyButton + slot, units.Point(at.x, at.y) + shift,
                        units.Size(kKeyButtonUnits, kKeyButtonUnits), keyFaces, surface, onClicked);
     }
     for (int position = 0; position < profile.lockPositions; ++position) {
         const DialogPoint at = profile.LockPosition(position, dialogSet);
         const int record = kFirstLockRecord + position;
         buttons_[static_cast<std::size_t>(record)] =
-            MakeButton(kFirstLockButtonId + position, units.Point(at.x, at.y) + shift,
+            MakeButton(res::main_dialog::kFirstLockButton + position, units.Point(at.x, at.y) + shift,
                        units.Size(kLockButtonWidthUnits, kLockButtonHeightUnits), lockFaces, surface, onClicked);
     }
 }

@@ -1,7 +1,7 @@
 #include "ui/main/KeyTexts.h"
 
 #include "model/KeyCaption.h"
-#include "ui/main/MainIds.h"
+#include "res/ResourceIds.h"
 #include "ui/platform/UiResources.h"
 
 #include <QStringList>
@@ -27,8 +27,8 @@ QString KeyCaption(const KeyRecord& key, int layer, const KeyValueCatalogue& cat
 
 QString KeyContentText(const KeyRecord& key, int layerCount, const KeyValueCatalogue& catalogue) {
     if (key.layerKey != 0) {
-        return UiResources::String(main_ids::kLayerKeyCaption + key.layerKey) + QStringLiteral(" (") +
-               UiResources::String(main_ids::kFirstLayerName - 1 + key.layerKey) + QStringLiteral(")");
+        return UiResources::String(res::strings::kFirstLayerKeyCaption - 1 + key.layerKey) + QStringLiteral(" (") +
+               UiResources::String(res::strings::kFirstLayerName - 1 + key.layerKey) + QStringLiteral(")");
     }
     QString text;
     for (int layer = 0; layer < layerCount && layer < kMaxLayers; ++layer) {
@@ -36,7 +36,7 @@ QString KeyContentText(const KeyRecord& key, int layerCount, const KeyValueCatal
         if (sequence.count == 0) {
             continue;
         }
-        text += UiResources::String(main_ids::kFirstLayerName + layer) + QStringLiteral(": ") +
+        text += UiResources::String(res::strings::kFirstLayerName + layer) + QStringLiteral(": ") +
                 Names(catalogue, sequence, " + ") + kLineBreak;
     }
     return text;

@@ -2,10 +2,10 @@
 
 #include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
+#include "res/ResourceIds.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
-#include "ui/main/MainIds.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
 
@@ -13,15 +13,6 @@
 
 namespace kit {
 namespace {
-
-constexpr int kNoDeviceTitle = 34;
-constexpr int kNoDeviceText = 35;
-constexpr int kWriteSuccessText = 40;
-constexpr int kWriteFailedText = 41;
-constexpr int kReadSuccessText = 42;
-constexpr int kReadFailedText = 43;
-constexpr int kTransferTitle = 44;
-constexpr int kTransferText = 45;
 
 constexpr int kFailureStyle = CMsgBox::MSGBOX_ICON_ERROR | CMsgBox::MSGBOX_OK;
 constexpr int kSuccessStyle = CMsgBox::MSGBOX_ICON_EXCLAMATION | CMsgBox::MSGBOX_OK;
@@ -36,13 +27,13 @@ struct ResultBox {
 ResultBox ResultBoxFor(int result) {
     switch (result) {
     case kReadFailed:
-        return {kReadFailedText, kFailureStyle};
+        return {res::strings::kReadFailedText, kFailureStyle};
     case kReadSucceeded:
-        return {kReadSuccessText, kSuccessStyle};
+        return {res::strings::kReadSuccessText, kSuccessStyle};
     case kWriteFailed:
-        return {kWriteFailedText, kFailureStyle};
+        return {res::strings::kWriteFailedText, kFailureStyle};
     default:
-        return {kWriteSuccessText, kSuccessStyle};
+        return {res::strings::kWriteSuccessText, kSuccessStyle};
     }
 }
 
@@ -57,7 +48,8 @@ bool KeyboardTransfer::ConnectedOrShowNoDevice() {
         return true;
     }
     CMsgBox box(&dialog_);
-    box.SetContent(UiResources::String(kNoDeviceTitle), UiResources::String(kNoDeviceText), kFailureStyle);
+    box.SetContent(UiResources::String(res::strings::kNoDeviceTitle), UiResources::String(res::strings::kNoDeviceText),
+                   kFailureStyle);
     box.DoModal();
     return false;
 }
@@ -103,7 +95,7 @@ void KeyboardTransfer::OnWriteKeyboard() {
 // Runs until the result has been shown and its box closed: only UM_MSGBOX_CLOSE ends it.
 void KeyboardTransfer::RunProgressBox() {
     CMsgBox box(&dialog_);
-    box.SetContent(UiResources::String(kTransferTitle), UiResources::String(kTransferText),
+    box.SetContent(UiResources::String(res::strings::kTransferTitle), UiResources::String(res::strings::kTransferText),
                    CMsgBox::MSGBOX_ICON_WAIT | CMsgBox::MSGBOX_PROGRESS);
     progressBox_ = &box;
     box.DoModal();
@@ -134,7 +126,7 @@ void KeyboardTransfer::OnTransferResult(std::intptr_t wParam) {
 
     const ResultBox content = ResultBoxFor(result);
     CMsgBox box(&dialog_);
-    box.SetContent(UiResources::String(kTransferTitle), UiResources::String(content.text), content.style);
+    box.SetContent(UiResources::String(res::strings::kTransferTitle), UiResources::String(content.text), content.style);
     box.DoModal();
     if (progressBox_ != nullptr) {
         progressBox_->PostMessage(UM_MSGBOX_CLOSE);
@@ -149,8 +141,8 @@ void KeyboardTransfer::OnTransferProgress(std::intptr_t percent) {
 
 KeyboardTransfer& InstallKeyboardTransfer(CTallowKitDlg& dialog) {
     auto* transfer = new KeyboardTransfer(dialog);
-    dialog.Commands().Set(main_ids::kReadKeyboard, [transfer] { transfer->OnReadKeyboard(); });
-    dialog.Commands().Set(main_ids::kWriteKeyboard, [transfer] { transfer->OnWriteKeyboard(); });
+    dialog.Commands().Set(res::commands::kReadKeyboard, [transfer] { transfer->OnReadKeyboard(); });
+    dialog.Commands().Set(res::commands::kWriteKeyboard, [transfer] { transfer->OnWriteKeyboard(); });
     dialog.OnMessage(UM_TRANSFER_RESULT,
                      [transfer](std::intptr_t result, std::intptr_t) { transfer->OnTransferResult(result); });
     dialog.OnMessage(UM_TRANSFER_PROGRESS,

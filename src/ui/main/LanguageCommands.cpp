@@ -1,22 +1,18 @@
 #include "ui/main/LanguageCommands.h"
 
+#include "res/ResourceIds.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/LanguageSettings.h"
 #include "ui/main/CTallowKitDlg.h"
-#include "ui/main/MainIds.h"
 #include "ui/platform/UiResources.h"
 
 namespace kit {
-namespace {
 
-constexpr int kWorkFailedTitle = 39;
-constexpr int kCreateFileFailedText = 49;
-
-} // namespace
-
+// The first toolbar caption reads "New" in the English set only.
 bool IsEnglishInterface() {
-    return UiResources::String(1).compare(QStringLiteral("New"), Qt::CaseInsensitive) == 0;
+    return UiResources::String(res::strings::kFirstToolbarCaption)
+               .compare(QStringLiteral("New"), Qt::CaseInsensitive) == 0;
 }
 
 void OnChooseLanguage(CTallowKitDlg& dialog, int languageId) {
@@ -29,7 +25,8 @@ void OnChooseLanguage(CTallowKitDlg& dialog, int languageId) {
         return; // nothing is shown
     case LanguageSettings::WriteResult::FileFailed: {
         CMsgBox box(&dialog);
-        box.SetContent(UiResources::String(kWorkFailedTitle), UiResources::String(kCreateFileFailedText),
+        box.SetContent(UiResources::String(res::strings::kWorkFailedTitle),
+                       UiResources::String(res::strings::kCreateFileFailedText),
                        CMsgBox::MSGBOX_OK | CMsgBox::MSGBOX_ICON_ERROR);
         box.DoModal();
         return;
@@ -42,8 +39,8 @@ void OnChooseLanguage(CTallowKitDlg& dialog, int languageId) {
 }
 
 void InstallLanguageCommands(CTallowKitDlg& dialog) {
-    dialog.Commands().Set(main_ids::kChooseChinese, [&dialog] { OnChooseLanguage(dialog, kLanguageChinese); });
-    dialog.Commands().Set(main_ids::kChooseEnglish, [&dialog] { OnChooseLanguage(dialog, kLanguageEnglish); });
+    dialog.Commands().Set(res::commands::kChooseChinese, [&dialog] { OnChooseLanguage(dialog, kLanguageChinese); });
+    dialog.Commands().Set(res::commands::kChooseEnglish, [&dialog] { OnChooseLanguage(dialog, kLanguageEnglish); });
 }
 
 } // namespace kit

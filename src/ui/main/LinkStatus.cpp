@@ -1,7 +1,7 @@
 #include "ui/main/LinkStatus.h"
 
+#include "res/ResourceIds.h"
 #include "ui/controls/CPictureCtrl.h"
-#include "ui/main/MainIds.h"
 #include "ui/platform/UiResources.h"
 
 #include <QLabel>
@@ -20,10 +20,10 @@ LinkStatus::LinkStatus(CPictureCtrl* picture, QLabel* text) : picture_(picture),
 void LinkStatus::SetOnline(bool online) {
     online_ = online;
     if (picture_ != nullptr) {
-        picture_->SetPicture(online ? main_ids::kOnLinePicture : main_ids::kOffLinePicture);
+        picture_->SetPicture(online ? res::pictures::kOnLine : res::pictures::kOffLine);
     }
     if (text_ != nullptr) {
-        text_->setText(UiResources::String(online ? main_ids::kOnLineText : main_ids::kOffLineText));
+        text_->setText(UiResources::String(online ? res::strings::kOnLineText : res::strings::kOffLineText));
     }
 }
 

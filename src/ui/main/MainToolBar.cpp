@@ -1,5 +1,6 @@
 #include "ui/main/MainToolBar.h"
 
+#include "res/ResourceIds.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiResources.h"
 
@@ -8,9 +9,7 @@
 namespace kit {
 namespace {
 
-constexpr int kFirstCommand = 32788;
-constexpr int kFirstPicture = 144;
-constexpr int kButtonCount = 8;
+constexpr int kButtonCount = 8; // New, Open, Save, Write, Read, Card, Help, Quit: commands kNew .. kQuit
 constexpr QSize kButtonSize(48, 60);
 constexpr QSize kImageSize(32, 32);
 constexpr int kMaxTooltip = 79;
@@ -23,8 +22,9 @@ MainToolBar::MainToolBar(QWidget* parent, std::function<void(int)> onCommand) : 
     setIconSize(kImageSize);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (int i = 0; i < kButtonCount; ++i) {
-        const int command = kFirstCommand + i;
-        QAction* action = addAction(Pictures::Icon(kFirstPicture + i), UiResources::String(1 + i));
+        const int command = res::commands::kNew + i;
+        QAction* action = addAction(Pictures::Icon(res::pictures::kFirstToolbarButton + i),
+                                    UiResources::String(res::strings::kFirstToolbarCaption + i));
         action->setData(command);
         action->setToolTip(TooltipFor(command));
         connect(action, &QAction::triggered, this, [onCommand, command] { onCommand(command); });
@@ -35,6 +35,7 @@ MainToolBar::MainToolBar(QWidget* parent, std::function<void(int)> onCommand) : 
     }
 }
 
+// Each toolbar command's tooltip is the string of the same number (strings::kFirstToolbarTooltip on).
 QString MainToolBar::TooltipFor(int command) {
     QString text = UiResources::String(command);
     if (const qsizetype lineBreak = text.indexOf(u'\n'); lineBreak >= 0) {

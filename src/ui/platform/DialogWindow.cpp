@@ -46,7 +46,7 @@ void DialogWindow::reject() {
 }
 
 bool DialogWindow::event(QEvent* event) {
-    if (event->type() == WindowMessageEvent::eventType()) {
+    if (event->type() == WindowMessageEvent::EventType()) {
         const auto* message = static_cast<WindowMessageEvent*>(event);
         const auto found = messages_.find(message->message());
         if (found != messages_.end() && found->second) {

@@ -1,5 +1,6 @@
 #include "ui/platform/Pictures.h"
 
+#include "res/ResourceIds.h"
 #include "ui/platform/UiResources.h"
 
 #include <QFile>
@@ -66,8 +67,6 @@ constexpr std::array kQuillPictures{
     PictureEntry{164, "link_online_quill", 222, 35},
     PictureEntry{165, "link_offline_quill", 222, 35},
 };
-constexpr int kProgramIconId = 128;
-
 const char* ProgramIconFile(Model model) {
     switch (model) {
     case Model::Brindle:
@@ -84,9 +83,9 @@ const char* ProgramIconFile(Model model) {
 
 const PictureEntry* Find(int id) {
     const Model model = UiResources::CurrentModel();
-    if (id == kProgramIconId) {
+    if (id == res::pictures::kProgramIcon) {
         static PictureEntry icon{};
-        icon = {kProgramIconId, ProgramIconFile(model), 256, 256};
+        icon = {res::pictures::kProgramIcon, ProgramIconFile(model), 256, 256};
         return &icon;
     }
     auto search = [id](const auto& table) -> const PictureEntry* {
@@ -227,11 +226,11 @@ QPixmap Pictures::Load(int id, QRgb transparent) {
 }
 
 QIcon Pictures::ProgramIcon() {
-    const QString file = FileName(kProgramIconId);
+    const QString file = FileName(res::pictures::kProgramIcon);
     if (!QFile::exists(file)) {
         return {};
     }
-    return QIcon(new LazyIconEngine(file, FileName(kProgramIconId, 2)));
+    return QIcon(new LazyIconEngine(file, FileName(res::pictures::kProgramIcon, 2)));
 }
 
 QIcon Pictures::Icon(int id) {

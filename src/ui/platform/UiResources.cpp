@@ -1,5 +1,7 @@
 #include "ui/platform/UiResources.h"
 
+#include "res/ResourceIds.h"
+
 #include <QFile>
 #include <QHash>
 
@@ -120,11 +122,12 @@ QString UiResources::String(int id) {
 
 QString UiResources::String(int id, StringSet set) {
     const auto& catalogue = Catalogue(set);
-    if (id >= 1000 && id < 1000 + kKeyValueCount) {
-        return QString::fromStdString(catalogue.keyNames[static_cast<std::size_t>(id - 1000)]);
+    using res::strings::kFirstKeyName, res::strings::kFirstShiftedKeyName;
+    if (id >= kFirstKeyName && id < kFirstKeyName + kKeyValueCount) {
+        return QString::fromStdString(catalogue.keyNames[static_cast<std::size_t>(id - kFirstKeyName)]);
     }
-    if (id >= 2000 && id < 2000 + kKeyValueCount) {
-        return QString::fromStdString(catalogue.shiftedKeyNames[static_cast<std::size_t>(id - 2000)]);
+    if (id >= kFirstShiftedKeyName && id < kFirstShiftedKeyName + kKeyValueCount) {
+        return QString::fromStdString(catalogue.shiftedKeyNames[static_cast<std::size_t>(id - kFirstShiftedKeyName)]);
     }
     return StringTable(set).value(id);
 }

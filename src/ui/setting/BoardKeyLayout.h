@@ -1,6 +1,6 @@
 #pragma once
 // The key set board's on-screen keyboard as data: for each of the 107 keys (key values 0..106,
-// one button each, control ID 1007 + value) its place and size in dialog units and the legend
+// one button each, control res::key_set_board::kFirstKey + value) its place and size in dialog units and the legend
 // printed on it. A legend with two lines shows the shifted character above the unshifted one.
 #include "model/KeyValue.h"
 
@@ -8,7 +8,6 @@
 
 namespace kit {
 
-inline constexpr int kFirstBoardKeyId = 1007;
 inline constexpr int kBoardKeyCount = kLastOrdinaryValue + 1; // 107
 
 struct BoardKey {

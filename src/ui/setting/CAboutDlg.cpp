@@ -1,6 +1,7 @@
 #include "ui/setting/CAboutDlg.h"
 
 #include "model/ModelProfile.h"
+#include "res/ResourceIds.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiResources.h"
 #include "ui/setting/SettingDialogFrame.h"
@@ -37,13 +38,14 @@ void ShowIcon(QLabel* label) {
 } // namespace
 
 CAboutDlg::CAboutDlg(const ModelProfile& profile, QWidget* parent) : DialogWindow(parent) {
-    const DialogTemplate dialogTemplate = BuildFromTemplate(*this, kTemplateId);
+    const DialogTemplate dialogTemplate = BuildFromTemplate(*this, res::about_dialog::kTemplate);
     const QString product = FromView(profile.aboutProduct);
     const bool chinese = UiResources::InterfaceSet() == StringSet::Chinese;
     setWindowTitle(dialogTemplate.caption.arg(product));
-    FillIn(ControlAs<QLabel>(kVersionLine), product, FromView(profile.aboutVersion));
-    FillIn(ControlAs<QLabel>(kDateLine), FromView(chinese ? profile.aboutDateChinese : profile.aboutDateEnglish));
-    ShowIcon(ControlAs<QLabel>(kIcon));
+    FillIn(ControlAs<QLabel>(res::about_dialog::kVersionLine), product, FromView(profile.aboutVersion));
+    FillIn(ControlAs<QLabel>(res::about_dialog::kDateLine),
+           FromView(chinese ? profile.aboutDateChinese : profile.aboutDateEnglish));
+    ShowIcon(ControlAs<QLabel>(res::about_dialog::kIcon));
 }
 
 } // namespace kit

@@ -11,12 +11,6 @@ struct ModelProfile;
 class CAboutDlg : public DialogWindow {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 100;
-    // The template's icon and its two lines of text.
-    static constexpr int kIcon = 1000;
-    static constexpr int kVersionLine = 1001;
-    static constexpr int kDateLine = 1002;
-
     explicit CAboutDlg(const ModelProfile& profile, QWidget* parent = nullptr);
 };
 

@@ -1,5 +1,6 @@
 #include "ui/setting/CCardSetDlg.h"
 
+#include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/controls/CEditCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
@@ -16,8 +17,6 @@
 namespace kit {
 namespace {
 
-constexpr int kCardPictureId = 157;
-
 // The working copy's view of a stored side: its count as stored, its first values.
 std::span<const KeyValue> ShownValues(std::int32_t count, const std::array<KeyValue, kCardSideValues>& values) {
     return {values.data(), static_cast<std::size_t>(std::clamp(count, 0, kCardSideValues))};
@@ -26,10 +25,11 @@ std::span<const KeyValue> ShownValues(std::int32_t count, const std::array<KeyVa
 } // namespace
 
 CCardSetDlg::CCardSetDlg(CTallowKitApp& app, QWidget* parent) : DialogWindow(parent), app_(app) {
-    BuildFromTemplate(*this, kTemplateId);
-    picture_ = ControlAs<CPictureCtrl>(kCardPicture);
+    BuildFromTemplate(*this, res::card_set_dialog::kTemplate);
+    picture_ = ControlAs<CPictureCtrl>(res::card_set_dialog::kCardPicture);
     for (int box = 0; box < kSequenceBoxCount; ++box) {
-        sequenceBoxes_[static_cast<std::size_t>(box)] = ControlAs<CEditCtrl>(kFirstSequenceBox + box);
+        sequenceBoxes_[static_cast<std::size_t>(box)] =
+            ControlAs<CEditCtrl>(res::card_set_dialog::kFirstSequenceBox + box);
     }
     InstallHandlers();
     OnInitDialog();
@@ -37,11 +37,11 @@ CCardSetDlg::CCardSetDlg(CTallowKitApp& app, QWidget* parent) : DialogWindow(par
 
 void CCardSetDlg::InstallHandlers() {
     for (int track = 0; track < kCardTrackCount; ++track) {
-        Commands().Set(kFirstTrackBox + track, [this, track] { OnTrackClicked(track); });
-        Commands().Set(kFirstEnterBox + track, [this, track] { OnEnterClicked(track); });
+        Commands().Set(res::card_set_dialog::kFirstTrackBox + track, [this, track] { OnTrackClicked(track); });
+        Commands().Set(res::card_set_dialog::kFirstEnterBox + track, [this, track] { OnEnterClicked(track); });
     }
-    Commands().Set(kConfirm, [this] { OnConfirm(); });
-    Commands().Set(kCancel, [this] { done(IDCANCEL); });
+    Commands().Set(res::card_set_dialog::kConfirm, [this] { OnConfirm(); });
+    Commands().Set(res::card_set_dialog::kCancel, [this] { done(IDCANCEL); });
     OnMessage(UM_EDIT_DBLCLK, [this](std::intptr_t controlId, std::intptr_t) { OnEditDoubleClick(controlId); });
 }
 
@@ -57,15 +57,15 @@ void CCardSetDlg::OnInitDialog() {
         LoadSide(box);
     }
     if (picture_ != nullptr) {
-        picture_->SetPicture(kCardPictureId, kTransparentWhite);
+        picture_->SetPicture(res::pictures::kCard, kTransparentWhite);
     }
     for (int track = 0; track < kCardTrackCount; ++track) {
         const TrackCopy& copy = tracks_[static_cast<std::size_t>(track)];
-        if (auto* trackBox = ControlAs<QAbstractButton>(kFirstTrackBox + track)) {
+        if (auto* trackBox = ControlAs<QAbstractButton>(res::card_set_dialog::kFirstTrackBox + track)) {
             trackBox->setChecked(copy.enabled == 1);
         }
         EnableTrackControls(track, copy.enabled == 1);
-        if (auto* enterBox = ControlAs<QAbstractButton>(kFirstEnterBox + track)) {
+        if (auto* enterBox = ControlAs<QAbstractButton>(res::card_set_dialog::kFirstEnterBox + track)) {
             enterBox->setChecked(copy.enterKey == 1); // shown also while the track is off
         }
     }
@@ -81,7 +81,8 @@ void CCardSetDlg::OnInitDialog() {
 
 // A disabled box gets no double click, so a track that is off cannot be edited.
 void CCardSetDlg::EnableTrackControls(int track, bool enabled) {
-    for (const int id : {kFirstEnterBox + track, kFirstSequenceBox + track, kFirstSequenceBox + 3 + track}) {
+    for (const int id : {res::card_set_dialog::kFirstEnterBox + track, res::card_set_dialog::kFirstSequenceBox + track,
+                         res::card_set_dialog::kFirstSequenceBox + 3 + track}) {
         if (QWidget* control = Control(id)) {
             control->setEnabled(enabled);
         }
@@ -89,19 +90,19 @@ void CCardSetDlg::EnableTrackControls(int track, bool enabled) {
 }
 
 void CCardSetDlg::OnTrackClicked(int track) {
-    const auto* trackBox = ControlAs<QAbstractButton>(kFirstTrackBox + track);
+    const auto* trackBox = ControlAs<QAbstractButton>(res::card_set_dialog::kFirstTrackBox + track);
     const bool ticked = trackBox != nullptr && trackBox->isChecked();
     tracks_[static_cast<std::size_t>(track)].enabled = ticked ? 1 : 0;
     EnableTrackControls(track, ticked);
 }
 
 void CCardSetDlg::OnEnterClicked(int track) {
-    const auto* enterBox = ControlAs<QAbstractButton>(kFirstEnterBox + track);
+    const auto* enterBox = ControlAs<QAbstractButton>(res::card_set_dialog::kFirstEnterBox + track);
     tracks_[static_cast<std::size_t>(track)].enterKey = enterBox != nullptr && enterBox->isChecked() ? 1 : 0;
 }
 
 void CCardSetDlg::OnEditDoubleClick(std::intptr_t controlId) {
-    const std::intptr_t box = controlId - kFirstSequenceBox;
+    const std::intptr_t box = controlId - res::card_set_dialog::kFirstSequenceBox;
     if (box < 0 || box >= kSequenceBoxCount) {
         return;
     }

@@ -18,14 +18,7 @@ class CTallowKitApp;
 class CCardSetDlg : public DialogWindow {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 104;
-    static constexpr int kFirstTrackBox = 1090;    // 1090 + t: track t on
-    static constexpr int kFirstEnterBox = 1093;    // 1093 + t: Enter after track t
-    static constexpr int kFirstSequenceBox = 1096; // 1096 + i: prefix of track i (i < 3), suffix of track i - 3
-    static constexpr int kCardPicture = 1102;
-    static constexpr int kConfirm = 1003;
-    static constexpr int kCancel = 1004;
-    static constexpr int kSequenceBoxCount = 6;
+    static constexpr int kSequenceBoxCount = 6; // box i: prefix of track i (i < 3), suffix of track i - 3
 
     explicit CCardSetDlg(CTallowKitApp& app, QWidget* parent = nullptr);
 

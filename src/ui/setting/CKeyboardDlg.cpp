@@ -1,5 +1,6 @@
 #include "ui/setting/CKeyboardDlg.h"
 
+#include "res/ResourceIds.h"
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/controls/CKeyCapCtrl.h"
@@ -16,14 +17,6 @@
 #include <span>
 
 namespace kit {
-namespace {
-
-constexpr int kDialogTemplate = 103;
-constexpr int kLimitCaption = 31;
-constexpr int kCardLimitText = 32;
-constexpr int kKeyLimitText = 33;
-
-} // namespace
 
 CKeyboardDlg::CKeyboardDlg(CTallowKitApp& app, QWidget* parent)
     : DialogWindow(parent), app_(app), display_(app.Catalogue()) {
@@ -34,14 +27,14 @@ CKeyboardDlg::CKeyboardDlg(CTallowKitApp& app, QWidget* parent)
 }
 
 void CKeyboardDlg::BuildControls() {
-    const auto dialogTemplate = DialogTemplate::Load(kDialogTemplate).value_or(DialogTemplate{});
+    const auto dialogTemplate = DialogTemplate::Load(res::key_set_board::kTemplate).value_or(DialogTemplate{});
     setWindowTitle(dialogTemplate.caption);
     CreateControls(dialogTemplate, this);
     setFixedSize(Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height()));
     BuildKeyboard();
-    sequenceList_ = ControlAs<ReportListView>(kSequenceListId);
-    specialList_ = ControlAs<ReportListView>(kSpecialListId);
-    userList_ = ControlAs<ReportListView>(kUserListId);
+    sequenceList_ = ControlAs<ReportListView>(res::key_set_board::kSequenceList);
+    specialList_ = ControlAs<ReportListView>(res::key_set_board::kSpecialList);
+    userList_ = ControlAs<ReportListView>(res::key_set_board::kUserList);
     // The Layer column is there in card mode too, left empty.
     for (ReportListView* list : {sequenceList_, specialList_, userList_}) {
         if (list != nullptr) {
@@ -54,7 +47,7 @@ void CKeyboardDlg::BuildKeyboard() {
     const std::span<const BoardKey> keys = BoardKeys();
     for (std::size_t value = 0; value < keys.size(); ++value) {
         const BoardKey& key = keys[value];
-        const int id = kFirstBoardKeyId + static_cast<int>(value);
+        const int id = res::key_set_board::kFirstKey + static_cast<int>(value);
         auto* button = new CKeyCapCtrl(id, QString::fromUtf8(key.legend), this);
         button->setGeometry(Units().Rect(QRect(key.x, key.y, key.width, key.height)));
         connect(button, &QAbstractButton::clicked, this, [this, value] { OnAddValue(static_cast<KeyValue>(value)); });
@@ -70,15 +63,15 @@ void CKeyboardDlg::ConnectHandlers() {
     if (specialList_ != nullptr) {
         connect(specialList_, &ReportListView::RowDoubleClicked, this, [this](int row) { OnSpecialDoubleClick(row); });
     }
-    if (auto* confirm = ControlAs<QPushButton>(kConfirmId)) {
+    if (auto* confirm = ControlAs<QPushButton>(res::key_set_board::kConfirm)) {
         connect(confirm, &QPushButton::clicked, this, [this] { OnConfirm(); });
     }
-    if (auto* cancel = ControlAs<QPushButton>(kCancelId)) {
+    if (auto* cancel = ControlAs<QPushButton>(res::key_set_board::kCancel)) {
         connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     }
     // "Add User Key" (1006) has no action: the user key list stays empty.
-    Commands().Set(kClearSelectedCommand, [this] { OnClearSelected(); });
-    Commands().Set(kClearAllCommand, [this] { OnClearAll(); });
+    Commands().Set(res::commands::kClearSelected, [this] { OnClearSelected(); });
+    Commands().Set(res::commands::kClearAll, [this] { OnClearAll(); });
 }
 
 void CKeyboardDlg::showEvent(QShowEvent* event) {
@@ -94,7 +87,7 @@ void CKeyboardDlg::showEvent(QShowEvent* event) {
 void CKeyboardDlg::OnInitDialog() {
     initialised_ = true;
     for (int value = 0; value < kBoardKeyCount; ++value) {
-        if (QWidget* key = Control(kFirstBoardKeyId + value)) {
+        if (QWidget* key = Control(res::key_set_board::kFirstKey + value)) {
             key->setEnabled(!cardMode_ || IsCardModeKey(value));
         }
     }
@@ -160,7 +153,7 @@ std::vector<KeyValue> CKeyboardDlg::EditValues() const {
 
 void CKeyboardDlg::OnAddValue(KeyValue value) {
     if (editCount_ >= Limit()) {
-        ShowLimitMessage(cardMode_ ? kCardLimitText : kKeyLimitText);
+        ShowLimitMessage(cardMode_ ? res::strings::kCardLimitText : res::strings::kKeyLimitText);
         return;
     }
     Append(value);
@@ -171,7 +164,7 @@ void CKeyboardDlg::OnSpecialDoubleClick(int row) {
         return;
     }
     if (editCount_ >= kMaxKeyValues) {
-        ShowLimitMessage(kKeyLimitText);
+        ShowLimitMessage(res::strings::kKeyLimitText);
         return;
     }
     Append(specialValues_[static_cast<std::size_t>(row)]);
@@ -189,7 +182,7 @@ void CKeyboardDlg::Append(KeyValue value) {
 
 void CKeyboardDlg::ShowLimitMessage(int textString) {
     CMsgBox box(this);
-    box.SetContent(UiResources::String(kLimitCaption), UiResources::String(textString),
+    box.SetContent(UiResources::String(res::strings::kLimitTitle), UiResources::String(textString),
                    CMsgBox::MSGBOX_OK | CMsgBox::MSGBOX_ICON_ERROR);
     box.DoModal();
 }
@@ -201,7 +194,7 @@ void CKeyboardDlg::OnRowMenu(int row, const QPoint& globalPosition) {
     selectedRow_ = row;
     sequenceList_->MarkRow(row);
     std::unique_ptr<QMenu> menu(
-        MenuResource::LoadPopup(kRowMenu, 0, this, [this](int command) { Commands().Dispatch(command); }));
+        MenuResource::LoadPopup(res::menus::kBoardRow, 0, this, [this](int command) { Commands().Dispatch(command); }));
     if (menu) {
         PopupMenu::Run(*menu, globalPosition);
     }

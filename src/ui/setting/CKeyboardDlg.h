@@ -17,16 +17,6 @@ class ReportListView;
 class CKeyboardDlg : public DialogWindow {
     Q_OBJECT
 public:
-    static constexpr int kConfirmId = 1004;
-    static constexpr int kCancelId = 1005;
-    static constexpr int kAddUserKeyId = 1006;
-    static constexpr int kSequenceListId = 1200;
-    static constexpr int kSpecialListId = 1201;
-    static constexpr int kUserListId = 1202;
-    static constexpr int kRowMenu = 171;
-    static constexpr int kClearSelectedCommand = 32834;
-    static constexpr int kClearAllCommand = 32835;
-
     explicit CKeyboardDlg(CTallowKitApp& app, QWidget* parent = nullptr);
 
     // Key mode edits selection.currentKey on selection.currentLayer; card mode edits side

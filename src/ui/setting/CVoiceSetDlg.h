@@ -14,14 +14,6 @@ class CTallowKitApp;
 class CVoiceSetDlg : public DialogWindow {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 105;
-    static constexpr int kRepeatBox = 1090;
-    static constexpr int kSoundBox = 1091;
-    static constexpr int kAllKeysChoice = 1300;
-    static constexpr int kSpecifiedKeysChoice = 1301;
-    static constexpr int kConfirm = 1003;
-    static constexpr int kCancel = 1004;
-
     explicit CVoiceSetDlg(CTallowKitApp& app, QWidget* parent = nullptr);
 
 private:

@@ -1,14 +1,9 @@
 #include "ui/setting/CardSequenceText.h"
 
+#include "res/ResourceIds.h"
 #include "ui/platform/UiResources.h"
 
 namespace kit {
-namespace {
-
-constexpr int kFirstKeyName = 1000;
-constexpr int kFirstShiftedKeyName = 2000;
-
-} // namespace
 
 QString FormatCardSequence(std::span<const KeyValue> values) {
     QString text;
@@ -19,7 +14,8 @@ QString FormatCardSequence(std::span<const KeyValue> values) {
             continue;
         }
         if (IsCatalogueValue(value)) {
-            text += UiResources::String((shifted ? kFirstShiftedKeyName : kFirstKeyName) + value);
+            text += UiResources::String((shifted ? res::strings::kFirstShiftedKeyName : res::strings::kFirstKeyName) +
+                                        value);
         }
     }
     return text;

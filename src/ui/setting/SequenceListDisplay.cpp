@@ -1,6 +1,7 @@
 #include "ui/setting/SequenceListDisplay.h"
 
 #include "model/KeyValueCatalogue.h"
+#include "res/ResourceIds.h"
 #include "ui/platform/ReportListView.h"
 #include "ui/platform/UiResources.h"
 
@@ -16,10 +17,10 @@ struct ListColumn {
 };
 
 constexpr std::array<ListColumn, 4> kColumns{{
-    {17, Qt::AlignLeft, 40},     // Num
-    {18, Qt::AlignHCenter, 140}, // Key Code
-    {19, Qt::AlignHCenter, 80},  // Key Value
-    {20, Qt::AlignHCenter, 60},  // Layer
+    {res::strings::kNumberHeader, Qt::AlignLeft, 40},
+    {res::strings::kKeyCodeHeader, Qt::AlignHCenter, 140},
+    {res::strings::kKeyValueHeader, Qt::AlignHCenter, 80},
+    {res::strings::kLayerHeader, Qt::AlignHCenter, 60},
 }};
 constexpr int kNumberColumn = 0;
 constexpr int kNameColumn = 1;

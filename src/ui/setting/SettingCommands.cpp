@@ -1,8 +1,8 @@
 #include "ui/setting/SettingCommands.h"
 
+#include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
-#include "ui/main/MainIds.h"
 #include "ui/setting/CAboutDlg.h"
 #include "ui/setting/CCardSetDlg.h"
 #include "ui/setting/CVoiceSetDlg.h"
@@ -12,19 +12,19 @@ namespace kit {
 
 void InstallSettingCommands(CTallowKitDlg& dialog) {
     CommandTable& commands = dialog.Commands();
-    commands.Set(main_ids::kCardSetting, [&dialog] {
+    commands.Set(res::commands::kCardSetting, [&dialog] {
         CCardSetDlg card(dialog.App(), &dialog);
         card.DoModal();
     });
-    commands.Set(main_ids::kKeyProperty, [&dialog] {
+    commands.Set(res::commands::kKeyProperty, [&dialog] {
         CVoiceSetDlg keyProperty(dialog.App(), &dialog);
         keyProperty.DoModal();
     });
-    commands.Set(main_ids::kAbout, [&dialog] {
+    commands.Set(res::commands::kAbout, [&dialog] {
         CAboutDlg about(dialog.App().profile, &dialog);
         about.DoModal();
     });
-    commands.Set(main_ids::kUserManual, [&dialog] { UserManual::Open(dialog.App().profile); });
+    commands.Set(res::commands::kUserManual, [&dialog] { UserManual::Open(dialog.App().profile); });
 }
 
 } // namespace kit

@@ -1,0 +1,39 @@
+#pragma once
+// Which keyboard the device library uses (the selected one, or the first attached when none is
+// selected) and whether it is there: tells the window when it comes and goes. Safe to use from
+// any thread.
+#include "device/DeviceTransport.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+class QObject;
+
+namespace kit {
+
+class DeviceWatcher {
+public:
+    explicit DeviceWatcher(DeviceTransport& transport) : transport_(transport) {}
+
+    // Reports to window from now on. The window starts off-line: an attached keyboard is
+    // announced at the next Poll.
+    void Watch(QObject* window);
+    // Reports to nobody any more: once this returns, Poll posts nothing.
+    void StopWatching();
+    // Uses the keyboard with this selector; an empty one means the first attached.
+    void Select(const std::string& selector);
+    // The keyboard to use now, if any.
+    std::optional<DeviceInfo> Chosen();
+    // Looks for the keyboard to use and posts UM_USB_ONLINE / UM_USB_OFFLINE when it came or went.
+    void Poll();
+
+private:
+    DeviceTransport& transport_;
+    std::mutex mutex_;
+    QObject* window_ = nullptr;
+    bool reportedOnline_ = false;
+    std::string selector_;
+};
+
+} // namespace kit
