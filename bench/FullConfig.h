@@ -10,7 +10,7 @@ namespace kit::bench {
 // Every used record of the model with a sequence on every layer, some layer keys, full tracks.
 inline KeyConfig FullConfig(const ModelProfile& profile) {
     KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-    for (int key : profile.usedRecords()) {
+    for (int key : profile.UsedRecords()) {
         if (key % 9 == 4) {
             config.SetLayerKey(key, 2, profile.layerCount);
             continue;

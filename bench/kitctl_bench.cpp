@@ -33,7 +33,7 @@ constexpr int kFleetSize = 8;
 // Every used record with a sequence on every layer: a full image's worth of configuration.
 std::string WriteFullConfig(const kit::ModelProfile& profile, const std::string& path) {
     kit::KeyConfig config = kit::KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-    for (int key : profile.usedRecords()) {
+    for (int key : profile.UsedRecords()) {
         for (int layer = 0; layer < profile.layerCount; ++layer) {
             const std::vector<kit::KeyValue> values{(key + layer) % (kit::kLastOrdinaryValue + 1), 42, 43};
             config.SetKeySequence(key, layer, values);

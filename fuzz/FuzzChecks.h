@@ -17,12 +17,12 @@ inline void Require(bool condition) {
 inline void RequireSide(std::int32_t count, const std::array<KeyValue, kSequenceCapacity>& values, int capacity) {
     Require(count >= 0 && count <= capacity);
     for (int i = 0; i < count; ++i) {
-        Require(isCatalogueValue(values[i]));
+        Require(IsCatalogueValue(values[i]));
     }
 }
 
 inline void RequireInvariants(const KeyConfig& config, const ModelProfile& profile) {
-    for (int key : profile.usedRecords()) {
+    for (int key : profile.UsedRecords()) {
         const KeyRecord& record = config.keys[key];
         Require(record.layerKey >= 0 && record.layerKey <= kMaxLayers);
         for (int layer = 0; layer < profile.layerCount; ++layer) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ParseConfigText(
             text, profile, config,
             [&](int key) {
-                Require(key > lastKey && profile.isUsedRecord(key));
+                Require(key > lastKey && profile.IsUsedRecord(key));
                 lastKey = key;
             },
             &issues);

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
         int lastKey = -1;
         UnpackDeviceImage(image, profile, config, [&](int key) {
-            Require(key > lastKey && profile.isUsedRecord(key));
+            Require(key > lastKey && profile.IsUsedRecord(key));
             lastKey = key;
         });
         RequireInvariants(config, profile);

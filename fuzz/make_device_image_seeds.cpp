@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     for (Model model : kAllModels) {
         const ModelProfile& profile = ProfileFor(model);
         KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-        const auto used = profile.usedRecords();
+        const auto used = profile.UsedRecords();
         const std::vector<KeyValue> values{4, 5, 6, 40, 103};
         for (std::size_t i = 0; i < used.size(); i += 3) {
             config.SetKeySequence(used[i], static_cast<int>(i) % profile.layerCount, values);

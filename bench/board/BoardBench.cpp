@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     const std::vector<kit::KeyValue> sequence{kit::kLShiftValue, 47, 30, 50, 50, 36};
-    app.config().SetKeySequence(0, 0, sequence);
+    app.Config().SetKeySequence(0, 0, sequence);
 
     const Opening first = OpenBoard(app, window);
     std::vector<double> wall;

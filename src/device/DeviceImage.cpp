@@ -104,7 +104,7 @@ std::int32_t ImageReader::ReadValues(const std::uint8_t* bytes, int count, int c
     std::int32_t kept = 0;
     for (int i = 0; i < count && kept < capacity; ++i) {
         const int value = bytes[i] - 1;
-        if (isCatalogueValue(value)) {
+        if (IsCatalogueValue(value)) {
             out[kept++] = value;
         }
     }

@@ -42,8 +42,8 @@ public:
         }
     }
 
-    int fd() const { return fd_; }
-    const char* name() const { return name_.data(); }
+    int Fd() const { return fd_; }
+    const char* Name() const { return name_.data(); }
 
     // Closes the file and reports close's own error, which can be the first sign of a full disk.
     int Close() {
@@ -97,19 +97,19 @@ int WriteAllBytes(int fd, std::string_view bytes) {
 AtomicWriteResult ReplaceFileAtomically(const std::string& target, std::string_view bytes,
                                         const AtomicWriteOptions& options) {
     TemporaryFile temporary(target, options.temporaryPath);
-    if (temporary.fd() < 0) {
+    if (temporary.Fd() < 0) {
         return Failed(AtomicWriteStep::CreateTemporary, errno);
     }
-    if (options.mode && ::fchmod(temporary.fd(), *options.mode) != 0) {
+    if (options.mode && ::fchmod(temporary.Fd(), *options.mode) != 0) {
         return Failed(AtomicWriteStep::Write, errno);
     }
-    if (const int error = WriteAllBytes(temporary.fd(), bytes); error != 0) {
+    if (const int error = WriteAllBytes(temporary.Fd(), bytes); error != 0) {
         return Failed(AtomicWriteStep::Write, error);
     }
-    if (::fsync(temporary.fd()) != 0 || temporary.Close() != 0) {
+    if (::fsync(temporary.Fd()) != 0 || temporary.Close() != 0) {
         return Failed(AtomicWriteStep::Write, errno);
     }
-    if (::rename(temporary.name(), target.c_str()) != 0) {
+    if (::rename(temporary.Name(), target.c_str()) != 0) {
         return Failed(AtomicWriteStep::Rename, errno);
     }
     temporary.MarkRenamed();

@@ -31,7 +31,7 @@ constexpr int kEndRecord = 255;
 constexpr int kFirstLayerKeyStored = kFirstLayerKeyValue + 1; // 108: "L1" in the file
 constexpr int kLastLayerKeyStored = kFirstLayerKeyValue + kMaxLayers;
 
-bool isFlag(std::int32_t value) {
+bool IsFlag(std::int32_t value) {
     return value <= 1;
 }
 
@@ -183,7 +183,7 @@ void ConfigTextReader::ReadKeyRecord(const RecordNumbers& numbers) {
     }
     const int keyIndex = numbers[0] - 1;
     const int layer = numbers[1] - 1;
-    const bool usedKey = profile_.isUsedRecord(keyIndex);
+    const bool usedKey = profile_.IsUsedRecord(keyIndex);
     if (!usedKey) {
         ReportWith([&] { return "key " + Num(numbers[0]) + " is not used by this model: ignored"; });
     }
@@ -207,7 +207,7 @@ void ConfigTextReader::StoreSequence(const RecordNumbers& numbers, LayerSequence
     sequence.count = 0;
     for (int j = 2; j < numbers.count; ++j) {
         const std::int32_t value = numbers[j] - 1;
-        if (!isCatalogueValue(value)) {
+        if (!IsCatalogueValue(value)) {
             ReportWith([&] { return "value " + Num(numbers[j]) + " is outside the catalogue: dropped"; });
         } else if (sequence.count == kSequenceCapacity) {
             Report("more than 54 values: kept the first 54");
@@ -227,7 +227,7 @@ void ConfigTextReader::ReadCardRecord(const RecordNumbers& numbers) {
         ReportWith([&] { return "card record needs at least 4 numbers, has " + Num(numbers.count) + ": skipped"; });
         return;
     }
-    if (!isFlag(numbers[1]) || !isFlag(numbers[2])) {
+    if (!IsFlag(numbers[1]) || !IsFlag(numbers[2])) {
         Report("card enable and Enter must be at most 1: skipped");
         return;
     }
@@ -262,7 +262,7 @@ void ConfigTextReader::ReadCardSide(const RecordNumbers& numbers, int first, int
             gap = true;
             continue;
         }
-        if (!isCatalogueValue(stored - 1)) {
+        if (!IsCatalogueValue(stored - 1)) {
             ReportWith([&] { return "value " + Num(stored) + " is outside the catalogue: dropped"; });
             continue;
         }
@@ -280,7 +280,7 @@ void ConfigTextReader::ReadVoiceRecord(const RecordNumbers& numbers) {
         ReportWith([&] { return "voice record starts with " + Num(numbers[0]) + ", not 1: skipped"; });
     } else if (numbers.count != 4) {
         ReportWith([&] { return "voice record needs 4 numbers, has " + Num(numbers.count) + ": skipped"; });
-    } else if (!isFlag(numbers[1]) || !isFlag(numbers[2]) || !isFlag(numbers[3])) {
+    } else if (!IsFlag(numbers[1]) || !IsFlag(numbers[2]) || !IsFlag(numbers[3])) {
         Report("voice settings must be at most 1: skipped");
     } else {
         working_->voice = VoiceSet{numbers[1], numbers[2], numbers[3]};

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kMarkers[] = {"END OF KEY FILE", "END OF CARD FILE", "END OF KEY BORRD SET FILE"};
 constexpr std::string_view kMarkerRecord = "255 ";
 
-bool isSpace(char c) {
+bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
@@ -20,9 +20,9 @@ struct Token {
 };
 
 // Leading white space and one sign, then digits up to the first other character.
-Token readToken(std::string_view token) {
+Token ReadToken(std::string_view token) {
     std::size_t i = 0;
-    while (i < token.size() && isSpace(token[i])) {
+    while (i < token.size() && IsSpace(token[i])) {
         ++i;
     }
     bool negative = false;
@@ -42,8 +42,8 @@ Token readToken(std::string_view token) {
     return result;
 }
 
-bool onlySpace(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), isSpace);
+bool OnlySpace(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), IsSpace);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ std::optional<ConfigRecord> ConfigRecordSplitter::Next() {
     cursor_ = gt + 1;
     if (lt == std::string_view::npos) {
         std::size_t first = start;
-        while (first < gt && isSpace(text_[first])) {
+        while (first < gt && IsSpace(text_[first])) {
             ++first;
         }
         return ConfigRecord{text_.substr(start, gt - start), first, RecordKind::WithoutOpen};
@@ -116,13 +116,13 @@ RecordNumbers ReadRecordNumbers(std::string_view body) {
             numbers.moreThanRoom = true;
             return numbers;
         }
-        const Token token = readToken(rest.substr(0, space));
+        const Token token = ReadToken(rest.substr(0, space));
         anyDigits = anyDigits || token.hasDigits;
         numbers.values[static_cast<std::size_t>(numbers.count++)] = token.value;
         rest.remove_prefix(space + 1);
     }
     numbers.heading = numbers.count > 0 && !anyDigits;
-    if (!onlySpace(rest)) {
+    if (!OnlySpace(rest)) {
         numbers.ignoredText = rest;
     }
     return numbers;

@@ -12,38 +12,38 @@ namespace {
 constexpr std::string_view kBanner = "***************************************************************\r\n";
 constexpr std::string_view kTerminator = "<255 >\r\n";
 
-void appendNumber(std::string& out, long long value) {
+void AppendNumber(std::string& out, long long value) {
     char digits[24];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
     out.append(digits, result.ptr);
 }
 
 // Right-aligned in `width` places with `fill`, as a printf width would pad it.
-void appendPadded(std::string& out, int value, std::size_t width, char fill) {
+void AppendPadded(std::string& out, int value, std::size_t width, char fill) {
     std::string number;
-    appendNumber(number, value);
+    AppendNumber(number, value);
     if (number.size() < width) {
         out.append(width - number.size(), fill);
     }
     out += number;
 }
 
-void appendHeader(std::string& out, std::string_view fileName, const LocalTime& t) {
+void AppendHeader(std::string& out, std::string_view fileName, const LocalTime& t) {
     out += kBanner;
     out += "* @file\t\t\t\t";
     out += HeaderFileName(fileName);
     out += "\r\n* @author\t\t \r\n* @version\t\tV1.0.0\r\n* @date\t\t\t\t";
-    appendPadded(out, t.year, 4, ' ');
+    AppendPadded(out, t.year, 4, ' ');
     out += '-';
-    appendPadded(out, t.month, 2, '0');
+    AppendPadded(out, t.month, 2, '0');
     out += '-';
-    appendPadded(out, t.day, 2, '0');
+    AppendPadded(out, t.day, 2, '0');
     out += ' ';
-    appendPadded(out, t.hour, 2, ' ');
+    AppendPadded(out, t.hour, 2, ' ');
     out += ':';
-    appendPadded(out, t.minute, 2, ' ');
+    AppendPadded(out, t.minute, 2, ' ');
     out += ':';
-    appendPadded(out, t.second, 2, ' ');
+    AppendPadded(out, t.second, 2, ' ');
     out += "\r\n* @brief\t\t\tThis file is created by the TallowKit Programer \r\n";
     out += "* \t\t\t\t\t\tfor the user's config\r\n";
     out += kBanner;
@@ -53,78 +53,78 @@ void appendHeader(std::string& out, std::string_view fileName, const LocalTime& 
 }
 
 // "<a b" then " c" for every further number, then " >".
-void appendRecordStart(std::string& out, int first) {
+void AppendRecordStart(std::string& out, int first) {
     out += '<';
-    appendNumber(out, first);
+    AppendNumber(out, first);
 }
-void appendField(std::string& out, long long value) {
+void AppendField(std::string& out, long long value) {
     out += ' ';
-    appendNumber(out, value);
+    AppendNumber(out, value);
 }
-void appendRecordEnd(std::string& out) {
+void AppendRecordEnd(std::string& out) {
     out += " >\r\n";
 }
 
-int usedCount(std::int32_t count, int capacity) {
+int UsedCount(std::int32_t count, int capacity) {
     return std::clamp(static_cast<int>(count), 0, capacity);
 }
 
-void appendKeySection(std::string& out, const KeyConfig& config, const ModelProfile& profile) {
+void AppendKeySection(std::string& out, const KeyConfig& config, const ModelProfile& profile) {
     const int records = std::clamp(profile.recordCount, 0, kKeyRecordCount);
     const int layers = std::clamp(profile.layerCount, 0, kMaxLayers);
     for (int key = 0; key < records; ++key) {
         const KeyRecord& record = config.keys[key];
         for (int layer = 0; layer < layers; ++layer) {
-            appendRecordStart(out, key + 1);
-            appendField(out, layer + 1);
+            AppendRecordStart(out, key + 1);
+            AppendField(out, layer + 1);
             if (record.layerKey != 0) {
-                appendField(out, record.layerKey + kFirstLayerKeyValue);
+                AppendField(out, record.layerKey + kFirstLayerKeyValue);
             } else {
                 const LayerSequence& sequence = record.layers[layer];
-                for (int j = 0; j < usedCount(sequence.count, kSequenceCapacity); ++j) {
-                    appendField(out, sequence.values[j] + 1);
+                for (int j = 0; j < UsedCount(sequence.count, kSequenceCapacity); ++j) {
+                    AppendField(out, sequence.values[j] + 1);
                 }
             }
-            appendRecordEnd(out);
+            AppendRecordEnd(out);
         }
     }
     out += kTerminator;
 }
 
-void appendCardSide(std::string& out, const std::array<KeyValue, kSequenceCapacity>& values, std::int32_t count) {
-    const int used = usedCount(count, kCardSideValues);
+void AppendCardSide(std::string& out, const std::array<KeyValue, kSequenceCapacity>& values, std::int32_t count) {
+    const int used = UsedCount(count, kCardSideValues);
     for (int slot = 0; slot < kCardSideValues; ++slot) {
-        appendField(out, slot < used ? values[slot] + 1 : 0);
+        AppendField(out, slot < used ? values[slot] + 1 : 0);
     }
 }
 
-void appendCardSection(std::string& out, const KeyConfig& config) {
+void AppendCardSection(std::string& out, const KeyConfig& config) {
     out += kBanner;
     out += "* @content\t\tCard Set\r\n";
     out += "* @format\t\t\t<Track Enable Enter Prefix  Sulfix >\r\n";
     out += kBanner;
     for (int track = 0; track < kCardTrackCount; ++track) {
         const CardTrack& card = config.cards[track];
-        appendRecordStart(out, track);
-        appendField(out, card.enabled);
-        appendField(out, card.enterKey);
-        appendCardSide(out, card.prefix, card.prefixCount);
-        appendCardSide(out, card.suffix, card.suffixCount);
-        appendRecordEnd(out);
+        AppendRecordStart(out, track);
+        AppendField(out, card.enabled);
+        AppendField(out, card.enterKey);
+        AppendCardSide(out, card.prefix, card.prefixCount);
+        AppendCardSide(out, card.suffix, card.suffixCount);
+        AppendRecordEnd(out);
     }
     out += kTerminator;
 }
 
-void appendVoiceAndEnd(std::string& out, const VoiceSet& voice) {
+void AppendVoiceAndEnd(std::string& out, const VoiceSet& voice) {
     out += kBanner;
     out += "* @content\t\tVoice Set\r\n";
     out += "* @format\t\t\t<ID Repeat Sound Mode >\r\n";
     out += kBanner;
-    appendRecordStart(out, 1);
-    appendField(out, voice.repeat);
-    appendField(out, voice.sound);
-    appendField(out, voice.mode);
-    appendRecordEnd(out);
+    AppendRecordStart(out, 1);
+    AppendField(out, voice.repeat);
+    AppendField(out, voice.sound);
+    AppendField(out, voice.mode);
+    AppendRecordEnd(out);
     out += kTerminator;
     out += kBanner;
     out += "* @content\t\tEnd\r\n";
@@ -144,10 +144,10 @@ std::string FormatConfigText(const KeyConfig& config, const ModelProfile& profil
                              const LocalClock& clock) {
     std::string out;
     out.reserve(16384);
-    appendHeader(out, fileName, clock ? clock() : SystemLocalTime());
-    appendKeySection(out, config, profile);
-    appendCardSection(out, config);
-    appendVoiceAndEnd(out, config.voice);
+    AppendHeader(out, fileName, clock ? clock() : SystemLocalTime());
+    AppendKeySection(out, config, profile);
+    AppendCardSection(out, config);
+    AppendVoiceAndEnd(out, config.voice);
     return out;
 }
 

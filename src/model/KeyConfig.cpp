@@ -6,13 +6,13 @@ namespace kit {
 
 namespace {
 
-bool isKeyIndex(int key) {
+bool IsKeyIndex(int key) {
     return key >= 0 && key < kKeyRecordCount;
 }
-bool isLayerIndex(int layer) {
+bool IsLayerIndex(int layer) {
     return layer >= 0 && layer < kMaxLayers;
 }
-int clampLayerCount(int layerCount) {
+int ClampLayerCount(int layerCount) {
     return std::clamp(layerCount, 0, kMaxLayers);
 }
 
@@ -20,13 +20,13 @@ int clampLayerCount(int layerCount) {
 // The editors never pass more or anything outside the catalogue; the guard keeps the model's
 // invariants (count <= capacity, only catalogue values) even for a careless caller.
 template <std::size_t N>
-std::int32_t storeValues(std::array<KeyValue, N>& out, std::span<const KeyValue> values, std::size_t capacity) {
+std::int32_t StoreValues(std::array<KeyValue, N>& out, std::span<const KeyValue> values, std::size_t capacity) {
     std::size_t stored = 0;
     for (KeyValue value : values) {
         if (stored == capacity) {
             break;
         }
-        if (isCatalogueValue(value)) {
+        if (IsCatalogueValue(value)) {
             out[stored++] = value;
         }
     }
@@ -34,35 +34,35 @@ std::int32_t storeValues(std::array<KeyValue, N>& out, std::span<const KeyValue>
 }
 
 // The used part of a card side, with a count outside 0..54 read as the nearest valid count.
-std::span<const KeyValue> usedSide(const std::array<KeyValue, kSequenceCapacity>& values, std::int32_t count) {
+std::span<const KeyValue> UsedSide(const std::array<KeyValue, kSequenceCapacity>& values, std::int32_t count) {
     return {values.data(), static_cast<std::size_t>(std::clamp(count, 0, kSequenceCapacity))};
 }
 
 } // namespace
 
 void KeyConfig::SetKeySequence(int key, int layer, std::span<const KeyValue> values) {
-    if (!isKeyIndex(key) || !isLayerIndex(layer)) {
+    if (!IsKeyIndex(key) || !IsLayerIndex(layer)) {
         return;
     }
     KeyRecord& record = keys[key];
     record.layerKey = 0;
     LayerSequence& sequence = record.layers[layer];
-    sequence.count = storeValues(sequence.values, values, kSequenceCapacity);
+    sequence.count = StoreValues(sequence.values, values, kSequenceCapacity);
 }
 
 void KeyConfig::SetLayerKey(int key, int n, int layerCount) {
-    if (!isKeyIndex(key) || n < 1 || n > kMaxLayers) {
+    if (!IsKeyIndex(key) || n < 1 || n > kMaxLayers) {
         return;
     }
     KeyRecord& record = keys[key];
     record.layerKey = n;
-    for (int layer = 0; layer < clampLayerCount(layerCount); ++layer) {
+    for (int layer = 0; layer < ClampLayerCount(layerCount); ++layer) {
         record.layers[layer].count = 0;
     }
 }
 
 void KeyConfig::ClearKeyLayer(int key, int layer) {
-    if (!isKeyIndex(key) || !isLayerIndex(layer)) {
+    if (!IsKeyIndex(key) || !IsLayerIndex(layer)) {
         return;
     }
     keys[key].layerKey = 0;
@@ -70,11 +70,11 @@ void KeyConfig::ClearKeyLayer(int key, int layer) {
 }
 
 void KeyConfig::ClearKey(int key, int layerCount) {
-    if (!isKeyIndex(key)) {
+    if (!IsKeyIndex(key)) {
         return;
     }
     keys[key].layerKey = 0;
-    for (int layer = 0; layer < clampLayerCount(layerCount); ++layer) {
+    for (int layer = 0; layer < ClampLayerCount(layerCount); ++layer) {
         keys[key].layers[layer].count = 0;
     }
 }
@@ -90,8 +90,8 @@ void KeyConfig::ResetCardTracks() {
     for (CardTrack& track : cards) {
         track.enabled = 1;
         track.enterKey = 1;
-        track.prefixCount = storeValues(track.prefix, kDefaultCardPrefix, kCardSideValues);
-        track.suffixCount = storeValues(track.suffix, kDefaultCardSuffix, kCardSideValues);
+        track.prefixCount = StoreValues(track.prefix, kDefaultCardPrefix, kCardSideValues);
+        track.suffixCount = StoreValues(track.suffix, kDefaultCardSuffix, kCardSideValues);
     }
 }
 
@@ -105,9 +105,9 @@ void KeyConfig::SetCardSequence(int track, int side, std::span<const KeyValue> v
     }
     CardTrack& card = cards[track];
     if (side == 0) {
-        card.prefixCount = storeValues(card.prefix, values, kCardSideValues);
+        card.prefixCount = StoreValues(card.prefix, values, kCardSideValues);
     } else if (side == 1) {
-        card.suffixCount = storeValues(card.suffix, values, kCardSideValues);
+        card.suffixCount = StoreValues(card.suffix, values, kCardSideValues);
     }
 }
 
@@ -117,8 +117,8 @@ void KeyConfig::SetCardTracks(const std::array<CardTrack, kCardTrackCount>& trac
         CardTrack& to = cards[t];
         to.enabled = from.enabled;
         to.enterKey = from.enterKey;
-        to.prefixCount = storeValues(to.prefix, usedSide(from.prefix, from.prefixCount), kCardSideValues);
-        to.suffixCount = storeValues(to.suffix, usedSide(from.suffix, from.suffixCount), kCardSideValues);
+        to.prefixCount = StoreValues(to.prefix, UsedSide(from.prefix, from.prefixCount), kCardSideValues);
+        to.suffixCount = StoreValues(to.suffix, UsedSide(from.suffix, from.suffixCount), kCardSideValues);
     }
 }
 

@@ -22,7 +22,7 @@ struct LayerSequence {
     std::int32_t count = 0;
     std::array<KeyValue, kSequenceCapacity> values{};
 
-    std::span<const KeyValue> used() const { return {values.data(), static_cast<std::size_t>(count)}; }
+    std::span<const KeyValue> Used() const { return {values.data(), static_cast<std::size_t>(count)}; }
 };
 
 struct KeyRecord {
@@ -38,8 +38,8 @@ struct CardTrack {
     std::int32_t suffixCount = 0;
     std::array<KeyValue, kSequenceCapacity> suffix{};
 
-    std::span<const KeyValue> usedPrefix() const { return {prefix.data(), static_cast<std::size_t>(prefixCount)}; }
-    std::span<const KeyValue> usedSuffix() const { return {suffix.data(), static_cast<std::size_t>(suffixCount)}; }
+    std::span<const KeyValue> UsedPrefix() const { return {prefix.data(), static_cast<std::size_t>(prefixCount)}; }
+    std::span<const KeyValue> UsedSuffix() const { return {suffix.data(), static_cast<std::size_t>(suffixCount)}; }
 };
 
 struct VoiceSet {

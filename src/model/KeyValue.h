@@ -20,12 +20,12 @@ inline constexpr KeyValue kFirstLayerKeyValue = 107; // 107..112 are "L1".."L6"
 inline constexpr KeyValue kDelayValue = 113;         // "Delay0.5s"
 
 // True for every index the catalogue names (0..113).
-constexpr bool isCatalogueValue(int value) {
+constexpr bool IsCatalogueValue(int value) {
     return value >= 0 && value < kKeyValueCount;
 }
 
 // The 26 letters: 28..37, 42..50, 55..61.
-constexpr bool isLetterValue(KeyValue value) {
+constexpr bool IsLetterValue(KeyValue value) {
     return (value >= 28 && value <= 37) || (value >= 42 && value <= 50) || (value >= 55 && value <= 61);
 }
 

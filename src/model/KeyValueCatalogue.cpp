@@ -136,7 +136,7 @@ constexpr std::array<CatalogueRow, kKeyValueCount> kCatalogue{{
 constexpr KeyValue kFirstSwappedValue = 91;
 constexpr KeyValue kLastSwappedValue = 106;
 
-bool isSwappedIn(StringSet set, int value) {
+bool IsSwappedIn(StringSet set, int value) {
     return set == StringSet::Chinese && value >= kFirstSwappedValue && value <= kLastSwappedValue;
 }
 
@@ -154,20 +154,20 @@ KeyValueCatalogue KeyValueCatalogue::ForStringSet(StringSet set) {
 std::string_view CatalogueString(int stringId, StringSet set) {
     const bool shifted = stringId >= res::strings::kFirstShiftedKeyName;
     const int value = stringId - (shifted ? res::strings::kFirstShiftedKeyName : res::strings::kFirstKeyName);
-    if (stringId < res::strings::kFirstKeyName || !isCatalogueValue(value)) {
+    if (stringId < res::strings::kFirstKeyName || !IsCatalogueValue(value)) {
         return {};
     }
     const CatalogueRow& row = kCatalogue[value];
-    return (shifted != isSwappedIn(set, value)) ? row.shiftedName : row.name;
+    return (shifted != IsSwappedIn(set, value)) ? row.shiftedName : row.name;
 }
 
 const std::string& KeyValueCatalogue::KeyNameFor(KeyValue value, bool shift, bool caps) const {
     static const std::string kNoName;
-    if (!isCatalogueValue(value)) {
+    if (!IsCatalogueValue(value)) {
         return kNoName;
     }
     // Caps only capitalises letters; shift changes every value that has a shifted form.
-    const bool useShifted = isLetterValue(value) ? (shift != caps) : shift;
+    const bool useShifted = IsLetterValue(value) ? (shift != caps) : shift;
     return useShifted ? shiftedKeyNames[value] : keyNames[value];
 }
 

@@ -14,7 +14,7 @@ void ApplyLoadedConfig(const KeyConfig& loaded, const ModelProfile& profile, Key
                        const std::function<void(int keyIndex)>& onKeyLoaded) {
     const int layers = std::clamp(profile.layerCount, 0, kMaxLayers);
     for (int keyIndex = 0; keyIndex < kKeyRecordCount; ++keyIndex) {
-        if (!profile.isUsedRecord(keyIndex)) {
+        if (!profile.IsUsedRecord(keyIndex)) {
             continue;
         }
         const KeyRecord& from = loaded.keys[keyIndex];

@@ -73,26 +73,26 @@ constexpr DialogPoint kQuillLocksChinese[] = {{66, 64}, {86, 57}, {86, 43}, {66,
 constexpr LockGeometry kSixLockGeometry{kSixLocks, {}, {369, 38}, {369, 38}};
 constexpr LockGeometry kQuillLockGeometry{kQuillLocks, kQuillLocksChinese, {15, 34}, {13, 33}};
 
-constexpr int packets(int layers, int records) {
+constexpr int PacketCount(int layers, int records) {
     return layers * records + kCardTrackCount + 1;
 }
 
 const ModelProfile kProfiles[] = {
-    {Model::Brindle, "Brindle", "BrindleKit", "Brindle.dll", 6, 6, 84, packets(6, 84), "BrindleKitPro",
+    {Model::Brindle, "Brindle", "BrindleKit", "Brindle.dll", 6, 6, 84, PacketCount(6, 84), "BrindleKitPro",
      "BrindleKit Hepl Manual.doc", "BrindleKit帮助手册.doc", "TallowKitPro", "TallowKitPro", "1.4.0.1", "V1.4",
      "2016-07-28", "2016-08-30", "USBBrindleKit"},
-    {Model::Sorrel, "Sorrel", "SorrelKit", "Sorrel.dll", 6, 6, 84, packets(6, 84), "SorrelKitPro",
+    {Model::Sorrel, "Sorrel", "SorrelKit", "Sorrel.dll", 6, 6, 84, PacketCount(6, 84), "SorrelKitPro",
      "SorrelKit Hepl Manual.doc", "SorrelKit帮助手册.doc", "TallowKitPro", "TallowKitPro", "2.2.0.1", "V2.2",
      "2016-08-30", "2016-07-30", "USBSorrelKit"},
-    {Model::Tallow, "Tallow", "TallowKit", "Tallow.dll", 6, 6, 84, packets(6, 84), "TallowKitPro",
+    {Model::Tallow, "Tallow", "TallowKit", "Tallow.dll", 6, 6, 84, PacketCount(6, 84), "TallowKitPro",
      "TallowKit Hepl Manual.doc", "TallowKit帮助手册.doc", "TallowKitPro", "TallowKitPro", "1.4.0.1", "V1.4",
      "2016-08-31", "2016-07-16", "USBTallowKit"},
-    {Model::Quill, "Quill", "QuillKit", "Quill.dll", 4, 4, 82, packets(4, 82), "QuillUSBPro",
+    {Model::Quill, "Quill", "QuillKit", "Quill.dll", 4, 4, 82, PacketCount(4, 82), "QuillUSBPro",
      "QuillKit Hepl Manual.doc", "QuillKit帮助手册.doc", "TallowKitPro", "QuillU", "1.4.0.1", "V1.4", "2017-01-17",
      "2017-01-17", "USBQuillUSB"},
 };
 
-const GridGeometry& gridOf(Model model) {
+const GridGeometry& GridOf(Model model) {
     switch (model) {
     case Model::Brindle:
         return kBrindleGrid;
@@ -106,11 +106,11 @@ const GridGeometry& gridOf(Model model) {
     return kTallowGrid;
 }
 
-const LockGeometry& locksOf(Model model) {
+const LockGeometry& LocksOf(Model model) {
     return model == Model::Quill ? kQuillLockGeometry : kSixLockGeometry;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
@@ -118,50 +118,50 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-bool ModelProfile::hasGridSlot(int slot) const {
-    const GridGeometry& grid = gridOf(model);
+bool ModelProfile::HasGridSlot(int slot) const {
+    const GridGeometry& grid = GridOf(model);
     if (slot < 0 || slot >= grid.slotCount || slot % grid.rowsPerColumn >= grid.rowsUsed) {
         return false;
     }
     return std::find(grid.missingSlots.begin(), grid.missingSlots.end(), slot) == grid.missingSlots.end();
 }
 
-bool ModelProfile::isUsedRecord(int keyIndex) const {
+bool ModelProfile::IsUsedRecord(int keyIndex) const {
     if (keyIndex < kFirstLockRecord) {
-        return hasGridSlot(keyIndex);
+        return HasGridSlot(keyIndex);
     }
     return keyIndex - kFirstLockRecord < lockPositions;
 }
 
-std::vector<int> ModelProfile::gridSlots() const {
+std::vector<int> ModelProfile::GridSlots() const {
     std::vector<int> slots;
     for (int slot = 0; slot < kGridSlotCount; ++slot) {
-        if (hasGridSlot(slot)) {
+        if (HasGridSlot(slot)) {
             slots.push_back(slot);
         }
     }
     return slots;
 }
 
-std::vector<int> ModelProfile::usedRecords() const {
+std::vector<int> ModelProfile::UsedRecords() const {
     std::vector<int> records;
     for (int keyIndex = 0; keyIndex < kKeyRecordCount; ++keyIndex) {
-        if (isUsedRecord(keyIndex)) {
+        if (IsUsedRecord(keyIndex)) {
             records.push_back(keyIndex);
         }
     }
     return records;
 }
 
-int ModelProfile::usedRecordCount() const {
-    return static_cast<int>(usedRecords().size());
+int ModelProfile::UsedRecordCount() const {
+    return static_cast<int>(UsedRecords().size());
 }
 
-DialogPoint ModelProfile::gridPosition(int slot, StringSet dialog) const {
-    if (!hasGridSlot(slot)) {
+DialogPoint ModelProfile::GridPosition(int slot, StringSet dialog) const {
+    if (!HasGridSlot(slot)) {
         return {};
     }
-    const GridGeometry& grid = gridOf(model);
+    const GridGeometry& grid = GridOf(model);
     const bool chinese = dialog == StringSet::Chinese;
     for (const GridException& exception : grid.exceptions) {
         if (exception.slot == slot) {
@@ -172,17 +172,17 @@ DialogPoint ModelProfile::gridPosition(int slot, StringSet dialog) const {
     return {columns[slot / grid.rowsPerColumn], grid.rowY[slot % grid.rowsPerColumn]};
 }
 
-DialogPoint ModelProfile::lockPosition(int position, StringSet dialog) const {
+DialogPoint ModelProfile::LockPosition(int position, StringSet dialog) const {
     if (position < 0 || position >= lockPositions) {
         return {};
     }
-    const LockGeometry& locks = locksOf(model);
+    const LockGeometry& locks = LocksOf(model);
     const bool chinese = dialog == StringSet::Chinese && !locks.chinese.empty();
     return chinese ? locks.chinese[position] : locks.english[position];
 }
 
-DialogPoint ModelProfile::dialPosition(StringSet dialog) const {
-    const LockGeometry& locks = locksOf(model);
+DialogPoint ModelProfile::DialPosition(StringSet dialog) const {
+    const LockGeometry& locks = LocksOf(model);
     return dialog == StringSet::Chinese ? locks.dialChinese : locks.dialEnglish;
 }
 
@@ -197,7 +197,7 @@ const ModelProfile& ProfileFor(Model model) {
 
 std::optional<Model> ModelFromName(std::string_view name) {
     for (const ModelProfile& profile : kProfiles) {
-        if (equalsIgnoringCase(name, profile.modelName)) {
+        if (EqualsIgnoringCase(name, profile.modelName)) {
             return profile.model;
         }
     }

@@ -45,17 +45,17 @@ struct ModelProfile {
     std::string_view aboutDateChinese;
     std::string_view aboutProduct; // the about box's product name: "USB" + program name ("USBQuillUSB")
 
-    bool hasGridSlot(int slot) const;
+    bool HasGridSlot(int slot) const;
     // Grid slots that exist plus the key-lock records 78 .. 78 + lockPositions - 1.
-    bool isUsedRecord(int keyIndex) const;
-    std::vector<int> gridSlots() const;
-    std::vector<int> usedRecords() const;
-    int usedRecordCount() const;
+    bool IsUsedRecord(int keyIndex) const;
+    std::vector<int> GridSlots() const;
+    std::vector<int> UsedRecords() const;
+    int UsedRecordCount() const;
 
     // Top-left corners in dialog units, English or Chinese dialog.
-    DialogPoint gridPosition(int slot, StringSet dialog) const;
-    DialogPoint lockPosition(int position, StringSet dialog) const;
-    DialogPoint dialPosition(StringSet dialog) const;
+    DialogPoint GridPosition(int slot, StringSet dialog) const;
+    DialogPoint LockPosition(int position, StringSet dialog) const;
+    DialogPoint DialPosition(StringSet dialog) const;
 };
 
 const ModelProfile& ProfileFor(Model model);

@@ -19,12 +19,12 @@ constexpr double kClosestKeyPitchUnits = 28.0;
 
 std::vector<LegendCell> CellsInDialogUnits(const ModelProfile& profile) {
     std::vector<LegendCell> cells;
-    for (const int slot : profile.gridSlots()) {
-        const DialogPoint at = profile.gridPosition(slot, StringSet::English);
+    for (const int slot : profile.GridSlots()) {
+        const DialogPoint at = profile.GridPosition(slot, StringSet::English);
         cells.push_back({slot, false, QRectF(at.x, at.y, kKeyButtonUnits, kKeyButtonUnits)});
     }
     for (int position = 0; position < profile.lockPositions; ++position) {
-        const DialogPoint at = profile.lockPosition(position, StringSet::English);
+        const DialogPoint at = profile.LockPosition(position, StringSet::English);
         cells.push_back(
             {kFirstLockRecord + position, true, QRectF(at.x, at.y, kLockButtonWidthUnits, kLockButtonHeightUnits)});
     }

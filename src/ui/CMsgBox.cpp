@@ -95,23 +95,23 @@ int CMsgBox::IconPicture() const {
     }
 }
 
-void CMsgBox::setAnswerer(Answerer answerer) {
+void CMsgBox::SetAnswerer(Answerer answerer) {
     TheHooks().answerer = std::move(answerer);
 }
-void CMsgBox::setNextAnswer(int result) {
+void CMsgBox::SetNextAnswer(int result) {
     TheHooks().answers.push_back(result);
 }
-void CMsgBox::clearAnswers() {
+void CMsgBox::ClearAnswers() {
     TheHooks().answers.clear();
     TheHooks().answerer = nullptr;
 }
-const QList<CMsgBox::Shown>& CMsgBox::shownBoxes() {
+const QList<CMsgBox::Shown>& CMsgBox::ShownBoxes() {
     return TheHooks().shown;
 }
-void CMsgBox::clearShown() {
+void CMsgBox::ClearShown() {
     TheHooks().shown.clear();
 }
-void CMsgBox::setBeepHook(std::function<void()> hook) {
+void CMsgBox::SetBeepHook(std::function<void()> hook) {
     TheHooks().beep = std::move(hook);
 }
 
@@ -167,7 +167,7 @@ void CMsgBox::Initialise() {
     textLabel_->resize(textWidth, textLabel_->height());
     const int width = std::max(textWidth, minimumWidth) + textLabel_->x() + 28;
     band_->resize(width, band_->height());
-    setFixedSize(width, Units().y(dialogTemplate.units.height()));
+    setFixedSize(width, Units().Y(dialogTemplate.units.height()));
     PlaceControls();
 
     iconLabel_->setPixmap(Pictures::Load(IconPicture()));

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own message box: a title, one line of text, an icon and a set of buttons or
 // a progress bar, sized to its text. It beeps when it opens. Every run goes through a hook
-// so that tests can answer it without a person (setNextAnswer / setAnswerer).
+// so that tests can answer it without a person (SetNextAnswer / SetAnswerer).
 #include "ui/platform/DialogWindow.h"
 
 #include <QList>
@@ -53,21 +53,21 @@ public:
     void Initialise();
 
     // Test hooks. An answerer sees every box before it is shown; a value it returns ends the
-    // run at once with that result. setNextAnswer queues answers for the next runs.
+    // run at once with that result. SetNextAnswer queues answers for the next runs.
     using Answerer = std::function<std::optional<int>(const CMsgBox&)>;
-    static void setAnswerer(Answerer answerer);
-    static void setNextAnswer(int result);
-    static void clearAnswers();
+    static void SetAnswerer(Answerer answerer);
+    static void SetNextAnswer(int result);
+    static void ClearAnswers();
     struct Shown {
         QString title;
         QString text;
         int style;
     };
-    // Every box run since the last clearShown(), answered or not.
-    static const QList<Shown>& shownBoxes();
-    static void clearShown();
+    // Every box run since the last ClearShown(), answered or not.
+    static const QList<Shown>& ShownBoxes();
+    static void ClearShown();
     // Replaces the error sound (tests count beeps with it); nullptr restores the sound.
-    static void setBeepHook(std::function<void()> hook);
+    static void SetBeepHook(std::function<void()> hook);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

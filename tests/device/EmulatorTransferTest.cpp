@@ -30,7 +30,7 @@ using test::PrivateRuntime;
 // A configuration that uses every kind of packet: sequences, a layer key, card tracks, voice.
 KeyConfig EveryPacketSample(const ModelProfile& profile) {
     KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-    const auto used = profile.usedRecords();
+    const auto used = profile.UsedRecords();
     const std::vector<KeyValue> values{4, 5, 6, 40, 113 - 10};
     config.SetKeySequence(used.front(), 0, values);
     config.SetKeySequence(used.back(), profile.layerCount - 1, std::span(values).first(2));

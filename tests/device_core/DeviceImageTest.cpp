@@ -104,7 +104,7 @@ class DeviceImageRoundTrip : public ::testing::TestWithParam<Model> {};
 TEST_P(DeviceImageRoundTrip, PackedImageReadsBack) {
     const ModelProfile& profile = ProfileFor(GetParam());
     KeyConfig original = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-    for (int key : profile.usedRecords()) {
+    for (int key : profile.UsedRecords()) {
         if (key % 5 == 2) {
             original.SetLayerKey(key, 1 + key % 6, profile.layerCount);
             continue;
@@ -127,8 +127,8 @@ TEST_P(DeviceImageRoundTrip, PackedImageReadsBack) {
     std::vector<int> refreshed;
     UnpackDeviceImage(ReadImageFromWriteImage(PackDeviceImage(original, profile)), profile, loaded,
                       [&](int key) { refreshed.push_back(key); });
-    EXPECT_EQ(refreshed, profile.usedRecords());
-    for (int key : profile.usedRecords()) {
+    EXPECT_EQ(refreshed, profile.UsedRecords());
+    for (int key : profile.UsedRecords()) {
         ASSERT_EQ(loaded.keys[key].layerKey, original.keys[key].layerKey) << key;
         for (int layer = 0; layer < profile.layerCount; ++layer) {
             EXPECT_EQ(used(loaded.keys[key].layers[layer]), used(original.keys[key].layers[layer])) << key;

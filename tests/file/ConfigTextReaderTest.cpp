@@ -33,7 +33,7 @@ KeyConfig filledConfig() {
 }
 
 void expectDefaultsEverywhere(const KeyConfig& c, const ModelProfile& profile) {
-    for (int key : profile.usedRecords()) {
+    for (int key : profile.UsedRecords()) {
         EXPECT_EQ(c.keys[key].layerKey, 0) << key;
         for (int layer = 0; layer < profile.layerCount; ++layer) {
             EXPECT_EQ(c.keys[key].layers[layer].count, 0) << key << "/" << layer;

@@ -12,7 +12,7 @@ LocalTime fixedTime() {
 // Every used record filled: sequences of varied length (up to 54), some layer keys, custom tracks.
 KeyConfig busyConfig(const ModelProfile& profile) {
     KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-    for (int key : profile.usedRecords()) {
+    for (int key : profile.UsedRecords()) {
         if (key % 7 == 3) {
             config.SetLayerKey(key, 1 + key % profile.layerCount, profile.layerCount);
             continue;
@@ -56,7 +56,7 @@ KeyConfig dirtyConfig() {
 }
 
 std::vector<KeyValue> used(const LayerSequence& s) {
-    return {s.used().begin(), s.used().end()};
+    return {s.Used().begin(), s.Used().end()};
 }
 
 } // namespace
@@ -83,8 +83,8 @@ TEST_P(ConfigTextRoundTrip, WrittenFileReadsBackCleanly) {
     for (const ParseIssue& issue : issues) {
         ADD_FAILURE() << issue.line << ":" << issue.column << " " << issue.reason;
     }
-    EXPECT_EQ(refreshed, profile.usedRecords());
-    for (int key : profile.usedRecords()) {
+    EXPECT_EQ(refreshed, profile.UsedRecords());
+    for (int key : profile.UsedRecords()) {
         EXPECT_EQ(loaded.keys[key].layerKey, original.keys[key].layerKey) << key;
         for (int layer = 0; layer < profile.layerCount; ++layer) {
             // A layer key's sequences are not written: they come back empty.
@@ -98,17 +98,17 @@ TEST_P(ConfigTextRoundTrip, WrittenFileReadsBackCleanly) {
         const CardTrack& b = loaded.cards[track];
         EXPECT_EQ(b.enabled, a.enabled);
         EXPECT_EQ(b.enterKey, a.enterKey);
-        EXPECT_EQ(std::vector<KeyValue>(b.usedPrefix().begin(), b.usedPrefix().end()),
-                  std::vector<KeyValue>(a.usedPrefix().begin(), a.usedPrefix().end()));
-        EXPECT_EQ(std::vector<KeyValue>(b.usedSuffix().begin(), b.usedSuffix().end()),
-                  std::vector<KeyValue>(a.usedSuffix().begin(), a.usedSuffix().end()));
+        EXPECT_EQ(std::vector<KeyValue>(b.UsedPrefix().begin(), b.UsedPrefix().end()),
+                  std::vector<KeyValue>(a.UsedPrefix().begin(), a.UsedPrefix().end()));
+        EXPECT_EQ(std::vector<KeyValue>(b.UsedSuffix().begin(), b.UsedSuffix().end()),
+                  std::vector<KeyValue>(a.UsedSuffix().begin(), a.UsedSuffix().end()));
     }
     EXPECT_EQ(loaded.voice.repeat, 1);
     EXPECT_EQ(loaded.voice.sound, 0);
     EXPECT_EQ(loaded.voice.mode, 1);
     // Records the model does not use keep what they held.
     for (int key = 0; key < kKeyRecordCount; ++key) {
-        if (!profile.isUsedRecord(key)) {
+        if (!profile.IsUsedRecord(key)) {
             EXPECT_EQ(loaded.keys[key].layers[0].count, 3) << key;
         }
     }

@@ -8,7 +8,7 @@ namespace kit {
 namespace {
 
 std::vector<KeyValue> used(const LayerSequence& sequence) {
-    return {sequence.used().begin(), sequence.used().end()};
+    return {sequence.Used().begin(), sequence.Used().end()};
 }
 
 TEST(KeyConfigTest, StartUpHasEmptyKeysDefaultTracksAndSilentVoice) {
@@ -22,9 +22,9 @@ TEST(KeyConfigTest, StartUpHasEmptyKeysDefaultTracksAndSilentVoice) {
     for (const CardTrack& track : config.cards) {
         EXPECT_EQ(track.enabled, 1);
         EXPECT_EQ(track.enterKey, 1);
-        EXPECT_EQ(std::vector<KeyValue>(track.usedPrefix().begin(), track.usedPrefix().end()),
+        EXPECT_EQ(std::vector<KeyValue>(track.UsedPrefix().begin(), track.UsedPrefix().end()),
                   (std::vector<KeyValue>{54, 64}));
-        EXPECT_EQ(std::vector<KeyValue>(track.usedSuffix().begin(), track.usedSuffix().end()),
+        EXPECT_EQ(std::vector<KeyValue>(track.UsedSuffix().begin(), track.UsedSuffix().end()),
                   (std::vector<KeyValue>{51}));
     }
     EXPECT_EQ(config.voice.repeat, 0);

@@ -76,7 +76,7 @@ TEST(KeyValueCatalogueTest, TablesHoldEveryValue) {
         // Letters, and only letters, have a capital as shifted name.
         const std::string& shifted = english.shiftedKeyNames[value];
         const bool capital = shifted.size() == 1 && shifted[0] >= 'A' && shifted[0] <= 'Z';
-        EXPECT_EQ(capital, isLetterValue(value)) << value;
+        EXPECT_EQ(capital, IsLetterValue(value)) << value;
     }
 }
 

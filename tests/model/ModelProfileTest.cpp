@@ -42,21 +42,21 @@ TEST_P(ModelProfileTest, CountsAndSlots) {
     EXPECT_EQ(profile.lockPositions, e.locks);
     EXPECT_EQ(profile.recordCount, e.records);
     EXPECT_EQ(profile.packetCount, e.packets);
-    EXPECT_EQ(static_cast<int>(profile.gridSlots().size()), e.gridSlots);
-    EXPECT_EQ(profile.usedRecordCount(), e.usedRecords);
+    EXPECT_EQ(static_cast<int>(profile.GridSlots().size()), e.gridSlots);
+    EXPECT_EQ(profile.UsedRecordCount(), e.usedRecords);
     for (int slot = -1; slot < 80; ++slot) {
         const bool exists = slot >= 0 && slot < 78 && e.missingBelow78.count(slot) == 0;
-        EXPECT_EQ(profile.hasGridSlot(slot), exists) << slot;
-        EXPECT_EQ(profile.gridPosition(slot, StringSet::English) != DialogPoint{}, exists) << slot;
+        EXPECT_EQ(profile.HasGridSlot(slot), exists) << slot;
+        EXPECT_EQ(profile.GridPosition(slot, StringSet::English) != DialogPoint{}, exists) << slot;
     }
     for (int keyIndex = 78; keyIndex < 84; ++keyIndex) {
-        EXPECT_EQ(profile.isUsedRecord(keyIndex), keyIndex - 78 < e.locks);
+        EXPECT_EQ(profile.IsUsedRecord(keyIndex), keyIndex - 78 < e.locks);
     }
     // Every existing button has its own place in both dialogs.
     for (StringSet dialog : {StringSet::English, StringSet::Chinese}) {
         std::set<std::pair<int, int>> places;
-        for (int slot : profile.gridSlots()) {
-            const DialogPoint p = profile.gridPosition(slot, dialog);
+        for (int slot : profile.GridSlots()) {
+            const DialogPoint p = profile.GridPosition(slot, dialog);
             EXPECT_TRUE(places.insert({p.x, p.y}).second) << slot;
         }
     }
@@ -86,17 +86,17 @@ TEST(ModelProfileGeometry, PositionsInDialogUnits) {
         {Model::Quill, 49, StringSet::Chinese, {346, 199}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ProfileFor(c.model).gridPosition(c.slot, c.dialog), c.at)
+        EXPECT_EQ(ProfileFor(c.model).GridPosition(c.slot, c.dialog), c.at)
             << ProfileFor(c.model).modelName << " slot " << c.slot;
     }
     const ModelProfile& quill = ProfileFor(Model::Quill);
-    EXPECT_EQ(quill.lockPosition(1, StringSet::English), (DialogPoint{92, 57}));
-    EXPECT_EQ(quill.lockPosition(3, StringSet::Chinese), (DialogPoint{66, 36}));
-    EXPECT_EQ(quill.lockPosition(4, StringSet::English), DialogPoint{});
-    EXPECT_EQ(quill.dialPosition(StringSet::Chinese), (DialogPoint{13, 33}));
+    EXPECT_EQ(quill.LockPosition(1, StringSet::English), (DialogPoint{92, 57}));
+    EXPECT_EQ(quill.LockPosition(3, StringSet::Chinese), (DialogPoint{66, 36}));
+    EXPECT_EQ(quill.LockPosition(4, StringSet::English), DialogPoint{});
+    EXPECT_EQ(quill.DialPosition(StringSet::Chinese), (DialogPoint{13, 33}));
     const ModelProfile& sorrel = ProfileFor(Model::Sorrel);
-    EXPECT_EQ(sorrel.lockPosition(5, StringSet::Chinese), (DialogPoint{349, 36}));
-    EXPECT_EQ(sorrel.dialPosition(StringSet::English), (DialogPoint{369, 38}));
+    EXPECT_EQ(sorrel.LockPosition(5, StringSet::Chinese), (DialogPoint{349, 36}));
+    EXPECT_EQ(sorrel.DialPosition(StringSet::English), (DialogPoint{369, 38}));
 }
 
 TEST(ModelProfileTexts, NamesFoldersAndVersions) {

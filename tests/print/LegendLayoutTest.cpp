@@ -14,12 +14,12 @@ TEST_P(LegendLayoutTest, EveryKeyAndLockPositionHasOneCellInsideThePage) {
     const ModelProfile& profile = ProfileFor(GetParam());
     for (const double cellMm : {kMinCellMm, kDefaultCellMm}) {
         const LegendLayout layout = LayoutLegend(profile, cellMm);
-        ASSERT_EQ(static_cast<int>(layout.cells.size()), profile.usedRecordCount());
+        ASSERT_EQ(static_cast<int>(layout.cells.size()), profile.UsedRecordCount());
         const QRectF page(QPointF(0, 0), layout.pageMm);
         for (std::size_t i = 0; i < layout.cells.size(); ++i) {
             const LegendCell& cell = layout.cells[i];
             EXPECT_EQ(cell.lock, cell.record >= kFirstLockRecord);
-            EXPECT_TRUE(profile.isUsedRecord(cell.record)) << cell.record;
+            EXPECT_TRUE(profile.IsUsedRecord(cell.record)) << cell.record;
             if (!cell.lock) {
                 EXPECT_NEAR(cell.rect.width(), cellMm, 1e-9);
                 EXPECT_NEAR(cell.rect.height(), cellMm, 1e-9);

@@ -10,13 +10,13 @@ namespace kit::test {
 using Values = std::vector<KeyValue>;
 
 inline Values used(const LayerSequence& s) {
-    return {s.used().begin(), s.used().end()};
+    return {s.Used().begin(), s.Used().end()};
 }
 inline Values prefixOf(const CardTrack& t) {
-    return {t.usedPrefix().begin(), t.usedPrefix().end()};
+    return {t.UsedPrefix().begin(), t.UsedPrefix().end()};
 }
 inline Values suffixOf(const CardTrack& t) {
-    return {t.usedSuffix().begin(), t.usedSuffix().end()};
+    return {t.UsedSuffix().begin(), t.UsedSuffix().end()};
 }
 
 } // namespace kit::test

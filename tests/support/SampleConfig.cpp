@@ -31,7 +31,7 @@ KeyConfig SampleConfig(const ModelProfile& profile) {
 
 void FillSample(KeyConfig& config, const ModelProfile& profile) {
     const int last = profile.layerCount - 1;
-    const std::vector<int> used = profile.usedRecords();
+    const std::vector<int> used = profile.UsedRecords();
     config.SetKeySequence(used.front(), 0, std::vector<KeyValue>{kLShiftValue, 42, 59});
     config.SetKeySequence(used[1], last, std::vector<KeyValue>{14, kDelayValue, 15});
     config.SetLayerKey(used[2], profile.layerCount, profile.layerCount);

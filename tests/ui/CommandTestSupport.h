@@ -54,7 +54,7 @@ inline std::deque<int>& QueuedAnswers() {
 }
 inline void AnswerBoxes(std::initializer_list<int> answers) {
     QueuedAnswers().assign(answers.begin(), answers.end());
-    CMsgBox::setAnswerer([](const CMsgBox&) -> std::optional<int> {
+    CMsgBox::SetAnswerer([](const CMsgBox&) -> std::optional<int> {
         if (QueuedAnswers().empty()) {
             return IDCANCEL;
         }
@@ -83,9 +83,9 @@ struct CommandWindow {
         UiResources::SetInterfaceSet(StringSet::English);
     }
     static void ClearHooks() {
-        CMsgBox::clearAnswers();
-        CMsgBox::clearShown();
-        FileDialog::clearNextFileNames();
+        CMsgBox::ClearAnswers();
+        CMsgBox::ClearShown();
+        FileDialog::ClearNextFileNames();
     }
 
     void run(int command) { dialog->Commands().Dispatch(command); }
@@ -95,7 +95,7 @@ struct CommandWindow {
             dialog->refreshKey(k);
         }
     }
-    KeyConfig& config() { return app->config(); }
+    KeyConfig& config() { return app->Config(); }
     const ModelProfile& profile() const { return app->profile; }
 
     std::unique_ptr<CTallowKitApp> app;

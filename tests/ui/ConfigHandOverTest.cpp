@@ -54,7 +54,7 @@ TEST(ConfigHandOver, WrittenPrivatelyThenReadOnceAndDeleted) {
     std::vector<int> refreshed;
     EXPECT_TRUE(TakeHandOver(path, Tallow(), loaded, [&refreshed](int key) { refreshed.push_back(key); }));
     EXPECT_TRUE(SameConfig(loaded, Sample(), Tallow()));
-    EXPECT_EQ(refreshed, Tallow().usedRecords());
+    EXPECT_EQ(refreshed, Tallow().UsedRecords());
     EXPECT_FALSE(QFileInfo::exists(path));
 
     KeyConfig again = KeyConfig::StartUp(Tallow().recordCount, Tallow().layerCount);
@@ -125,7 +125,7 @@ TEST(ConfigHandOver, LanguageSwitchHandsTheWorkToTheNewInstance) {
         w.run(kChooseChinese);
         DeliverPosted();
         EXPECT_FALSE(w.dialog->isVisible());
-        EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+        EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
     }
     SetRestartHook(nullptr);
     ASSERT_EQ(handOvers.size(), 1);
@@ -135,8 +135,8 @@ TEST(ConfigHandOver, LanguageSwitchHandsTheWorkToTheNewInstance) {
     app.InitInstance();
     const QString path = TakeHandOverPathFromEnvironment();
     EXPECT_FALSE(qEnvironmentVariableIsSet(kHandOverVariable));
-    EXPECT_TRUE(TakeHandOver(path, app.profile, app.config()));
-    EXPECT_TRUE(SameConfig(app.config(), Sample(), Tallow()));
+    EXPECT_TRUE(TakeHandOver(path, app.profile, app.Config()));
+    EXPECT_TRUE(SameConfig(app.Config(), Sample(), Tallow()));
     EXPECT_FALSE(QFileInfo::exists(handOvers[0]));
     UiResources::SetInterfaceSet(StringSet::English);
 }

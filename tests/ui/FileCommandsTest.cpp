@@ -56,8 +56,8 @@ std::vector<QString> ExpectedCaptions(const CommandWindow& w) {
     for (int k = 0; k < kKeyRecordCount; ++k) {
         captions.push_back(w.dialog->KeyButton(k) == nullptr
                                ? QString()
-                               : KeyCaption(w.app->config().keys[static_cast<std::size_t>(k)],
-                                            w.app->selection.currentLayer, w.app->catalogue()));
+                               : KeyCaption(w.app->Config().keys[static_cast<std::size_t>(k)],
+                                            w.app->selection.currentLayer, w.app->Catalogue()));
     }
     return captions;
 }
@@ -77,7 +77,7 @@ TEST_P(FileCommandsModels, SaveThenOpenGivesBackTheConfiguration) {
     FillSample(w.config(), w.profile());
     const KeyConfig saved = w.config();
 
-    FileDialog::setNextFileName(home.file(QStringLiteral("mine")));
+    FileDialog::SetNextFileName(home.file(QStringLiteral("mine")));
     w.run(kSave);
     const QString path = home.file(QStringLiteral("mine.dat"));
     const QByteArray bytes = ReadAll(path);
@@ -89,12 +89,12 @@ TEST_P(FileCommandsModels, SaveThenOpenGivesBackTheConfiguration) {
 
     w.run(kNew);
     ASSERT_FALSE(SameConfig(w.config(), saved, w.profile()));
-    FileDialog::setNextFileName(path);
+    FileDialog::SetNextFileName(path);
     w.run(kOpen);
     EXPECT_TRUE(SameConfig(w.config(), saved, w.profile()));
     EXPECT_EQ(Captions(w), ExpectedCaptions(w));
-    EXPECT_FALSE(Captions(w)[static_cast<std::size_t>(w.profile().usedRecords().front())].isEmpty());
-    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+    EXPECT_FALSE(Captions(w)[static_cast<std::size_t>(w.profile().UsedRecords().front())].isEmpty());
+    EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 
 // New empties every key on every layer of the model and shows layer 1; the card tracks and
@@ -126,13 +126,13 @@ TEST_P(FileCommandsModels, NewEmptiesTheKeysOnly) {
         const auto i = static_cast<std::size_t>(t);
         EXPECT_EQ(w.config().cards[i].enabled, cards[i].enabled);
         EXPECT_EQ(w.config().cards[i].enterKey, cards[i].enterKey);
-        EXPECT_TRUE(std::ranges::equal(w.config().cards[i].usedPrefix(), cards[i].usedPrefix()));
-        EXPECT_TRUE(std::ranges::equal(w.config().cards[i].usedSuffix(), cards[i].usedSuffix()));
+        EXPECT_TRUE(std::ranges::equal(w.config().cards[i].UsedPrefix(), cards[i].UsedPrefix()));
+        EXPECT_TRUE(std::ranges::equal(w.config().cards[i].UsedSuffix(), cards[i].UsedSuffix()));
     }
     EXPECT_EQ(w.config().voice.repeat, voice.repeat);
     EXPECT_EQ(w.config().voice.sound, voice.sound);
     EXPECT_EQ(w.config().voice.mode, voice.mode);
-    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty()) << "New asks nothing";
+    EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty()) << "New asks nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModels, FileCommandsModels, ::testing::ValuesIn(kAllModels),
@@ -147,9 +147,9 @@ TEST_F(FileCommandsTest, FileDialogsOpenInTheModelsFolderWhenItExists) {
     // Never created by the commands: until it exists the dialogs start in the data home.
     EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), home.path());
     CommandWindow w(Model::Tallow, NoKeyboard());
-    FileDialog::setNextFileName(QString());
+    FileDialog::SetNextFileName(QString());
     w.run(kOpen);
-    FileDialog::setNextFileName(QString());
+    FileDialog::SetNextFileName(QString());
     w.run(kSave);
     EXPECT_FALSE(QFileInfo::exists(tallow));
 
@@ -171,7 +171,7 @@ TEST_F(FileCommandsTest, SaveAddsDatOnlyWhenNoExtensionIsTypedAndReplacesTheWhol
     for (const auto& c : cases) {
         const QString path = home.file(QString::fromUtf8(c.saved));
         ASSERT_TRUE(WriteAll(path, QByteArray(200000, 'x'))) << "a longer file is there already";
-        FileDialog::setNextFileName(home.file(QString::fromUtf8(c.typed)));
+        FileDialog::SetNextFileName(home.file(QString::fromUtf8(c.typed)));
         w.run(kSave);
         const QByteArray bytes = ReadAll(path);
         const std::string expectedName = QString::fromUtf8(c.saved).toStdString();
@@ -179,20 +179,20 @@ TEST_F(FileCommandsTest, SaveAddsDatOnlyWhenNoExtensionIsTypedAndReplacesTheWhol
         EXPECT_TRUE(bytes.endsWith(QByteArray("*\r\n") + '\0')) << c.typed;
         EXPECT_TRUE(bytes.contains(QByteArray("* @file\t\t\t\t") + expectedName.c_str() + "\r\n")) << c.typed;
     }
-    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+    EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 
 TEST_F(FileCommandsTest, CancelledDialogsChangeNothing) {
     CommandWindow w(Model::Tallow, NoKeyboard());
     FillSample(w.config(), w.profile());
     const KeyConfig before = w.config();
-    FileDialog::setNextFileName(QString());
+    FileDialog::SetNextFileName(QString());
     w.run(kOpen);
-    FileDialog::setNextFileName(QString());
+    FileDialog::SetNextFileName(QString());
     w.run(kSave);
     EXPECT_TRUE(SameConfig(w.config(), before, w.profile()));
     EXPECT_TRUE(QDir(home.path()).isEmpty());
-    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+    EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 
 // The reader never refuses a file that opens: what is not a configuration leaves the keys
@@ -211,11 +211,11 @@ TEST_F(FileCommandsTest, OpeningSomethingElseResetsWithoutAMessage) {
         FillSample(w.config(), w.profile());
         const QString path = home.file(QString::fromLatin1(c.name) + QStringLiteral(".dat"));
         ASSERT_TRUE(WriteAll(path, c.bytes));
-        FileDialog::setNextFileName(path);
+        FileDialog::SetNextFileName(path);
         w.run(kOpen);
         EXPECT_TRUE(SameConfig(w.config(), KeyConfig::StartUp(84, 6), w.profile())) << c.name;
         EXPECT_EQ(Captions(w), ExpectedCaptions(w)) << c.name;
-        EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty()) << c.name;
+        EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty()) << c.name;
     }
 }
 
@@ -260,10 +260,10 @@ TEST_F(FileCommandsTest, OpenFailuresSayOpenFileFailedAndChangeNothing) {
         FillSample(w.config(), w.profile());
         const KeyConfig before = w.config();
         const auto captions = Captions(w);
-        FileDialog::setNextFileName(path);
+        FileDialog::SetNextFileName(path);
         w.run(kOpen);
-        ASSERT_EQ(CMsgBox::shownBoxes().size(), 1) << path.toStdString();
-        const CMsgBox::Shown& box = CMsgBox::shownBoxes().front();
+        ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1) << path.toStdString();
+        const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
         EXPECT_EQ(box.title, QStringLiteral("Work Failed"));
         EXPECT_EQ(box.text, QStringLiteral("Open file failed !"));
         EXPECT_EQ(box.style, 0x31);
@@ -281,10 +281,10 @@ TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
                              QStringLiteral("/proc/USER.dat"), home.file(QStringLiteral("missing/USER.dat"))};
     for (const QString& path : paths) {
         CommandWindow w(Model::Tallow, NoKeyboard());
-        FileDialog::setNextFileName(path);
+        FileDialog::SetNextFileName(path);
         w.run(kSave);
-        ASSERT_EQ(CMsgBox::shownBoxes().size(), 1) << path.toStdString();
-        const CMsgBox::Shown& box = CMsgBox::shownBoxes().front();
+        ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1) << path.toStdString();
+        const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
         EXPECT_EQ(box.title, QStringLiteral("Work Failed"));
         EXPECT_EQ(box.text, QStringLiteral("Create file failed !"));
         EXPECT_EQ(box.style, 0x31);
@@ -298,21 +298,21 @@ TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
 TEST_F(FileCommandsTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
     CommandWindow w(Model::Tallow, NoKeyboard());
     const QString path = home.file(QStringLiteral("USER.dat"));
-    FileDialog::setNextFileName(path);
+    FileDialog::SetNextFileName(path);
     w.run(kSave);
     const QByteArray old = ReadAll(path);
     ASSERT_FALSE(old.isEmpty());
 
     FillSample(w.config(), w.profile());
     w.config().SetKeySequence(0, 0, std::vector<KeyValue>(52, 42)); // the new file is longer
-    FileDialog::setNextFileName(path);
+    FileDialog::SetNextFileName(path);
     {
         FileSizeLimit limit(static_cast<rlim_t>(old.size() / 2));
         ASSERT_TRUE(limit.Ok());
         w.run(kSave);
     }
-    ASSERT_EQ(CMsgBox::shownBoxes().size(), 1);
-    EXPECT_EQ(CMsgBox::shownBoxes().front().text, QStringLiteral("Create file failed !"));
+    ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
+    EXPECT_EQ(CMsgBox::ShownBoxes().front().text, QStringLiteral("Create file failed !"));
     EXPECT_EQ(ReadAll(path), old) << "the saved configuration is not lost";
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("USER.dat")});
 }
@@ -332,8 +332,8 @@ TEST_F(FileCommandsTest, ClearAllSettingAsksAndOnlyYesClears) {
         AnswerBoxes({c.answer});
         w.run(kClearAll);
 
-        ASSERT_EQ(CMsgBox::shownBoxes().size(), 1) << c.name;
-        const CMsgBox::Shown& box = CMsgBox::shownBoxes().front();
+        ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1) << c.name;
+        const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
         EXPECT_EQ(box.title, QStringLiteral("All Clear"));
         EXPECT_EQ(box.text, QStringLiteral("Are you sure to clear the all settings ?"));
         EXPECT_EQ(box.style, 0x13);
@@ -354,37 +354,37 @@ TEST_F(FileCommandsTest, MenuAndToolbarReachTheCommands) {
 
     FillSample(w.config(), w.profile());
     const QString path = home.file(QStringLiteral("USER.dat"));
-    FileDialog::setNextFileName(path);
+    FileDialog::SetNextFileName(path);
     ActionsFor(*w.dialog, kSave).back()->trigger(); // toolbar
     EXPECT_TRUE(QFileInfo::exists(path));
     const KeyConfig saved = w.config();
 
     ActionsFor(*w.dialog, kNew).front()->trigger(); // menu
     EXPECT_FALSE(SameConfig(w.config(), saved, w.profile()));
-    FileDialog::setNextFileName(path);
+    FileDialog::SetNextFileName(path);
     ActionsFor(*w.dialog, kOpen).back()->trigger();
     EXPECT_TRUE(SameConfig(w.config(), saved, w.profile()));
 
     AnswerBoxes({IDYES});
     ActionsFor(*w.dialog, kClearAll).front()->trigger();
-    EXPECT_EQ(CMsgBox::shownBoxes().size(), 1);
+    EXPECT_EQ(CMsgBox::ShownBoxes().size(), 1);
     EXPECT_EQ(w.config().voice.repeat, 0);
 }
 
 TEST_F(FileCommandsTest, MessagesFollowTheInterfaceLanguage) {
     CommandWindow w(Model::Quill, NoKeyboard(), StringSet::Chinese);
-    FileDialog::setNextFileName(home.file(QStringLiteral("missing.dat")));
+    FileDialog::SetNextFileName(home.file(QStringLiteral("missing.dat")));
     w.run(kOpen);
-    FileDialog::setNextFileName(QStringLiteral("/proc/USER.dat"));
+    FileDialog::SetNextFileName(QStringLiteral("/proc/USER.dat"));
     w.run(kSave);
     AnswerBoxes({IDNO});
     w.run(kClearAll);
-    ASSERT_EQ(CMsgBox::shownBoxes().size(), 3);
-    EXPECT_EQ(CMsgBox::shownBoxes()[0].title, QStringLiteral("操作失败"));
-    EXPECT_EQ(CMsgBox::shownBoxes()[0].text, QStringLiteral("打开文件失败！"));
-    EXPECT_EQ(CMsgBox::shownBoxes()[1].text, QStringLiteral("创建文件失败！"));
-    EXPECT_EQ(CMsgBox::shownBoxes()[2].title, QStringLiteral("清除全部"));
-    EXPECT_EQ(CMsgBox::shownBoxes()[2].text, QStringLiteral("是否清除全部设置？"));
+    ASSERT_EQ(CMsgBox::ShownBoxes().size(), 3);
+    EXPECT_EQ(CMsgBox::ShownBoxes()[0].title, QStringLiteral("操作失败"));
+    EXPECT_EQ(CMsgBox::ShownBoxes()[0].text, QStringLiteral("打开文件失败！"));
+    EXPECT_EQ(CMsgBox::ShownBoxes()[1].text, QStringLiteral("创建文件失败！"));
+    EXPECT_EQ(CMsgBox::ShownBoxes()[2].title, QStringLiteral("清除全部"));
+    EXPECT_EQ(CMsgBox::ShownBoxes()[2].text, QStringLiteral("是否清除全部设置？"));
 }
 
 } // namespace

@@ -65,9 +65,9 @@ struct BoardFixture {
     explicit BoardFixture(StringSet language = StringSet::English) : app(ProfileFor(Model::Tallow)) {
         app.InitInstance();
         UiResources::SetInterfaceSet(language);
-        CMsgBox::clearAnswers();
-        CMsgBox::clearShown();
-        PopupMenu::clearNextChoice();
+        CMsgBox::ClearAnswers();
+        CMsgBox::ClearShown();
+        PopupMenu::ClearNextChoice();
         app.selection.currentKey = 5;
         app.selection.currentLayer = 2;
         app.selection.cardTrack = kTrack;
@@ -75,9 +75,9 @@ struct BoardFixture {
     }
     ~BoardFixture() {
         board.reset();
-        CMsgBox::clearAnswers();
-        CMsgBox::clearShown();
-        PopupMenu::clearNextChoice();
+        CMsgBox::ClearAnswers();
+        CMsgBox::ClearShown();
+        PopupMenu::ClearNextChoice();
         UiResources::SetInterfaceSet(StringSet::English);
     }
     CKeyboardDlg& open(bool cardMode = false) {
@@ -106,7 +106,7 @@ struct BoardFixture {
         QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, QPoint(20, y));
     }
     Texts names() { return Column(list(), 1); }
-    KeyRecord& record() { return app.config().keys[5]; }
+    KeyRecord& record() { return app.Config().keys[5]; }
 
     CTallowKitApp app;
     std::unique_ptr<CKeyboardDlg> board;
@@ -114,8 +114,8 @@ struct BoardFixture {
 
 TEST(KeyboardDlg, KeyModeOpensOnTheLayerWithTheDelayAsOnlySpecialValue) {
     BoardFixture f;
-    f.app.config().SetKeySequence(5, 2, Values{kEsc, kOne});
-    f.app.config().SetKeySequence(5, 0, Values{kA});
+    f.app.Config().SetKeySequence(5, 2, Values{kEsc, kOne});
+    f.app.Config().SetKeySequence(5, 0, Values{kA});
     CKeyboardDlg& board = f.open();
     EXPECT_EQ(Rows(f.list()), (Texts{"0|Esc|1|3", "1|1|15|3"}));
     EXPECT_EQ(Rows(f.list(res::key_set_board::kSpecialList)), (Texts{"0|Delay0.5s|114"}));
@@ -187,7 +187,7 @@ TEST(KeyboardDlg, RowMenuRemovesAndReWalksFromTheStart) {
         BoardFixture f;
         f.open();
         f.click(c.clicked);
-        PopupMenu::setNextChoice(c.command);
+        PopupMenu::SetNextChoice(c.command);
         f.rightClick(c.row);
         EXPECT_EQ(f.board->SelectedRow(), c.row) << c.what;
         f.click(c.thenClicked);
@@ -200,7 +200,7 @@ TEST(KeyboardDlg, RightClickBesideTheRowsOpensNoMenu) {
     BoardFixture f;
     f.open();
     f.click({kA, kB});
-    PopupMenu::setNextChoice(res::commands::kClearAll); // taken only if a menu opens
+    PopupMenu::SetNextChoice(res::commands::kClearAll); // taken only if a menu opens
     f.rightClick(-1);
     EXPECT_EQ(f.names(), (Texts{"a", "b"}));
     EXPECT_EQ(f.board->SelectedRow(), -1);
@@ -226,18 +226,18 @@ TEST(KeyboardDlg, ValuesOverTheLimitAreRefusedWithTheLimitBox) {
     for (const Case& c : cases) {
         BoardFixture f;
         const Values loaded(static_cast<std::size_t>(c.loaded), kB);
-        f.app.config().SetKeySequence(5, 2, loaded);
-        f.app.config().SetCardSequence(kTrack, 1, loaded);
+        f.app.Config().SetKeySequence(5, 2, loaded);
+        f.app.Config().SetCardSequence(kTrack, 1, loaded);
         f.open(c.cardMode);
         c.add(f); // the last one that fits
-        ASSERT_TRUE(CMsgBox::shownBoxes().isEmpty()) << c.what;
+        ASSERT_TRUE(CMsgBox::ShownBoxes().isEmpty()) << c.what;
         const Texts before = Rows(f.list());
         const Values valuesBefore = f.board->EditValues();
         ASSERT_EQ(static_cast<int>(valuesBefore.size()), c.loaded + 1) << c.what;
-        CMsgBox::setNextAnswer(IDOK);
+        CMsgBox::SetNextAnswer(IDOK);
         c.add(f);
-        ASSERT_EQ(CMsgBox::shownBoxes().size(), 1) << c.what;
-        const CMsgBox::Shown& box = CMsgBox::shownBoxes().front();
+        ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1) << c.what;
+        const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
         EXPECT_EQ(box.title, QStringLiteral("Prohibit Operation")) << c.what;
         EXPECT_EQ(box.text, UiResources::String(c.text)) << c.what;
         EXPECT_EQ(box.style, CMsgBox::MSGBOX_OK | CMsgBox::MSGBOX_ICON_ERROR) << c.what;
@@ -252,29 +252,29 @@ TEST(KeyboardDlg, SequenceAboveTheLimitIsShownWholeAndOnlyShrinks) {
     BoardFixture f;
     Values full(kSequenceCapacity, kB);
     full.back() = kD;
-    f.app.config().SetKeySequence(5, 2, full);
+    f.app.Config().SetKeySequence(5, 2, full);
     f.open();
     ASSERT_EQ(f.list().rowCount(), kSequenceCapacity);
     EXPECT_EQ(Rows(f.list()).back(), QStringLiteral("53|d|45|3"));
-    CMsgBox::setAnswerer([](const CMsgBox&) { return std::optional<int>(IDOK); });
+    CMsgBox::SetAnswerer([](const CMsgBox&) { return std::optional<int>(IDOK); });
     for (const int row : {0, 0}) {
-        PopupMenu::setNextChoice(res::commands::kClearSelected);
+        PopupMenu::SetNextChoice(res::commands::kClearSelected);
         f.rightClick(row);
         f.click({kA});
     }
-    EXPECT_EQ(CMsgBox::shownBoxes().size(), 2); // at 53 and at 52 values
+    EXPECT_EQ(CMsgBox::ShownBoxes().size(), 2); // at 53 and at 52 values
     EXPECT_EQ(f.list().rowCount(), kMaxKeyValues);
-    PopupMenu::setNextChoice(res::commands::kClearSelected);
+    PopupMenu::SetNextChoice(res::commands::kClearSelected);
     f.rightClick(0);
     f.click({kA});
-    EXPECT_EQ(CMsgBox::shownBoxes().size(), 2);
+    EXPECT_EQ(CMsgBox::ShownBoxes().size(), 2);
     EXPECT_EQ(Rows(f.list()).back(), QStringLiteral("51|a|43|3"));
-    CMsgBox::setAnswerer(nullptr);
+    CMsgBox::SetAnswerer(nullptr);
 }
 
 TEST(KeyboardDlg, ConfirmMakesALayerKeyOrdinaryAndKeepsSlotsAfterTheCount) {
     BoardFixture f;
-    KeyConfig& config = f.app.config();
+    KeyConfig& config = f.app.Config();
     config.SetKeySequence(5, 0, Values{kH, kI});
     config.SetKeySequence(5, 2, Values{kA, kB, kC});
     config.SetLayerKey(5, 4, f.app.profile.layerCount); // every count 0, the values stay
@@ -292,7 +292,7 @@ TEST(KeyboardDlg, ConfirmMakesALayerKeyOrdinaryAndKeepsSlotsAfterTheCount) {
     EXPECT_EQ(f.record().layers[0].values[0], kH);
 
     BoardFixture empty;
-    empty.app.config().SetLayerKey(5, 2, empty.app.profile.layerCount);
+    empty.app.Config().SetLayerKey(5, 2, empty.app.profile.layerCount);
     empty.open();
     empty.board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
     EXPECT_EQ(empty.record().layerKey, 0);
@@ -332,13 +332,13 @@ TEST(KeyboardDlg, CancelEscapeAndCloseWriteNothing) {
     };
     for (const Case& c : cases) {
         BoardFixture f;
-        f.app.config().SetKeySequence(5, 2, Values{kA, kB});
-        const KeyConfig before = f.app.config();
+        f.app.Config().SetKeySequence(5, 2, Values{kA, kB});
+        const KeyConfig before = f.app.Config();
         CKeyboardDlg board(f.app);
         board.SetCardMode(c.cardMode);
         const int result = RunModal(board, [&](CKeyboardDlg& b) {
             b.ControlAs<QAbstractButton>(1007 + kC)->click();
-            PopupMenu::setNextChoice(res::commands::kClearAll);
+            PopupMenu::SetNextChoice(res::commands::kClearAll);
             auto* list = b.ControlAs<ReportListView>(res::key_set_board::kSequenceList);
             QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(20, list->rowViewportPosition(0) + 3));
             // Enter presses no button.
@@ -347,13 +347,13 @@ TEST(KeyboardDlg, CancelEscapeAndCloseWriteNothing) {
             c.end(b);
         });
         EXPECT_EQ(result, IDCANCEL) << c.what;
-        EXPECT_TRUE(SameConfigBytes(f.app.config(), before)) << c.what;
+        EXPECT_TRUE(SameConfigBytes(f.app.Config(), before)) << c.what;
     }
 }
 
 TEST(KeyboardDlg, CardModeGreysTheKeysThatAreNoCharactersAndOffersNoSpecialValue) {
     BoardFixture f;
-    f.app.config().SetCardSequence(kTrack, 1, Values{kA});
+    f.app.Config().SetCardSequence(kTrack, 1, Values{kA});
     f.open(true);
     const std::vector<std::pair<KeyValue, bool>> keys{
         {0, false},  {12, false}, {13, true},  {25, true},  {26, false}, {27, false}, {28, true}, {40, true},
@@ -373,9 +373,9 @@ TEST(KeyboardDlg, CardModeGreysTheKeysThatAreNoCharactersAndOffersNoSpecialValue
     f.click({kEsc, kB}); // the greyed key adds nothing
     EXPECT_EQ(Rows(f.list()), (Texts{"0|a|43|", "1|b|60|"}));
 
-    const CardTrack trackBefore = f.app.config().cards[kTrack];
+    const CardTrack trackBefore = f.app.Config().cards[kTrack];
     f.board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
-    const CardTrack& track = f.app.config().cards[kTrack];
+    const CardTrack& track = f.app.Config().cards[kTrack];
     EXPECT_EQ(track.suffixCount, 2);
     EXPECT_EQ(track.suffix[1], kB);
     EXPECT_EQ(track.prefixCount, trackBefore.prefixCount);
@@ -440,7 +440,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
     PrivateDataHome home;
     CommandWindow w(GetParam(), NoKeyboard());
     w.dialog->LayerBox()->setCurrentIndex(1);
-    const std::vector<int> keys{w.profile().gridSlots().front(), kFirstLockRecord};
+    const std::vector<int> keys{w.profile().GridSlots().front(), kFirstLockRecord};
     for (const int key : keys) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
@@ -459,7 +459,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
     }
 
     const QString path = home.file(QStringLiteral("board.dat"));
-    FileDialog::setNextFileName(path);
+    FileDialog::SetNextFileName(path);
     w.run(32790); // Save
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -468,7 +468,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
     ParseConfigText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), w.profile(), loaded);
     for (const int key : keys) {
         const LayerSequence& saved = loaded.keys[static_cast<std::size_t>(key)].layers[1];
-        EXPECT_EQ(Values(saved.used().begin(), saved.used().end()), (Values{kLShiftValue, kH, kI})) << key;
+        EXPECT_EQ(Values(saved.Used().begin(), saved.Used().end()), (Values{kLShiftValue, kH, kI})) << key;
     }
 
     // Cancelled: nothing written, and the key is refreshed from the configuration anyway.

@@ -129,7 +129,7 @@ class BoxScript {
 public:
     using Answer = std::function<std::optional<int>(const CMsgBox&)>;
     explicit BoxScript(Answer answer, Answer onProgressBox = {}) {
-        CMsgBox::setAnswerer([answer = std::move(answer),
+        CMsgBox::SetAnswerer([answer = std::move(answer),
                               onProgressBox = std::move(onProgressBox)](const CMsgBox& box) -> std::optional<int> {
             if (box.ControlSet() == CMsgBox::MSGBOX_PROGRESS) {
                 return onProgressBox ? onProgressBox(box) : std::nullopt;
@@ -154,7 +154,7 @@ private:
 // The boxes shown, as (text string, style) after the title: 44 for the transfer's boxes.
 std::vector<std::pair<QString, int>> Shown() {
     std::vector<std::pair<QString, int>> shown;
-    for (const CMsgBox::Shown& box : CMsgBox::shownBoxes()) {
+    for (const CMsgBox::Shown& box : CMsgBox::ShownBoxes()) {
         shown.emplace_back(box.title + u'|' + box.text, box.style);
     }
     return shown;
@@ -187,7 +187,7 @@ TEST_F(ScriptedTransferTest, OfflineSaysNoDeviceAndCallsNothing) {
     ASSERT_TRUE(WaitUntil([this] { return !w->dialog->DeviceConnected(); }));
     const KeyConfig before = w->config();
     for (const int command : {kRead, kWrite}) {
-        CMsgBox::clearShown();
+        CMsgBox::ClearShown();
         BoxScript script([](const CMsgBox&) { return IDOK; });
         w->run(command);
         WaitUntil([] { return false; }, 200); // a transfer started by mistake would post its result
@@ -382,12 +382,12 @@ TEST_P(EmulatedKeyboard, WriteThenReadGivesBackTheConfiguration) {
     AnswerBoxes({IDYES});
     w.run(32797); // Clear All Setting: keys, card tracks and key properties back to their start
     ASSERT_FALSE(SameConfig(w.config(), written, w.profile()));
-    CMsgBox::clearShown();
+    CMsgBox::ClearShown();
     BoxScript readScript([](const CMsgBox&) { return IDOK; });
     w.run(kRead);
     EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 42, 0x21)}));
     EXPECT_TRUE(SameConfig(w.config(), readBack, w.profile()));
-    const int first = w.profile().usedRecords().front();
+    const int first = w.profile().UsedRecords().front();
     EXPECT_EQ(w.dialog->KeyButton(first)->Caption(), QStringLiteral("LShift\r\nA\r\nB"));
 }
 
@@ -433,7 +433,7 @@ TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
     ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
     w.config().SetKeySequence(0, 0, std::vector<KeyValue>{20, 21, 22}); // differs from the keyboard
     const KeyConfig inMemory = w.config();
-    CMsgBox::clearShown();
+    CMsgBox::ClearShown();
     BoxScript script([](const CMsgBox&) { return IDOK; });
     w.run(c.command);
     EXPECT_FALSE(script.timedOut);
@@ -462,7 +462,7 @@ TEST(StoredChecksum, WriteToAKeyboardThatStoredSomethingElseShowsTheFailureBox) 
     CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
     ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
     FillSample(w.config(), w.profile());
-    CMsgBox::clearShown();
+    CMsgBox::ClearShown();
     BoxScript script([](const CMsgBox&) { return IDOK; });
     w.run(kWrite);
     EXPECT_FALSE(script.timedOut);

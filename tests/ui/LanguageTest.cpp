@@ -39,13 +39,13 @@ protected:
     void SetUp() override {
         QDir(Settings().FolderPath()).removeRecursively();
         SetRestartHook([this](const QString&) { return ++restarts > 0; });
-        CMsgBox::clearAnswers();
-        CMsgBox::clearShown();
+        CMsgBox::ClearAnswers();
+        CMsgBox::ClearShown();
         setenv("LANG", "C.UTF-8", 1);
     }
     void TearDown() override {
         SetRestartHook(nullptr);
-        CMsgBox::clearAnswers();
+        CMsgBox::ClearAnswers();
         setenv("LANG", "C.UTF-8", 1);
         UiResources::SetInterfaceSet(StringSet::English);
     }
@@ -89,8 +89,8 @@ TEST_F(LanguageTest, KeyNamesKeepTheSystemSetWhateverIsStored) {
     CTallowKitApp app(ProfileFor(Model::Tallow));
     app.InitInstance();
     EXPECT_EQ(UiResources::InterfaceSet(), StringSet::English);
-    EXPECT_EQ(app.catalogue().keyNames[93], "num_7");
-    EXPECT_EQ(app.catalogue().shiftedKeyNames[93], "n_7");
+    EXPECT_EQ(app.Catalogue().keyNames[93], "num_7");
+    EXPECT_EQ(app.Catalogue().shiftedKeyNames[93], "n_7");
 }
 
 TEST_F(LanguageTest, ChoosingChineseWritesTheFileAndRestartsOnClose) {
@@ -126,11 +126,11 @@ TEST_F(LanguageTest, ChoosingTheShownLanguageDoesNothing) {
 
 TEST_F(LanguageTest, FailedWriteShowsAnErrorAndQuitDoesNotRestart) {
     QDir().mkpath(Settings().FilePath()); // a folder where the file should be
-    CMsgBox::setNextAnswer(IDOK);
+    CMsgBox::SetNextAnswer(IDOK);
     MainWindowFixture f(Model::Tallow);
     f.dialog->Commands().Dispatch(32823);
-    ASSERT_EQ(CMsgBox::shownBoxes().size(), 1);
-    EXPECT_EQ(CMsgBox::shownBoxes()[0].title, QStringLiteral("Work Failed"));
+    ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
+    EXPECT_EQ(CMsgBox::ShownBoxes()[0].title, QStringLiteral("Work Failed"));
     EXPECT_FALSE(f.dialog->RestartPending());
     f.dialog->Commands().Dispatch(32795);
     DeliverPosted();
@@ -158,7 +158,7 @@ TEST_F(LanguageTest, UnwritableSettingsFolderDoesNothingSilently) {
     MainWindowFixture f(Model::Tallow);
     f.dialog->Commands().Dispatch(32823);
     DeliverPosted();
-    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+    EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
     EXPECT_FALSE(f.dialog->RestartPending());
     EXPECT_TRUE(f.dialog->isVisible());
     QFile::remove(Settings().FolderPath());

@@ -56,7 +56,7 @@ TEST_P(MainDialogModels, StartsOnLayerOneOfflineWithEmptyKeys) {
 
     for (int k = 0; k < kKeyRecordCount; ++k) {
         CButtonCtrl* button = dialog.KeyButton(k);
-        ASSERT_EQ(button != nullptr, profile.isUsedRecord(k)) << "key " << k;
+        ASSERT_EQ(button != nullptr, profile.IsUsedRecord(k)) << "key " << k;
         if (button != nullptr) {
             EXPECT_EQ(button->ControlId(), 1003 + k);
             EXPECT_EQ(dialog.Control(1003 + k), button);
@@ -147,7 +147,7 @@ TEST(MainDialog, ContentBoxShowsEveryLayerLineWhole) {
     for (const Model model : kAllModels) {
         for (const StringSet language : {StringSet::English, StringSet::Chinese}) {
             MainWindowFixture f(model, language);
-            const int key = f.app->profile.usedRecords().front();
+            const int key = f.app->profile.UsedRecords().front();
             const int layers = f.app->profile.layerCount;
             for (int layer = 0; layer < layers; ++layer) {
                 f.setKey(key, layer, {kLShiftValue, kA});
@@ -219,7 +219,7 @@ TEST(MainDialog, ContextMenuActsOnTheClickedKey) {
     f.setKey(78, 1, {kB});
 
     // A key-lock position (control 1081) is record 78.
-    PopupMenu::setNextChoice(32837);
+    PopupMenu::SetNextChoice(32837);
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1081);
     DeliverPosted();
     EXPECT_EQ(f.app->selection.currentKey, 78);
@@ -227,7 +227,7 @@ TEST(MainDialog, ContextMenuActsOnTheClickedKey) {
     EXPECT_EQ(f.config().keys[78].layers[0].count, 0);
     EXPECT_EQ(f.caption(78), QStringLiteral("L2"));
 
-    PopupMenu::setNextChoice(32834);
+    PopupMenu::SetNextChoice(32834);
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1081);
     DeliverPosted();
     EXPECT_EQ(f.config().keys[78].layerKey, 0);
@@ -237,19 +237,19 @@ TEST(MainDialog, ContextMenuActsOnTheClickedKey) {
     f.setKey(10, 0, {kA});
     f.setKey(10, 1, {kB});
     f.dialog->LayerBox()->setCurrentIndex(1);
-    PopupMenu::setNextChoice(32834);
+    PopupMenu::SetNextChoice(32834);
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1003 + 10);
     DeliverPosted();
     EXPECT_EQ(f.config().keys[10].layers[1].count, 0);
     f.dialog->LayerBox()->setCurrentIndex(0);
     EXPECT_EQ(f.caption(10), QStringLiteral("a"));
 
-    PopupMenu::setNextChoice(0); // dismissed: nothing changes
+    PopupMenu::SetNextChoice(0); // dismissed: nothing changes
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1003 + 10);
     DeliverPosted();
     EXPECT_EQ(f.caption(10), QStringLiteral("a"));
 
-    PopupMenu::setNextChoice(32835);
+    PopupMenu::SetNextChoice(32835);
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1003 + 10);
     DeliverPosted();
     EXPECT_EQ(f.config().keys[10].layers[0].count, 0);
@@ -328,7 +328,7 @@ TEST(MainDialog, ClickingAKeyRunsTheEditorAndRefreshesTheKey) {
     MainWindowFixture f(Model::Brindle);
     f.dialog->SetKeyEditor([](CTallowKitDlg& dialog) {
         const std::vector<KeyValue> values{kB};
-        dialog.App().config().SetKeySequence(dialog.App().selection.currentKey, 0, values);
+        dialog.App().Config().SetKeySequence(dialog.App().selection.currentKey, 0, values);
     });
     QTest::mouseClick(f.dialog->KeyButton(4), Qt::LeftButton);
     EXPECT_EQ(f.app->selection.currentKey, 4);

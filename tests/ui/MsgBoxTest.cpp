@@ -31,11 +31,11 @@ int TextLeft(CMsgBox& box) {
 class MsgBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMsgBox::clearAnswers();
-        CMsgBox::clearShown();
-        CMsgBox::setBeepHook([this] { ++beeps; });
+        CMsgBox::ClearAnswers();
+        CMsgBox::ClearShown();
+        CMsgBox::SetBeepHook([this] { ++beeps; });
     }
-    void TearDown() override { CMsgBox::setBeepHook(nullptr); }
+    void TearDown() override { CMsgBox::SetBeepHook(nullptr); }
     int beeps = 0;
 };
 
@@ -249,22 +249,22 @@ TEST_F(MsgBoxTest, ChineseButtonTexts) {
 }
 
 TEST_F(MsgBoxTest, HookAnswersWithoutShowingAndRecordsTheBox) {
-    CMsgBox::setNextAnswer(IDYES);
+    CMsgBox::SetNextAnswer(IDYES);
     CMsgBox box;
     box.SetContent(QStringLiteral("All Clear"), QStringLiteral("Sure?"), 0x13);
     EXPECT_EQ(box.DoModal(), IDYES);
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(beeps, 0);
 
-    CMsgBox::setAnswerer([](const CMsgBox& b) -> std::optional<int> {
+    CMsgBox::SetAnswerer([](const CMsgBox& b) -> std::optional<int> {
         return b.ControlSet() == CMsgBox::MSGBOX_OK ? std::optional<int>(IDOK) : std::nullopt;
     });
     CMsgBox second;
     second.SetContent(QStringLiteral("Work Failed"), QStringLiteral("Open file failed !"), 0x31);
     EXPECT_EQ(second.DoModal(), IDOK);
-    ASSERT_EQ(CMsgBox::shownBoxes().size(), 2);
-    EXPECT_EQ(CMsgBox::shownBoxes()[1].text, QStringLiteral("Open file failed !"));
-    EXPECT_EQ(CMsgBox::shownBoxes()[1].style, 0x31);
+    ASSERT_EQ(CMsgBox::ShownBoxes().size(), 2);
+    EXPECT_EQ(CMsgBox::ShownBoxes()[1].text, QStringLiteral("Open file failed !"));
+    EXPECT_EQ(CMsgBox::ShownBoxes()[1].style, 0x31);
 }
 
 } // namespace

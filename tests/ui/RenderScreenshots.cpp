@@ -52,10 +52,10 @@ void FillSampleKeys(kit::CTallowKitApp& app, kit::CTallowKitDlg& dialog) {
     const std::vector<KeyValue> total{kit::kLShiftValue, 14};
     const std::vector<KeyValue> enter{53};
     const std::vector<KeyValue> numbers{93, 94, 95};
-    auto keySlots = app.profile.gridSlots();
+    auto keySlots = app.profile.GridSlots();
     auto set = [&](std::size_t nth, const std::vector<KeyValue>& values) {
         if (nth < keySlots.size()) {
-            app.config().SetKeySequence(keySlots[nth], 0, values);
+            app.Config().SetKeySequence(keySlots[nth], 0, values);
         }
     };
     set(0, hello);
@@ -64,9 +64,9 @@ void FillSampleKeys(kit::CTallowKitApp& app, kit::CTallowKitDlg& dialog) {
     set(7, numbers);
     set(12, {kit::kCapsValue});
     if (keySlots.size() > 20) {
-        app.config().SetLayerKey(keySlots[20], 2, app.profile.layerCount);
+        app.Config().SetLayerKey(keySlots[20], 2, app.profile.layerCount);
     }
-    app.config().SetKeySequence(kit::kFirstLockRecord, 0, std::vector<KeyValue>{1});
+    app.Config().SetKeySequence(kit::kFirstLockRecord, 0, std::vector<KeyValue>{1});
     for (int k = 0; k < kit::kKeyRecordCount; ++k) {
         dialog.refreshKey(k);
     }
@@ -131,13 +131,13 @@ void RenderSettingDialogs(const QString& folder) {
         const auto file = [&](const char* name) {
             return QStringLiteral("%1/%2-%3.png").arg(folder, QLatin1String(name), QLatin1String(language));
         };
-        app.config().SetCardSequence(0, 1, std::vector<KeyValue>{kit::kLShiftValue, 52, 53});
-        app.config().SetCardSequence(2, 0, std::vector<KeyValue>{kit::kLShiftValue, 29, 34, kit::kLShiftValue, 35, 32});
-        app.config().cards[1].enabled = 0;
-        app.config().cards[2].enterKey = 0;
+        app.Config().SetCardSequence(0, 1, std::vector<KeyValue>{kit::kLShiftValue, 52, 53});
+        app.Config().SetCardSequence(2, 0, std::vector<KeyValue>{kit::kLShiftValue, 29, 34, kit::kLShiftValue, 35, 32});
+        app.Config().cards[1].enabled = 0;
+        app.Config().cards[2].enterKey = 0;
         kit::CCardSetDlg card(app);
         Save(card, file("card"));
-        app.config().SetVoice(kit::VoiceSet{1, 1, 1});
+        app.Config().SetVoice(kit::VoiceSet{1, 1, 1});
         kit::CVoiceSetDlg keyProperty(app);
         Save(keyProperty, file("keyproperty"));
         kit::CAboutDlg about(app.profile);
@@ -158,7 +158,7 @@ void RenderKeyboardBoards(const QString& folder) {
             const std::vector<KeyValue> sequence{
                 kit::kLShiftValue, 47, kit::kLShiftValue, 30, 50, 50, 36, 62, kit::kCapsValue, 29, 36, 31, 50, 44, 53,
                 kit::kDelayValue};
-            app.config().SetKeySequence(3, 1, sequence);
+            app.Config().SetKeySequence(3, 1, sequence);
             app.selection.cardTrack = 0;
             app.selection.cardSide = 0;
             kit::CKeyboardDlg board(app);

@@ -145,7 +145,7 @@ TEST(ResourceIds, EveryControlIsInItsDialogsTemplate) {
             for (const Entry& control : dialog.controls) {
                 const bool fromTemplate = control.placement == res::Placement::Template;
                 for (const int number : NumbersOf(control, where.profile->layerCount)) {
-                    EXPECT_EQ(dialogTemplate->find(number) != nullptr, fromTemplate)
+                    EXPECT_EQ(dialogTemplate->Find(number) != nullptr, fromTemplate)
                         << dialog.name << "::" << control.name << " (" << number << "), " << Describe(where);
                 }
             }

@@ -44,10 +44,10 @@ struct MainWindowFixture {
         UiResources::SetInterfaceSet(StringSet::English);
     }
 
-    KeyConfig& config() { return app->config(); }
+    KeyConfig& config() { return app->Config(); }
     QString caption(int key) const;
     void setKey(int key, int layer, std::vector<KeyValue> values) {
-        app->config().SetKeySequence(key, layer, values);
+        app->Config().SetKeySequence(key, layer, values);
         dialog->refreshKey(key);
     }
 

@@ -31,7 +31,7 @@ protected:
         previousFolder = QDir::currentPath();
         UserManual::SetProgramFolderForTests(program);
         UserManual::SetOpenerForTests([this](const QUrl& url) { opened.push_back(url); });
-        CMsgBox::clearShown();
+        CMsgBox::ClearShown();
     }
     void TearDown() override {
         QDir::setCurrent(previousFolder);
@@ -81,7 +81,7 @@ TEST_F(UserManualTest, OpensTheManualOfTheLanguageFromTheProgramsFolderWhateverT
         ASSERT_EQ(opened.size(), 1U) << c.file;
         EXPECT_EQ(opened.front(), QUrl::fromLocalFile(program + u'/' + name));
     }
-    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+    EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 
 TEST_F(UserManualTest, InstalledCopyIsFoundWhenTheProgramsFolderHasNone) {
@@ -104,7 +104,7 @@ TEST_F(UserManualTest, MissingManualOpensAndShowsNothing) {
     QDir::setCurrent(elsewhere);
     RunCommand(Model::Tallow, StringSet::Chinese);
     EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(CMsgBox::shownBoxes().isEmpty());
+    EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 
 TEST(UserManualFolderTest, ProgramsFolderIsTheRunningProgramsOwn) {

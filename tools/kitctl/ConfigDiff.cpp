@@ -159,7 +159,7 @@ Json DifferenceJson(const ConfigDifference& difference) {
 std::vector<ConfigDifference> DiffConfigs(const KeyConfig& a, const KeyConfig& b, const ModelProfile& profile,
                                           const KeyValueCatalogue& catalogue) {
     DiffBuilder diff(catalogue);
-    for (const int record : profile.usedRecords()) {
+    for (const int record : profile.UsedRecords()) {
         const auto index = static_cast<std::size_t>(record);
         DiffKey(diff, record, a.keys[index], b.keys[index], profile, catalogue);
     }

@@ -60,7 +60,7 @@ SequenceSummary SummariseSequence(const KeyValueCatalogue& catalogue, std::span<
     summary.names = ShiftCapsWalk(catalogue, values);
     for (std::size_t i = 0; i < values.size(); ++i) {
         summary.storedValues.push_back(values[i] + 1);
-        if (!isCatalogueValue(values[i]))
+        if (!IsCatalogueValue(values[i]))
             summary.names[i] = "(value " + std::to_string(values[i] + 1) + ")";
         if (i > 0)
             summary.text += " + ";
@@ -74,7 +74,7 @@ ConfigSummary SummariseConfig(const KeyConfig& config, const ModelProfile& profi
     ConfigSummary summary;
     summary.modelName = std::string(profile.modelName);
     summary.layerCount = profile.layerCount;
-    for (const int record : profile.usedRecords()) {
+    for (const int record : profile.UsedRecords()) {
         KeySummary key = DescribeKey(record, config.keys[static_cast<std::size_t>(record)], profile, catalogue);
         if (key.layerKey != 0 || !key.layers.empty())
             summary.keys.push_back(std::move(key));

@@ -25,7 +25,7 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
-    int get() const { return fd_; }
+    int Get() const { return fd_; }
 
 private:
     int fd_;
@@ -59,10 +59,10 @@ std::string ReadFileBytes(const std::string& path) {
     // O_NONBLOCK: should the path become a FIFO meanwhile, opening it does not wait for a
     // writer. For the regular file that is read, the flag changes nothing.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
+    if (file.Get() < 0)
         CannotRead(path, std::strerror(errno));
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(file.Get(), &info) != 0)
         CannotRead(path, std::strerror(errno));
     RefuseAllButRegularFiles(path, info.st_mode);
     const std::string tooLarge = "file is larger than " + std::to_string(kMaxInputBytes / (1024 * 1024)) + " MiB";
@@ -73,7 +73,7 @@ std::string ReadFileBytes(const std::string& path) {
     bytes.reserve(static_cast<std::size_t>(info.st_size)); // one allocation of the right size
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -20,8 +20,8 @@ public:
         keyboard_.link->Write(this, image.data(), owner_.profile_.packetCount);
     }
 
-    int percent() const { return percent_; }
-    const KeyboardOutcome& outcome() const { return outcome_; }
+    int Percent() const { return percent_; }
+    const KeyboardOutcome& Outcome() const { return outcome_; }
 
 protected:
     bool event(QEvent* event) override {
@@ -100,7 +100,7 @@ std::vector<KeyboardOutcome> FleetWrite::Run(std::vector<Keyboard> keyboards) {
     bar_->Finish();
     std::vector<KeyboardOutcome> outcomes;
     for (const auto& job : jobs_) {
-        outcomes.push_back(job->outcome());
+        outcomes.push_back(job->Outcome());
     }
     return outcomes;
 }
@@ -108,7 +108,7 @@ std::vector<KeyboardOutcome> FleetWrite::Run(std::vector<Keyboard> keyboards) {
 void FleetWrite::JobProgressed() {
     int total = 0;
     for (const auto& job : jobs_) {
-        total += job->percent();
+        total += job->Percent();
     }
     bar_->Show(total / static_cast<int>(jobs_.size()));
 }

@@ -20,7 +20,7 @@ class TransferReceiver : public QObject {
 public:
     explicit TransferReceiver(ProgressBar& bar) : bar_(bar) {}
 
-    int waitForResult() {
+    int WaitForResult() {
         loop_.exec();
         return result_;
     }
@@ -81,7 +81,7 @@ DeviceImage ReadKeyboard(Keyboard& keyboard, const ModelProfile& profile, const 
     ProgressBar bar = ProgressBar::Standard("reading " + keyboard.selector);
     TransferReceiver receiver(bar);
     keyboard.link->Read(&receiver, image.data(), profile.packetCount);
-    if (receiver.waitForResult() != kReadSucceeded) {
+    if (receiver.WaitForResult() != kReadSucceeded) {
         throw ToolError(what + " failed: " + keyboard.link->LastError(), kExitFailed);
     }
     return image;
@@ -91,7 +91,7 @@ void WriteKeyboard(Keyboard& keyboard, DeviceImage& image, const ModelProfile& p
     ProgressBar bar = ProgressBar::Standard("writing " + keyboard.selector);
     TransferReceiver receiver(bar);
     keyboard.link->Write(&receiver, image.data(), profile.packetCount);
-    if (receiver.waitForResult() != kWriteSucceeded) {
+    if (receiver.WaitForResult() != kWriteSucceeded) {
         throw ToolError("write failed: " + keyboard.link->LastError(), kExitFailed);
     }
 }

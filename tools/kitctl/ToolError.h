@@ -14,7 +14,7 @@ public:
     explicit ToolError(const std::string& message, int exitCode = kExitUsage)
         : std::runtime_error(message), exitCode_(exitCode) {}
 
-    int exitCode() const { return exitCode_; }
+    int ExitCode() const { return exitCode_; }
 
 private:
     int exitCode_;

@@ -24,7 +24,7 @@ struct WriteOptions {
     bool noVerify = false;
 
     // One line per keyboard, as for a fleet, whenever more than one could be meant.
-    bool fleet() const { return all || devices.size() > 1; }
+    bool IsFleet() const { return all || devices.size() > 1; }
 };
 
 std::string ModelHint(const ToolContext& context) {
@@ -81,7 +81,7 @@ int RunWrite(const WriteOptions& options, const ToolContext& context) {
     }
     FleetWrite write(context.profile, image, options.readBack);
     const std::vector<KeyboardOutcome> outcomes = write.Run(std::move(keyboards));
-    if (options.fleet()) {
+    if (options.IsFleet()) {
         return ReportFleet(outcomes);
     }
     const KeyboardOutcome& outcome = outcomes.front();

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         return RunCommand(registry, modelName);
     } catch (const ToolError& error) {
         ReportError(error.what());
-        return error.exitCode();
+        return error.ExitCode();
     } catch (const std::bad_alloc&) {
         ReportError("not enough memory to finish the command");
         return kExitUsage;

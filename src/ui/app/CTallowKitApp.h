@@ -27,8 +27,8 @@ public:
 
     const ModelProfile& profile;
     EditSelection selection;
-    KeyConfig& config() { return *config_; }
-    const KeyValueCatalogue& catalogue() const { return catalogue_; }
+    KeyConfig& Config() { return *config_; }
+    const KeyValueCatalogue& Catalogue() const { return catalogue_; }
 
 private:
     std::unique_ptr<KeyConfig> config_;

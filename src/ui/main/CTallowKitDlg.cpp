@@ -82,9 +82,9 @@ void CTallowKitDlg::OnInitDialog() {
     layout->setMenuBar(menuBar_);
     auto* surface = new QWidget(this);
     layout->addWidget(surface);
-    const int minimizeFlag = BuildSurface(surface);
+    const bool minimizeButton = BuildSurface(surface);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | (minimizeFlag != 0 ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0)));
+                   Qt::WindowCloseButtonHint | (minimizeButton ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0)));
 
     FillLayerBox();
     InstallHandlers();
@@ -94,53 +94,74 @@ void CTallowKitDlg::OnInitDialog() {
     deviceInterface_->Open(this);
 }
 
-// Places the template's controls, the keys, the key-lock positions and the dial; returns
-// whether the window has a minimise button.
-int CTallowKitDlg::BuildSurface(QWidget* surface) {
+// Builds the window's face in the order the controls stack: the toolbar, the template's
+// controls, the dial, the keys and key-lock positions; then sizes it and sets the first pictures.
+// Returns whether the window has a minimise button.
+bool CTallowKitDlg::BuildSurface(QWidget* surface) {
     const auto dialogTemplate = DialogTemplate::Load(res::main_dialog::kTemplate).value_or(DialogTemplate{});
-    const ModelProfile& profile = app_.profile;
-    const StringSet set = UiResources::InterfaceSet();
-
     toolBar_ = new MainToolBar(surface, [this](int command) { Commands().Dispatch(command); });
-    // The template leaves room at the top for the toolbar; move everything down if it is taller.
-    int topUnits = profile.dialPosition(set).y;
+    const int yOffset = ToolBarOverlap(dialogTemplate);
+    CreateControls(dialogTemplate, surface, yOffset);
+    PlaceLayerDial(surface, yOffset);
+    PlaceKeyGrid(surface, yOffset);
+    FindTemplateControls();
+    if (contentBox_ != nullptr) {
+        FitContentLines(*contentBox_, app_.profile.layerCount);
+    }
+    SizeSurface(dialogTemplate, surface, yOffset);
+    ShowFirstPictures();
+    return dialogTemplate.HasFlag(QStringLiteral("minimize"));
+}
+
+// The template leaves room at the top for the toolbar; this is how far everything moves down
+// when the toolbar is taller.
+int CTallowKitDlg::ToolBarOverlap(const DialogTemplate& dialogTemplate) const {
+    int topUnits = app_.profile.DialPosition(UiResources::InterfaceSet()).y;
     for (const auto& control : dialogTemplate.controls) {
         topUnits = std::min(topUnits, control.units.y());
     }
-    const int yOffset = std::max(0, toolBar_->sizeHint().height() + kToolbarGap - Units().y(topUnits));
+    return std::max(0, toolBar_->sizeHint().height() + kToolbarGap - Units().Y(topUnits));
+}
 
-    CreateControls(dialogTemplate, surface, yOffset);
-    const DialogPoint dial = profile.dialPosition(set);
+void CTallowKitDlg::PlaceLayerDial(QWidget* surface, int yOffset) {
+    const DialogPoint dial = app_.profile.DialPosition(UiResources::InterfaceSet());
     layerDial_ = new CPictureCtrl(surface);
     layerDial_->setGeometry(
-        QRect(Units().point(dial.x, dial.y) + QPoint(0, yOffset), Units().size(kDialWidthUnits, kDialHeightUnits)));
+        QRect(Units().Point(dial.x, dial.y) + QPoint(0, yOffset), Units().Size(kDialWidthUnits, kDialHeightUnits)));
     RegisterControl(res::main_dialog::kLayerDial, layerDial_);
-    keyGrid_ = std::make_unique<KeyGrid>(profile, set, Units(), surface, yOffset,
+}
+
+void CTallowKitDlg::PlaceKeyGrid(QWidget* surface, int yOffset) {
+    keyGrid_ = std::make_unique<KeyGrid>(app_.profile, UiResources::InterfaceSet(), Units(), surface, yOffset,
                                          [this](int controlId) { OnKeyClicked(controlId); });
     for (int k = 0; k < kKeyRecordCount; ++k) {
         RegisterControl(res::main_dialog::kFirstKeyButton + k, keyGrid_->Button(k));
     }
+}
 
+void CTallowKitDlg::FindTemplateControls() {
     layerBox_ = ControlAs<QComboBox>(res::main_dialog::kLayerBox);
     contentBox_ = ControlAs<QPlainTextEdit>(res::main_dialog::kContentBox);
-    if (contentBox_ != nullptr) {
-        FitContentLines(*contentBox_, profile.layerCount);
-    }
     statusText_ = ControlAs<QLabel>(res::main_dialog::kStatusText);
     linkPicture_ = ControlAs<CPictureCtrl>(res::main_dialog::kLinkPicture);
     decorationPicture_ = ControlAs<CPictureCtrl>(res::main_dialog::kDecorationPicture);
+}
 
-    const QSize client = Units().size(dialogTemplate.units.width(), dialogTemplate.units.height());
+// The template's client size plus the toolbar's overlap; the toolbar spans the top, above the rest.
+void CTallowKitDlg::SizeSurface(const DialogTemplate& dialogTemplate, QWidget* surface, int yOffset) {
+    const QSize client = Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height());
     surface->setFixedSize(client.width(), client.height() + yOffset);
     toolBar_->setGeometry(0, 0, client.width(), toolBar_->sizeHint().height());
     toolBar_->raise();
+}
 
+// The link state starts offline; the decoration and the dial show their first pictures.
+void CTallowKitDlg::ShowFirstPictures() {
     linkStatus_ = std::make_unique<LinkStatus>(linkPicture_, statusText_);
     if (decorationPicture_ != nullptr) {
         decorationPicture_->SetPicture(res::pictures::kDecoration);
     }
     layerDial_->SetPicture(res::pictures::kFirstDial);
-    return dialogTemplate.hasFlag(QStringLiteral("minimize")) ? 1 : 0;
 }
 
 void CTallowKitDlg::FillLayerBox() {
@@ -171,8 +192,8 @@ void CTallowKitDlg::refreshKey(int keyIndex) {
     if (button == nullptr) {
         return;
     }
-    const KeyRecord& key = app_.config().keys[static_cast<std::size_t>(keyIndex)];
-    button->SetCaption(KeyCaption(key, app_.selection.currentLayer, app_.catalogue()));
+    const KeyRecord& key = app_.Config().keys[static_cast<std::size_t>(keyIndex)];
+    button->SetCaption(KeyCaption(key, app_.selection.currentLayer, app_.Catalogue()));
 }
 
 void CTallowKitDlg::ResetLayerSelection() {
@@ -199,7 +220,7 @@ void CTallowKitDlg::OnLayerChanged(int index) {
     app_.selection.currentLayer = index;
     layerDial_->SetPicture(static_cast<unsigned>(res::pictures::kFirstDial + index));
     for (int k = 0; k < app_.profile.recordCount; ++k) {
-        if (app_.config().keys[static_cast<std::size_t>(k)].layerKey == 0) {
+        if (app_.Config().keys[static_cast<std::size_t>(k)].layerKey == 0) {
             refreshKey(k);
         }
     }
@@ -209,8 +230,8 @@ void CTallowKitDlg::ShowKeyContent(int keyIndex) {
     if (keyIndex < 0 || keyIndex >= kKeyRecordCount || contentBox_ == nullptr) {
         return;
     }
-    const KeyRecord& key = app_.config().keys[static_cast<std::size_t>(keyIndex)];
-    QString text = KeyContentText(key, app_.profile.layerCount, app_.catalogue());
+    const KeyRecord& key = app_.Config().keys[static_cast<std::size_t>(keyIndex)];
+    QString text = KeyContentText(key, app_.profile.layerCount, app_.Catalogue());
     if (key.layerKey == 0) {
         text = FitContentText(text, contentBox_->fontMetrics(), contentBox_->width());
     }
@@ -260,7 +281,7 @@ void CTallowKitDlg::closeEvent(QCloseEvent* event) {
     if (restartPending_) {
         // The new instance opens with the configuration as it is now; the window closes
         // whether or not it started.
-        const QString handOver = WriteHandOver(app_.config(), app_.profile);
+        const QString handOver = WriteHandOver(app_.Config(), app_.profile);
         if (!RestartProgram(handOver) && !handOver.isEmpty()) {
             QFile::remove(handOver);
         }

@@ -73,7 +73,13 @@ protected:
 
 private:
     void OnInitDialog();
-    int BuildSurface(QWidget* surface);
+    bool BuildSurface(QWidget* surface);
+    int ToolBarOverlap(const DialogTemplate& dialogTemplate) const;
+    void PlaceLayerDial(QWidget* surface, int yOffset);
+    void PlaceKeyGrid(QWidget* surface, int yOffset);
+    void FindTemplateControls();
+    void SizeSurface(const DialogTemplate& dialogTemplate, QWidget* surface, int yOffset);
+    void ShowFirstPictures();
     void FillLayerBox();
     void InstallHandlers();
 

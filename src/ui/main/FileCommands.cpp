@@ -51,7 +51,7 @@ void EmptyKeys(CTallowKitDlg& dialog) {
     }
     app.selection.currentLayer = 0;
     app.selection.currentKey = 0;
-    app.config().ResetKeys(app.profile.recordCount, app.profile.layerCount);
+    app.Config().ResetKeys(app.profile.recordCount, app.profile.layerCount);
     for (int k = 0; k < kKeyRecordCount; ++k) {
         dialog.refreshKey(k);
     }
@@ -78,7 +78,7 @@ QString FileDialogStartFolder(const ModelProfile& profile) {
 
 bool SaveConfigFile(CTallowKitDlg& dialog, const QString& path) {
     CTallowKitApp& app = dialog.App();
-    const std::string text = FormatConfigText(app.config(), app.profile, QFileInfo(path).fileName().toStdString());
+    const std::string text = FormatConfigText(app.Config(), app.profile, QFileInfo(path).fileName().toStdString());
     const std::string bytes = ConfigFileBytes(text);
     return SaveFileAtomically(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
@@ -100,7 +100,7 @@ bool LoadConfigFile(CTallowKitDlg& dialog, const QString& path) {
     CTallowKitApp& app = dialog.App();
     const std::string_view text =
         TextUpToNull(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    ParseConfigText(text, app.profile, app.config(), [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
+    ParseConfigText(text, app.profile, app.Config(), [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
     return true;
 }
 
@@ -139,7 +139,7 @@ void OnClearAllSettings(CTallowKitDlg& dialog) {
         return;
     }
     EmptyKeys(dialog);
-    KeyConfig& config = dialog.App().config();
+    KeyConfig& config = dialog.App().Config();
     config.ResetVoiceSet();
     config.ResetCardTracks();
 }

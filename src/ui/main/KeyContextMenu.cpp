@@ -31,7 +31,7 @@ template <class Operation> void OnCurrentKey(CTallowKitDlg& dialog, Operation op
     if (key < 0 || key >= kKeyRecordCount) {
         return;
     }
-    operation(app.config(), key, app.profile.layerCount, app.selection.currentLayer);
+    operation(app.Config(), key, app.profile.layerCount, app.selection.currentLayer);
     dialog.refreshKey(key);
 }
 

@@ -24,18 +24,18 @@ KeyGrid::KeyGrid(const ModelProfile& profile, StringSet dialogSet, const DialogU
     const int keyFaces[3] = {res::pictures::kKeyNormal, res::pictures::kKeyPressed, res::pictures::kKeyHover};
     const int lockFaces[3] = {res::pictures::kLockNormal, res::pictures::kLockPressed, res::pictures::kLockHover};
     const QPoint shift(0, yOffset);
-    for (int slot : profile.gridSlots()) {
-        const DialogPoint at = profile.gridPosition(slot, dialogSet);
+    for (int slot : profile.GridSlots()) {
+        const DialogPoint at = profile.GridPosition(slot, dialogSet);
         buttons_[static_cast<std::size_t>(slot)] =
-            MakeButton(res::main_dialog::kFirstKeyButton + slot, units.point(at.x, at.y) + shift,
-                       units.size(kKeyButtonUnits, kKeyButtonUnits), keyFaces, surface, onClicked);
+            MakeButton(res::main_dialog::kFirstKeyButton + slot, units.Point(at.x, at.y) + shift,
+                       units.Size(kKeyButtonUnits, kKeyButtonUnits), keyFaces, surface, onClicked);
     }
     for (int position = 0; position < profile.lockPositions; ++position) {
-        const DialogPoint at = profile.lockPosition(position, dialogSet);
+        const DialogPoint at = profile.LockPosition(position, dialogSet);
         const int record = kFirstLockRecord + position;
         buttons_[static_cast<std::size_t>(record)] =
-            MakeButton(res::main_dialog::kFirstLockButton + position, units.point(at.x, at.y) + shift,
-                       units.size(kLockButtonWidthUnits, kLockButtonHeightUnits), lockFaces, surface, onClicked);
+            MakeButton(res::main_dialog::kFirstLockButton + position, units.Point(at.x, at.y) + shift,
+                       units.Size(kLockButtonWidthUnits, kLockButtonHeightUnits), lockFaces, surface, onClicked);
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
 
 QString Names(const KeyValueCatalogue& catalogue, const LayerSequence& sequence, const char* separator) {
-    return QString::fromStdString(JoinedNames(catalogue, sequence.used(), separator));
+    return QString::fromStdString(JoinedNames(catalogue, sequence.Used(), separator));
 }
 
 } // namespace

@@ -70,7 +70,7 @@ void KeyboardTransfer::OnReadKeyboard() {
     dialog_.DeviceInterface().Read(&dialog_, buffer.data(), app.profile.packetCount);
     RunProgressBox();
     if (readSucceeded_) {
-        UnpackDeviceImage(buffer, app.profile, app.config(), [this](int keyIndex) { dialog_.refreshKey(keyIndex); });
+        UnpackDeviceImage(buffer, app.profile, app.Config(), [this](int keyIndex) { dialog_.refreshKey(keyIndex); });
     }
     Finish(std::move(buffer));
 }
@@ -82,7 +82,7 @@ void KeyboardTransfer::OnWriteKeyboard() {
     CTallowKitApp& app = dialog_.App();
     std::vector<unsigned char> buffer;
     try {
-        buffer = PackDeviceImage(app.config(), app.profile);
+        buffer = PackDeviceImage(app.Config(), app.profile);
     } catch (const std::bad_alloc&) {
         return;
     }

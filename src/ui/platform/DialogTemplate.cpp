@@ -24,7 +24,7 @@ std::optional<DialogControl> ParseControl(const QStringList& fields) {
 
 } // namespace
 
-const DialogControl* DialogTemplate::find(int id) const {
+const DialogControl* DialogTemplate::Find(int id) const {
     for (const auto& control : controls) {
         if (control.id == id) {
             return &control;

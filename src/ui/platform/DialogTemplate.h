@@ -24,8 +24,8 @@ struct DialogTemplate {
     QString caption; // the window title, when the template gives one
     std::vector<DialogControl> controls;
 
-    const DialogControl* find(int id) const;
-    bool hasFlag(const QString& flag) const { return flags.contains(flag); }
+    const DialogControl* Find(int id) const;
+    bool HasFlag(const QString& flag) const { return flags.contains(flag); }
 
     static std::optional<DialogTemplate> Parse(const QByteArray& text);
     // Template `id` in the interface language and the model's variant, if any.

@@ -12,13 +12,13 @@ class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font);
 
-    int baseX() const { return baseX_; }
-    int baseY() const { return baseY_; }
-    int x(int units) const { return Scale(units, baseX_, 4); }
-    int y(int units) const { return Scale(units, baseY_, 8); }
-    QPoint point(int ux, int uy) const { return {x(ux), y(uy)}; }
-    QSize size(int uw, int uh) const { return {x(uw), y(uh)}; }
-    QRect rect(const QRect& units) const { return {point(units.x(), units.y()), size(units.width(), units.height())}; }
+    int BaseX() const { return baseX_; }
+    int BaseY() const { return baseY_; }
+    int X(int units) const { return Scale(units, baseX_, 4); }
+    int Y(int units) const { return Scale(units, baseY_, 8); }
+    QPoint Point(int ux, int uy) const { return {X(ux), Y(uy)}; }
+    QSize Size(int uw, int uh) const { return {X(uw), Y(uh)}; }
+    QRect Rect(const QRect& units) const { return {Point(units.x(), units.y()), Size(units.width(), units.height())}; }
 
 private:
     // Rounded to the nearest pixel, as the templates' converter does.

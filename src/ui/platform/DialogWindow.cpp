@@ -68,7 +68,7 @@ void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate, QWidget*
         if (widget == nullptr) {
             continue;
         }
-        QRect geometry = units_.rect(control.units).translated(0, yOffset);
+        QRect geometry = units_.Rect(control.units).translated(0, yOffset);
         if (control.kind == u"combo") {
             geometry.setHeight(widget->sizeHint().height()); // the template's height includes the list
         }

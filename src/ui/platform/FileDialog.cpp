@@ -20,10 +20,10 @@ QString WithSuffix(const QString& name, const QString& defaultSuffix) {
 
 } // namespace
 
-void FileDialog::setNextFileName(const QString& name) {
+void FileDialog::SetNextFileName(const QString& name) {
     Queue().append(name);
 }
-void FileDialog::clearNextFileNames() {
+void FileDialog::ClearNextFileNames() {
     Queue().clear();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The open and save file dialogs, behind a hook so that tests can answer them without a
-// person: setNextFileName(name) makes the next dialog return that name ("" means cancelled).
+// person: SetNextFileName(name) makes the next dialog return that name ("" means cancelled).
 // With a default suffix, a name typed without extension gets it (a queued name too), and the
 // save dialog asks before replacing a file under the completed name.
 #include <QString>
@@ -17,8 +17,8 @@ public:
     static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
                                    const QString& filter, const QString& defaultSuffix = {});
 
-    static void setNextFileName(const QString& name);
-    static void clearNextFileNames();
+    static void SetNextFileName(const QString& name);
+    static void ClearNextFileNames();
 
 private:
     static bool TakeNext(QString& name);

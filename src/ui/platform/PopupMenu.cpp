@@ -25,10 +25,10 @@ std::optional<int>& PopupMenu::NextChoice() {
     return next;
 }
 
-void PopupMenu::setNextChoice(int command) {
+void PopupMenu::SetNextChoice(int command) {
     NextChoice() = command;
 }
-void PopupMenu::clearNextChoice() {
+void PopupMenu::ClearNextChoice() {
     NextChoice().reset();
 }
 

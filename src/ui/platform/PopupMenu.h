@@ -1,6 +1,6 @@
 #pragma once
 // Runs a pop-up menu at the pointer, behind a hook so that tests can choose an item without a
-// person: setNextChoice(command) makes the next run pick that command (0: choose nothing).
+// person: SetNextChoice(command) makes the next run pick that command (0: choose nothing).
 #include <QMenu>
 #include <QPoint>
 
@@ -14,8 +14,8 @@ public:
     // the chosen item and returns its command (0 when nothing was chosen).
     static int Run(QMenu& menu, const QPoint& position);
 
-    static void setNextChoice(int command);
-    static void clearNextChoice();
+    static void SetNextChoice(int command);
+    static void ClearNextChoice();
 
 private:
     static std::optional<int>& NextChoice();

@@ -46,7 +46,7 @@ void CCardSetDlg::InstallHandlers() {
 }
 
 void CCardSetDlg::OnInitDialog() {
-    const auto& cards = app_.config().cards;
+    const auto& cards = app_.Config().cards;
     for (int track = 0; track < kCardTrackCount; ++track) {
         const CardTrack& stored = cards[static_cast<std::size_t>(track)];
         TrackCopy& copy = tracks_[static_cast<std::size_t>(track)];
@@ -121,7 +121,7 @@ void CCardSetDlg::OnEditDoubleClick(std::intptr_t controlId) {
 
 void CCardSetDlg::OnConfirm() {
     for (int track = 0; track < kCardTrackCount; ++track) {
-        CardTrack& stored = app_.config().cards[static_cast<std::size_t>(track)];
+        CardTrack& stored = app_.Config().cards[static_cast<std::size_t>(track)];
         const TrackCopy& copy = tracks_[static_cast<std::size_t>(track)];
         stored.enabled = copy.enabled;
         stored.enterKey = copy.enterKey;
@@ -132,7 +132,7 @@ void CCardSetDlg::OnConfirm() {
 }
 
 void CCardSetDlg::LoadSide(int box) {
-    const CardTrack& stored = app_.config().cards[static_cast<std::size_t>(box % 3)];
+    const CardTrack& stored = app_.Config().cards[static_cast<std::size_t>(box % 3)];
     const bool suffix = box / 3 == 1;
     SideCopy& side = Side(box);
     side.count = suffix ? stored.suffixCount : stored.prefixCount;
@@ -141,7 +141,7 @@ void CCardSetDlg::LoadSide(int box) {
 }
 
 void CCardSetDlg::StoreSide(int box) const {
-    CardTrack& stored = app_.config().cards[static_cast<std::size_t>(box % 3)];
+    CardTrack& stored = app_.Config().cards[static_cast<std::size_t>(box % 3)];
     const bool suffix = box / 3 == 1;
     const SideCopy& side = Side(box);
     (suffix ? stored.suffixCount : stored.prefixCount) = side.count;

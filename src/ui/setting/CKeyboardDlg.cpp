@@ -19,7 +19,7 @@
 namespace kit {
 
 CKeyboardDlg::CKeyboardDlg(CTallowKitApp& app, QWidget* parent)
-    : DialogWindow(parent), app_(app), display_(app.catalogue()) {
+    : DialogWindow(parent), app_(app), display_(app.Catalogue()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     BuildControls();
@@ -30,7 +30,7 @@ void CKeyboardDlg::BuildControls() {
     const auto dialogTemplate = DialogTemplate::Load(res::key_set_board::kTemplate).value_or(DialogTemplate{});
     setWindowTitle(dialogTemplate.caption);
     CreateControls(dialogTemplate, this);
-    setFixedSize(Units().size(dialogTemplate.units.width(), dialogTemplate.units.height()));
+    setFixedSize(Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height()));
     BuildKeyboard();
     sequenceList_ = ControlAs<ReportListView>(res::key_set_board::kSequenceList);
     specialList_ = ControlAs<ReportListView>(res::key_set_board::kSpecialList);
@@ -49,7 +49,7 @@ void CKeyboardDlg::BuildKeyboard() {
         const BoardKey& key = keys[value];
         const int id = res::key_set_board::kFirstKey + static_cast<int>(value);
         auto* button = new CKeyCapCtrl(id, QString::fromUtf8(key.legend), this);
-        button->setGeometry(Units().rect(QRect(key.x, key.y, key.width, key.height)));
+        button->setGeometry(Units().Rect(QRect(key.x, key.y, key.width, key.height)));
         connect(button, &QAbstractButton::clicked, this, [this, value] { OnAddValue(static_cast<KeyValue>(value)); });
         RegisterControl(id, button);
     }
@@ -115,7 +115,7 @@ void CKeyboardDlg::OnInitDialog() {
 }
 
 void CKeyboardDlg::LoadWorkingSequence() {
-    const KeyConfig& config = app_.config();
+    const KeyConfig& config = app_.Config();
     const EditSelection& selection = app_.selection;
     editValues_ = {};
     editCount_ = 0;
@@ -123,12 +123,12 @@ void CKeyboardDlg::LoadWorkingSequence() {
     if (cardMode_) {
         if (selection.cardTrack >= 0 && selection.cardTrack < kCardTrackCount) {
             const CardTrack& track = config.cards[static_cast<std::size_t>(selection.cardTrack)];
-            values = selection.cardSide == 1 ? track.usedSuffix() : track.usedPrefix();
+            values = selection.cardSide == 1 ? track.UsedSuffix() : track.UsedPrefix();
         }
     } else if (selection.currentKey >= 0 && selection.currentKey < kKeyRecordCount && selection.currentLayer >= 0 &&
                selection.currentLayer < kMaxLayers) {
         const KeyRecord& key = config.keys[static_cast<std::size_t>(selection.currentKey)];
-        values = key.layers[static_cast<std::size_t>(selection.currentLayer)].used();
+        values = key.layers[static_cast<std::size_t>(selection.currentLayer)].Used();
     }
     for (const KeyValue value : values.first(std::min(values.size(), editValues_.size()))) {
         editValues_[static_cast<std::size_t>(editCount_++)] = value;
@@ -227,9 +227,9 @@ void CKeyboardDlg::OnConfirm() {
     const std::span<const KeyValue> values(editValues_.data(), static_cast<std::size_t>(editCount_));
     const EditSelection& selection = app_.selection;
     if (cardMode_) {
-        app_.config().SetCardSequence(selection.cardTrack, selection.cardSide, values);
+        app_.Config().SetCardSequence(selection.cardTrack, selection.cardSide, values);
     } else {
-        app_.config().SetKeySequence(selection.currentKey, selection.currentLayer, values);
+        app_.Config().SetKeySequence(selection.currentKey, selection.currentLayer, values);
     }
     done(IDOK);
 }

@@ -26,14 +26,14 @@ void CVoiceSetDlg::InstallHandlers() {
     Commands().Set(res::key_property_dialog::kAllKeysChoice, onModeClicked);
     Commands().Set(res::key_property_dialog::kSpecifiedKeysChoice, onModeClicked);
     Commands().Set(res::key_property_dialog::kConfirm, [this] {
-        app_.config().SetVoice(working_);
+        app_.Config().SetVoice(working_);
         done(IDOK);
     });
     Commands().Set(res::key_property_dialog::kCancel, [this] { done(IDCANCEL); });
 }
 
 void CVoiceSetDlg::OnInitDialog() {
-    working_ = app_.config().voice;
+    working_ = app_.Config().voice;
     SetTicked(res::key_property_dialog::kRepeatBox, working_.repeat != 0);
     SetTicked(res::key_property_dialog::kSoundBox, working_.sound != 0);
     EnableModeChoices(working_.sound != 0);

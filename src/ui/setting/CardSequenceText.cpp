@@ -13,7 +13,7 @@ QString FormatCardSequence(std::span<const KeyValue> values) {
             shifted = !shifted;
             continue;
         }
-        if (isCatalogueValue(value)) {
+        if (IsCatalogueValue(value)) {
             text += UiResources::String((shifted ? res::strings::kFirstShiftedKeyName : res::strings::kFirstKeyName) +
                                         value);
         }

@@ -26,7 +26,7 @@ DialogTemplate BuildFromTemplate(DialogWindow& dialog, int templateId) {
                           Qt::WindowCloseButtonHint);
     dialog.CreateControls(dialogTemplate, &dialog);
     ConnectPushButtons(dialog, dialogTemplate);
-    dialog.setFixedSize(dialog.Units().size(dialogTemplate.units.width(), dialogTemplate.units.height()));
+    dialog.setFixedSize(dialog.Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height()));
     dialog.setWindowTitle(dialogTemplate.caption);
     return dialogTemplate;
 }
