@@ -25,45 +25,45 @@ constexpr int kReadKeyValueRoom = kPacketSize - kReadShift - kKeyValues; // 59
 constexpr int kFirstLayerKeyByte = kFirstLayerKeyValue + 1;              // 108: "L1"
 constexpr int kLastLayerKeyByte = kFirstLayerKeyValue + kMaxLayers;      // 113: "L6"
 
-constexpr std::uint8_t low8(int value) {
+constexpr std::uint8_t Low8(int value) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
-int clampCount(std::int32_t count, int capacity) {
+int ClampCount(std::int32_t count, int capacity) {
     return std::clamp(static_cast<int>(count), 0, capacity);
 }
 
-void packKey(std::uint8_t* packet, const KeyRecord& record, int layer, int keyIndex) {
+void PackKey(std::uint8_t* packet, const KeyRecord& record, int layer, int keyIndex) {
     packet[0] = kKeyPacketTag;
-    packet[kKeyLayer] = low8(layer + 1);
-    packet[kKeyNumber] = low8(keyIndex + 1);
+    packet[kKeyLayer] = Low8(layer + 1);
+    packet[kKeyNumber] = Low8(keyIndex + 1);
     if (record.layerKey != 0) {
         packet[kKeyCount] = 1;
-        packet[kKeyValues] = low8(kFirstLayerKeyValue + record.layerKey);
+        packet[kKeyValues] = Low8(kFirstLayerKeyValue + record.layerKey);
         return;
     }
     const LayerSequence& sequence = record.layers[layer];
-    const int count = clampCount(sequence.count, kSequenceCapacity);
-    packet[kKeyCount] = low8(count);
+    const int count = ClampCount(sequence.count, kSequenceCapacity);
+    packet[kKeyCount] = Low8(count);
     for (int i = 0; i < count; ++i) {
-        packet[kKeyValues + i] = low8(sequence.values[i] + 1);
+        packet[kKeyValues + i] = Low8(sequence.values[i] + 1);
     }
 }
 
-void packCardSide(std::uint8_t* countByte, const std::array<KeyValue, kSequenceCapacity>& values, std::int32_t count) {
-    const int used = clampCount(count, kCardSideValues);
-    countByte[0] = low8(used);
+void PackCardSide(std::uint8_t* countByte, const std::array<KeyValue, kSequenceCapacity>& values, std::int32_t count) {
+    const int used = ClampCount(count, kCardSideValues);
+    countByte[0] = Low8(used);
     for (int i = 0; i < used; ++i) {
-        countByte[1 + i] = low8(values[i] + 1);
+        countByte[1 + i] = Low8(values[i] + 1);
     }
 }
 
-void packCard(std::uint8_t* packet, const CardTrack& track, int index) {
+void PackCard(std::uint8_t* packet, const CardTrack& track, int index) {
     packet[0] = kCardPacketTag;
-    packet[kCardTrack] = low8(index + 1);
+    packet[kCardTrack] = Low8(index + 1);
     packet[kCardMode] = track.enabled == 0 ? 0 : (track.enterKey != 0 ? 2 : 1);
-    packCardSide(packet + kCardPrefixCount, track.prefix, track.prefixCount);
-    packCardSide(packet + kCardSuffixCount, track.suffix, track.suffixCount);
+    PackCardSide(packet + kCardPrefixCount, track.prefix, track.prefixCount);
+    PackCardSide(packet + kCardSuffixCount, track.suffix, track.suffixCount);
 }
 
 // What a read image may replace, built whole before the configuration changes.
@@ -170,17 +170,17 @@ DeviceImage PackDeviceImage(const KeyConfig& config, const ModelProfile& profile
     std::uint8_t* packet = image.data();
     for (int layer = 0; layer < layers; ++layer) {
         for (int keyIndex = 0; keyIndex < records; ++keyIndex, packet += kPacketSize) {
-            packKey(packet, config.keys[keyIndex], layer, keyIndex);
+            PackKey(packet, config.keys[keyIndex], layer, keyIndex);
         }
     }
     for (int track = 0; track < kCardTrackCount; ++track, packet += kPacketSize) {
-        packCard(packet, config.cards[track], track);
+        PackCard(packet, config.cards[track], track);
     }
     packet[0] = kVoicePacketTag;
     packet[kVoiceSub] = kVoiceSubTag;
-    packet[kVoiceRepeat] = low8(config.voice.repeat);
-    packet[kVoiceSound] = low8(config.voice.sound);
-    packet[kVoiceMode] = low8(config.voice.mode);
+    packet[kVoiceRepeat] = Low8(config.voice.repeat);
+    packet[kVoiceSound] = Low8(config.voice.sound);
+    packet[kVoiceMode] = Low8(config.voice.mode);
     return image;
 }
 
