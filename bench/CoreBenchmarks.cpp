@@ -12,19 +12,19 @@
 namespace kit {
 namespace {
 
-LocalTime fixedTime() {
+LocalTime FixedTime() {
     return {2024, 5, 6, 7, 8, 9};
 }
 
-const ModelProfile& tallow() {
+const ModelProfile& Tallow() {
     return ProfileFor(Model::Tallow);
 }
 
 void BM_FormatTallow(benchmark::State& state) {
-    const KeyConfig config = bench::FullConfig(tallow());
+    const KeyConfig config = bench::FullConfig(Tallow());
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = FormatConfigText(config, tallow(), "USER.dat", fixedTime);
+        std::string text = FormatConfigText(config, Tallow(), "USER.dat", FixedTime);
         bytes += text.size();
         benchmark::DoNotOptimize(text);
     }
@@ -33,10 +33,10 @@ void BM_FormatTallow(benchmark::State& state) {
 BENCHMARK(BM_FormatTallow);
 
 void BM_ParseTallowFile(benchmark::State& state) {
-    const std::string text = FormatConfigText(bench::FullConfig(tallow()), tallow(), "USER.dat", fixedTime);
+    const std::string text = FormatConfigText(bench::FullConfig(Tallow()), Tallow(), "USER.dat", FixedTime);
     KeyConfig config = KeyConfig::StartUp(84, 6);
     for (auto _ : state) {
-        ParseConfigText(text, tallow(), config);
+        ParseConfigText(text, Tallow(), config);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -46,7 +46,7 @@ BENCHMARK(BM_ParseTallowFile);
 
 // Random key, card and voice records with values in and out of range, headings, junk words,
 // stray '>' and the odd marker text; fixed seed, so every run reads the same text.
-std::string randomText(std::size_t size) {
+std::string RandomText(std::size_t size) {
     std::mt19937 random(20240506u);
     const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     const char* junk[] = {"* @content\t\tKey Set\r\n",
@@ -79,20 +79,20 @@ std::string randomText(std::size_t size) {
     return text;
 }
 
-const std::string& randomTextOf(std::size_t megabytes) {
+const std::string& RandomTextOf(std::size_t megabytes) {
     static std::map<std::size_t, std::string> texts;
     std::string& text = texts[megabytes];
     if (text.empty()) {
-        text = randomText(megabytes * 1000 * 1000);
+        text = RandomText(megabytes * 1000 * 1000);
     }
     return text;
 }
 
 void BM_ParseRandomText(benchmark::State& state) {
-    const std::string& text = randomTextOf(static_cast<std::size_t>(state.range(0)));
+    const std::string& text = RandomTextOf(static_cast<std::size_t>(state.range(0)));
     KeyConfig config = KeyConfig::StartUp(84, 6);
     for (auto _ : state) {
-        ParseConfigText(text, tallow(), config);
+        ParseConfigText(text, Tallow(), config);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -100,11 +100,11 @@ void BM_ParseRandomText(benchmark::State& state) {
 BENCHMARK(BM_ParseRandomText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ParseRandomTextWithIssues(benchmark::State& state) {
-    const std::string& text = randomTextOf(static_cast<std::size_t>(state.range(0)));
+    const std::string& text = RandomTextOf(static_cast<std::size_t>(state.range(0)));
     KeyConfig config = KeyConfig::StartUp(84, 6);
     for (auto _ : state) {
         std::vector<ParseIssue> issues;
-        ParseConfigText(text, tallow(), config, {}, &issues);
+        ParseConfigText(text, Tallow(), config, {}, &issues);
         benchmark::DoNotOptimize(issues.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -112,20 +112,20 @@ void BM_ParseRandomTextWithIssues(benchmark::State& state) {
 BENCHMARK(BM_ParseRandomTextWithIssues)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PackTallow(benchmark::State& state) {
-    const KeyConfig config = bench::FullConfig(tallow());
+    const KeyConfig config = bench::FullConfig(Tallow());
     for (auto _ : state) {
-        DeviceImage image = PackDeviceImage(config, tallow());
+        DeviceImage image = PackDeviceImage(config, Tallow());
         benchmark::DoNotOptimize(image.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DeviceImageBytes(tallow())));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DeviceImageBytes(Tallow())));
 }
 BENCHMARK(BM_PackTallow);
 
 void BM_UnpackTallow(benchmark::State& state) {
-    const DeviceImage read = ReadImageFromWriteImage(PackDeviceImage(bench::FullConfig(tallow()), tallow()));
+    const DeviceImage read = ReadImageFromWriteImage(PackDeviceImage(bench::FullConfig(Tallow()), Tallow()));
     KeyConfig config = KeyConfig::StartUp(84, 6);
     for (auto _ : state) {
-        UnpackDeviceImage(read, tallow(), config);
+        UnpackDeviceImage(read, Tallow(), config);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * read.size()));

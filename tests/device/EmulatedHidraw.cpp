@@ -54,7 +54,7 @@ gboolean OnRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) 
     auto* node = static_cast<EmulatedHidraw::Node*>(data);
     UMockdevIoctlData* buffer = umockdev_ioctl_client_get_arg(client);
     proto::Report report;
-    if (!node->takeInput(report)) {
+    if (!node->TakeInput(report)) {
         umockdev_ioctl_client_complete(client, -1, EAGAIN);
         return TRUE;
     }
@@ -75,7 +75,7 @@ gboolean OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     }
     proto::Report report;
     std::copy_n(buffer->data, report.size(), report.begin());
-    node->written(report);
+    node->Written(report);
     umockdev_ioctl_client_complete(client, buffer->data_len, 0);
     return TRUE;
 }
@@ -86,25 +86,25 @@ EmulatedHidraw::Node::~Node() {
     ::close(watch_); // the master end belongs to the testbed
 }
 
-void EmulatedHidraw::Node::onWrite(WriteHandler handler) {
+void EmulatedHidraw::Node::OnWrite(WriteHandler handler) {
     std::lock_guard lock(mutex_);
     handler_ = std::move(handler);
 }
 
-void EmulatedHidraw::Node::queueInput(const proto::Report& report) {
+void EmulatedHidraw::Node::QueueInput(const proto::Report& report) {
     std::lock_guard lock(mutex_);
     input_.push_back(report);
     if (input_.size() == 1) {
-        raiseReady();
+        RaiseReady();
     }
 }
 
-std::size_t EmulatedHidraw::Node::pendingInput() {
+std::size_t EmulatedHidraw::Node::PendingInput() {
     std::lock_guard lock(mutex_);
     return input_.size();
 }
 
-bool EmulatedHidraw::Node::takeInput(proto::Report& report) {
+bool EmulatedHidraw::Node::TakeInput(proto::Report& report) {
     std::lock_guard lock(mutex_);
     if (input_.empty()) {
         return false;
@@ -116,12 +116,12 @@ bool EmulatedHidraw::Node::takeInput(proto::Report& report) {
         Fatal("the node's ready byte was missing");
     }
     if (!input_.empty()) {
-        raiseReady();
+        RaiseReady();
     }
     return true;
 }
 
-void EmulatedHidraw::Node::written(const proto::Report& report) {
+void EmulatedHidraw::Node::Written(const proto::Report& report) {
     WriteHandler handler;
     {
         std::lock_guard lock(mutex_);
@@ -132,7 +132,7 @@ void EmulatedHidraw::Node::written(const proto::Report& report) {
     }
 }
 
-void EmulatedHidraw::Node::raiseReady() {
+void EmulatedHidraw::Node::RaiseReady() {
     const char ready = 'r';
     if (::write(master_, &ready, 1) != 1) {
         Fatal("cannot mark the node readable");
@@ -150,7 +150,7 @@ EmulatedHidraw::EmulatedHidraw() : testbed_(umockdev_testbed_new()) {}
 EmulatedHidraw::~EmulatedHidraw() {
     // The handlers point at the nodes: detach them first.
     for (const auto& node : nodes_) {
-        umockdev_testbed_detach_ioctl(testbed_, node->path().c_str(), nullptr);
+        umockdev_testbed_detach_ioctl(testbed_, node->Path().c_str(), nullptr);
     }
     nodes_.clear();
     for (UMockdevIoctlBase* handler : handlers_) {
@@ -159,7 +159,7 @@ EmulatedHidraw::~EmulatedHidraw() {
     g_object_unref(testbed_);
 }
 
-EmulatedHidraw::Node& EmulatedHidraw::addDevice(std::uint16_t vendor, std::uint16_t product, const std::string& name) {
+EmulatedHidraw::Node& EmulatedHidraw::AddDevice(std::uint16_t vendor, std::uint16_t product, const std::string& name) {
     const int index = static_cast<int>(nodes_.size());
     char hidName[64];
     std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.%04X", vendor, product, index + 1);

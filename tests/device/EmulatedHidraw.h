@@ -32,17 +32,17 @@ public:
         Node(const Node&) = delete;
         Node& operator=(const Node&) = delete;
 
-        const std::string& path() const { return path_; }
-        void onWrite(WriteHandler handler);
-        void queueInput(const proto::Report& report);
-        std::size_t pendingInput();
+        const std::string& Path() const { return path_; }
+        void OnWrite(WriteHandler handler);
+        void QueueInput(const proto::Report& report);
+        std::size_t PendingInput();
 
         // Called from the ioctl handler.
-        bool takeInput(proto::Report& report);
-        void written(const proto::Report& report);
+        bool TakeInput(proto::Report& report);
+        void Written(const proto::Report& report);
 
     private:
-        void raiseReady(); // with mutex_ held
+        void RaiseReady(); // with mutex_ held
 
         std::string path_;
         int master_; // the pty's master end: a byte written here makes the node readable
@@ -59,7 +59,7 @@ public:
 
     // Adds a USB HID device with these IDs and our keyboard's report descriptor, with its
     // hidraw node /dev/hidrawN (N counting from 0).
-    Node& addDevice(std::uint16_t vendor, std::uint16_t product, const std::string& name);
+    Node& AddDevice(std::uint16_t vendor, std::uint16_t product, const std::string& name);
 
 private:
     UMockdevTestbed* testbed_;

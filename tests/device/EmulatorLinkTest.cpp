@@ -17,48 +17,48 @@ protected:
     void SetUp() override {
         int fds[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
-        link = std::make_unique<EmulatorLink>(fds[0]);
-        keyboard = fds[1];
+        link_ = std::make_unique<EmulatorLink>(fds[0]);
+        keyboard_ = fds[1];
     }
-    void TearDown() override { closeKeyboard(); }
-    void closeKeyboard() {
-        if (keyboard >= 0) {
-            ::close(keyboard);
-            keyboard = -1;
+    void TearDown() override { CloseKeyboard(); }
+    void CloseKeyboard() {
+        if (keyboard_ >= 0) {
+            ::close(keyboard_);
+            keyboard_ = -1;
         }
     }
-    void keyboardSends(const void* data, std::size_t size) {
-        ASSERT_EQ(::send(keyboard, data, size, 0), ssize_t(size));
+    void KeyboardSends(const void* data, std::size_t size) {
+        ASSERT_EQ(::send(keyboard_, data, size, 0), ssize_t(size));
     }
 
-    std::unique_ptr<EmulatorLink> link;
-    int keyboard = -1;
+    std::unique_ptr<EmulatorLink> link_;
+    int keyboard_ = -1;
 };
 
 TEST_F(EmulatorLinkTest, AnEmptyMessageIsAMalformedReportNotAHangUp) {
-    keyboardSends("", 0);
+    KeyboardSends("", 0);
     proto::Report report{};
-    EXPECT_EQ(link->Receive(report, 100ms), LinkResult::Error);
-    EXPECT_EQ(link->Error(), "the keyboard sent a report of 0 bytes instead of 64");
+    EXPECT_EQ(link_->Receive(report, 100ms), LinkResult::Error);
+    EXPECT_EQ(link_->Error(), "the keyboard sent a report of 0 bytes instead of 64");
 
     const auto status = proto::EncodeStatus({proto::kBeginRead, proto::Status::Ok, 332, 0, 0});
-    keyboardSends(status.data(), status.size());
-    ASSERT_EQ(link->Receive(report, 100ms), LinkResult::Ok); // still connected
+    KeyboardSends(status.data(), status.size());
+    ASSERT_EQ(link_->Receive(report, 100ms), LinkResult::Ok); // still connected
     EXPECT_EQ(report, status);
 
-    closeKeyboard();
-    EXPECT_EQ(link->Receive(report, 100ms), LinkResult::Gone);
-    EXPECT_EQ(link->Error(), "the keyboard went away");
+    CloseKeyboard();
+    EXPECT_EQ(link_->Receive(report, 100ms), LinkResult::Gone);
+    EXPECT_EQ(link_->Error(), "the keyboard went away");
 }
 
 TEST_F(EmulatorLinkTest, ABusyKeyboardThatClosedIsReportedBusyNotGone) {
     const auto busy = proto::EncodeStatus({0, proto::Status::Busy, 332, 0, 0});
-    keyboardSends(busy.data(), busy.size());
-    closeKeyboard();
+    KeyboardSends(busy.data(), busy.size());
+    CloseKeyboard();
     // The host drains what is left of an earlier exchange first, then sends its command.
-    link->Drain();
-    EXPECT_EQ(link->Send(proto::EncodeCommand({proto::kBeginWrite, 332, 332 * 64, 0}), 100ms), LinkResult::Gone);
-    EXPECT_EQ(link->Error(), "the keyboard is busy: another program is using it");
+    link_->Drain();
+    EXPECT_EQ(link_->Send(proto::EncodeCommand({proto::kBeginWrite, 332, 332 * 64, 0}), 100ms), LinkResult::Gone);
+    EXPECT_EQ(link_->Error(), "the keyboard is busy: another program is using it");
 }
 
 } // namespace

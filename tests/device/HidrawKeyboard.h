@@ -19,19 +19,19 @@ public:
     HidrawKeyboard(const HidrawKeyboard&) = delete;
     HidrawKeyboard& operator=(const HidrawKeyboard&) = delete;
 
-    void setSilent(bool silent);
+    void SetSilent(bool silent);
     // Falls silent once it has taken this many write data reports of a write.
-    void setSilentAfter(std::size_t dataReports);
-    std::vector<std::uint8_t> flash();
+    void SetSilentAfter(std::size_t dataReports);
+    std::vector<std::uint8_t> Flash();
     // The opcodes of the command reports received, in order.
-    std::vector<std::uint8_t> commands();
+    std::vector<std::uint8_t> Commands();
 
 private:
-    void handle(const proto::Report& report);
-    void command(const proto::Command& command);
-    void commit(const proto::Command& command);
-    void read();
-    void status(std::uint8_t opcode, proto::Status code, std::uint32_t crc = 0, std::uint32_t count = 0);
+    void Handle(const proto::Report& report);
+    void HandleCommand(const proto::Command& command);
+    void Commit(const proto::Command& command);
+    void Read();
+    void QueueStatus(std::uint8_t opcode, proto::Status code, std::uint32_t crc = 0, std::uint32_t count = 0);
 
     EmulatedHidraw::Node& node_;
     const int packetCount_;

@@ -25,17 +25,17 @@ class HidrawTest : public ::testing::Test {
 protected:
     static HidTransport TransportFor(UsbId id) { return HidTransport({{id, "Tallow"}}, SystemHidApi()); }
 
-    std::unique_ptr<DeviceLink> open(const std::string& selector) {
+    std::unique_ptr<DeviceLink> OpenLink(const std::string& selector) {
         std::string error;
-        auto link = transport.Open(selector, error);
+        auto link = transport_.Open(selector, error);
         EXPECT_NE(link, nullptr) << error;
         return link;
     }
 
     // Packet bytes 0..62 vary from packet to packet; byte 63 is 0, as in the images the
     // programs write.
-    std::vector<std::uint8_t> sampleImage() const {
-        std::vector<std::uint8_t> image(static_cast<std::size_t>(packetCount) * proto::kPacketBytes, 0);
+    std::vector<std::uint8_t> SampleImage() const {
+        std::vector<std::uint8_t> image(static_cast<std::size_t>(packetCount_) * proto::kPacketBytes, 0);
         for (std::size_t i = 0; i < image.size(); ++i) {
             if (i % proto::kPacketBytes != proto::kPacketBytes - 1) {
                 image[i] = static_cast<std::uint8_t>(i * 7 + i / proto::kPacketBytes);
@@ -44,12 +44,12 @@ protected:
         return image;
     }
 
-    const int packetCount = ProfileFor(Model::Tallow).packetCount;
-    EmulatedHidraw bed;
-    EmulatedHidraw::Node& node = bed.addDevice(0xF055, 0x4B03, "Tallow keyboard");
-    EmulatedHidraw::Node& otherNode = bed.addDevice(0x1234, 0x5678, "Some other device");
-    HidrawKeyboard keyboard{node, packetCount};
-    HidTransport transport = TransportFor(DefaultUsbId(Model::Tallow));
+    const int packetCount_ = ProfileFor(Model::Tallow).packetCount;
+    EmulatedHidraw bed_;
+    EmulatedHidraw::Node& node_ = bed_.AddDevice(0xF055, 0x4B03, "Tallow keyboard");
+    EmulatedHidraw::Node& otherNode_ = bed_.AddDevice(0x1234, 0x5678, "Some other device");
+    HidrawKeyboard keyboard_{node_, packetCount_};
+    HidTransport transport_ = TransportFor(DefaultUsbId(Model::Tallow));
 };
 
 TEST_F(HidrawTest, ListsOnlyTheNodesWithTheIdsLookedFor) {
@@ -73,90 +73,90 @@ TEST_F(HidrawTest, ListsOnlyTheNodesWithTheIdsLookedFor) {
         EXPECT_EQ(selectors, c.selectors);
     }
 
-    const auto found = transport.Enumerate();
+    const auto found = transport_.Enumerate();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].description, "Tallow keyboard (USB f055:4b03) at /dev/hidraw0");
 }
 
 TEST_F(HidrawTest, OpeningANodeThatIsNotThereSaysWhy) {
     std::string error;
-    EXPECT_EQ(transport.Open("hid:/dev/hidraw99", error), nullptr);
+    EXPECT_EQ(transport_.Open("hid:/dev/hidraw99", error), nullptr);
     EXPECT_EQ(error.rfind("cannot open /dev/hidraw99: ", 0), 0u) << error;
 }
 
 TEST_F(HidrawTest, WritesAWholeImageAndReadsItBack) {
-    const auto image = sampleImage();
-    auto link = open("hid:/dev/hidraw0");
+    const auto image = SampleImage();
+    auto link = OpenLink("hid:/dev/hidraw0");
     ASSERT_NE(link, nullptr);
 
     const auto written = ImageTransfer(*link, {}).Write(image);
     ASSERT_TRUE(written.ok) << written.message;
-    EXPECT_EQ(keyboard.flash(), image);
+    EXPECT_EQ(keyboard_.Flash(), image);
 
     std::vector<std::uint8_t> readImage;
-    const auto read = ImageTransfer(*link, {}).Read(packetCount, readImage);
+    const auto read = ImageTransfer(*link, {}).Read(packetCount_, readImage);
     ASSERT_TRUE(read.ok) << read.message;
     ASSERT_EQ(readImage.size(), image.size());
-    for (int p = 0; p < packetCount; ++p) {
+    for (int p = 0; p < packetCount_; ++p) {
         const auto slot = readImage.begin() + p * 64;
         const auto packet = image.begin() + p * 64;
         ASSERT_EQ(slot[0], proto::kReadDataReport) << "slot " << p;
         ASSERT_TRUE(std::equal(slot + 1, slot + 64, packet)) << "slot " << p;
     }
-    EXPECT_EQ(node.pendingInput(), 0u);
-    EXPECT_EQ(keyboard.commands(), (std::vector<std::uint8_t>{proto::kBeginWrite, proto::kCommit, proto::kBeginRead}));
+    EXPECT_EQ(node_.PendingInput(), 0u);
+    EXPECT_EQ(keyboard_.Commands(), (std::vector<std::uint8_t>{proto::kBeginWrite, proto::kCommit, proto::kBeginRead}));
 }
 
 TEST_F(HidrawTest, InputLeftFromAnEarlierExchangeIsNotTakenForTheAnswer) {
     // Without draining, the stale refusal would be read as the answer to Begin write.
-    node.queueInput(proto::EncodeStatus({proto::kBeginWrite, proto::Status::WrongSize, 332, 0, 0}));
+    node_.QueueInput(proto::EncodeStatus({proto::kBeginWrite, proto::Status::WrongSize, 332, 0, 0}));
     proto::Report staleData{};
     staleData[0] = proto::kReadDataReport;
-    node.queueInput(staleData);
-    auto link = open("hid:/dev/hidraw0");
+    node_.QueueInput(staleData);
+    auto link = OpenLink("hid:/dev/hidraw0");
     ASSERT_NE(link, nullptr);
 
-    const auto written = ImageTransfer(*link, {}).Write(sampleImage());
+    const auto written = ImageTransfer(*link, {}).Write(SampleImage());
 
     EXPECT_TRUE(written.ok) << written.message;
-    EXPECT_EQ(keyboard.flash(), sampleImage());
+    EXPECT_EQ(keyboard_.Flash(), SampleImage());
 }
 
 TEST_F(HidrawTest, AKeyboardThatStopsAnsweringFailsTheTransferAndIsToldToAbort) {
-    keyboard.setSilent(true);
-    auto link = open("hid:/dev/hidraw0");
+    keyboard_.SetSilent(true);
+    auto link = OpenLink("hid:/dev/hidraw0");
     ASSERT_NE(link, nullptr);
     proto::Report report{};
     EXPECT_EQ(link->Receive(report, 20ms), LinkResult::Timeout);
 
     TransferControl control;
     control.stallTimeout = 200ms;
-    const auto written = ImageTransfer(*link, control).Write(sampleImage());
+    const auto written = ImageTransfer(*link, control).Write(SampleImage());
 
     EXPECT_FALSE(written.ok);
     EXPECT_FALSE(written.message.empty());
-    ASSERT_FALSE(keyboard.commands().empty());
-    EXPECT_EQ(keyboard.commands().back(), proto::kAbort);
-    EXPECT_EQ(keyboard.flash(), std::vector<std::uint8_t>(sampleImage().size(), 0));
+    ASSERT_FALSE(keyboard_.Commands().empty());
+    EXPECT_EQ(keyboard_.Commands().back(), proto::kAbort);
+    EXPECT_EQ(keyboard_.Flash(), std::vector<std::uint8_t>(SampleImage().size(), 0));
 }
 
 // hidraw takes reports faster than a keyboard that has stopped: the progress shown is what the
 // keyboard acknowledged, never what the node absorbed.
 TEST_F(HidrawTest, ProgressOfAWriteThatStallsStaysAtWhatTheKeyboardTook) {
     constexpr std::size_t kTaken = 200;
-    keyboard.setSilentAfter(kTaken);
-    auto link = open("hid:/dev/hidraw0");
+    keyboard_.SetSilentAfter(kTaken);
+    auto link = OpenLink("hid:/dev/hidraw0");
     ASSERT_NE(link, nullptr);
     TransferControl control;
     control.stallTimeout = 300ms;
     int highest = -1;
     control.progress = [&](int percent) { highest = std::max(highest, percent); };
 
-    const auto written = ImageTransfer(*link, control).Write(sampleImage());
+    const auto written = ImageTransfer(*link, control).Write(SampleImage());
 
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.message.find("(192 of 517 reports taken)"), std::string::npos) << written.message;
-    const auto reports = proto::WriteDataReports(packetCount);
+    const auto reports = proto::WriteDataReports(packetCount_);
     EXPECT_LE(highest, static_cast<int>(kTaken * 100 / (reports + 1)));
     EXPECT_GT(highest, 0);
 }

@@ -25,15 +25,15 @@ LinkResult ScriptedKeyboard::Send(const proto::Report& report, std::chrono::mill
         answered_ = true;
     }
     if (report[0] == proto::kCommandReport) {
-        command(proto::DecodeCommand(report));
+        HandleCommand(proto::DecodeCommand(report));
     } else if (report[0] == proto::kWriteDataReport) {
-        writeData(report);
+        WriteData(report);
     }
     // A read's keyboard goes away after it took the command; a write's as it takes the report.
     return gone_ && report[0] == proto::kWriteDataReport ? LinkResult::Gone : LinkResult::Ok;
 }
 
-bool ScriptedKeyboard::streamsNoise() const {
+bool ScriptedKeyboard::StreamsNoise() const {
     switch (settings_.misbehaviour) {
     case Misbehaviour::UnknownReports:
     case Misbehaviour::OtherStatuses:
@@ -62,7 +62,7 @@ LinkResult ScriptedKeyboard::Receive(proto::Report& report, std::chrono::millise
     if (gone_) {
         return LinkResult::Gone;
     }
-    if (streamsNoise()) {
+    if (StreamsNoise()) {
         std::this_thread::sleep_for(1ms); // a keyboard that chatters at its full report rate
         if (settings_.misbehaviour == Misbehaviour::UnknownReports) {
             report = {};
@@ -82,22 +82,22 @@ void ScriptedKeyboard::Drain() {
     pending_.clear();
 }
 
-void ScriptedKeyboard::queue(const proto::Report& report, Clock::time_point due) {
+void ScriptedKeyboard::Queue(const proto::Report& report, Clock::time_point due) {
     pending_.push_back({report, due});
 }
 
-void ScriptedKeyboard::status(std::uint8_t opcode, proto::Status code, std::uint32_t crc, std::uint32_t count,
-                              Clock::time_point due) {
-    queue(proto::EncodeStatus({opcode, code, static_cast<std::uint16_t>(settings_.packetCount), crc, count}), due);
+void ScriptedKeyboard::QueueStatus(std::uint8_t opcode, proto::Status code, std::uint32_t crc, std::uint32_t count,
+                                   Clock::time_point due) {
+    Queue(proto::EncodeStatus({opcode, code, static_cast<std::uint16_t>(settings_.packetCount), crc, count}), due);
 }
 
-void ScriptedKeyboard::finalStatus(std::uint8_t opcode, proto::Status code, std::uint32_t crc, std::uint32_t count,
-                                   Clock::time_point due) {
-    status(opcode, code, crc, count, due);
+void ScriptedKeyboard::QueueFinalStatus(std::uint8_t opcode, proto::Status code, std::uint32_t crc, std::uint32_t count,
+                                        Clock::time_point due) {
+    QueueStatus(opcode, code, crc, count, due);
     pending_.back().final = true;
 }
 
-void ScriptedKeyboard::command(const proto::Command& command) {
+void ScriptedKeyboard::HandleCommand(const proto::Command& command) {
     const bool answers = settings_.misbehaviour != Misbehaviour::Silent &&
                          settings_.misbehaviour != Misbehaviour::UnknownReports &&
                          settings_.misbehaviour != Misbehaviour::OtherStatuses;
@@ -108,29 +108,29 @@ void ScriptedKeyboard::command(const proto::Command& command) {
         dataReports_ = 0;
         if (answers) {
             const bool ack = settings_.ackInterval > 0 || settings_.misbehaviour == Misbehaviour::RepeatedAck;
-            status(command.opcode, proto::Status::Ok, 0,
-                   ack ? static_cast<std::uint32_t>(std::max(settings_.ackInterval, 1)) : 0);
+            QueueStatus(command.opcode, proto::Status::Ok, 0,
+                        ack ? static_cast<std::uint32_t>(std::max(settings_.ackInterval, 1)) : 0);
         }
         return;
     case proto::kCommit:
         if (answers) {
-            commit(command);
+            Commit(command);
         }
         return;
     case proto::kBeginRead:
         if (answers) {
-            read();
+            Read();
         }
         return;
     case proto::kAbort:
         writing_ = false;
         return;
     default:
-        status(command.opcode, proto::Status::UnknownCommand);
+        QueueStatus(command.opcode, proto::Status::UnknownCommand);
     }
 }
 
-void ScriptedKeyboard::writeData(const proto::Report& report) {
+void ScriptedKeyboard::WriteData(const proto::Report& report) {
     if (!writing_) {
         return;
     }
@@ -142,28 +142,28 @@ void ScriptedKeyboard::writeData(const proto::Report& report) {
     received_.insert(received_.end(), report.begin() + 1, report.end());
     if (settings_.misbehaviour == Misbehaviour::None && settings_.ackInterval > 0 &&
         dataReports_ % static_cast<std::size_t>(settings_.ackInterval) == 0) {
-        status(proto::kWriteData, proto::Status::Ok, 0, static_cast<std::uint32_t>(dataReports_));
+        QueueStatus(proto::kWriteData, proto::Status::Ok, 0, static_cast<std::uint32_t>(dataReports_));
     }
 }
 
-void ScriptedKeyboard::commit(const proto::Command& command) {
+void ScriptedKeyboard::Commit(const proto::Command& command) {
     const auto due = Clock::now() + settings_.holdFinalStatus;
     std::vector<std::uint8_t> data = std::move(received_);
     writing_ = false;
     if (data.size() != proto::WriteDataReports(settings_.packetCount) * proto::kPayloadSize) {
-        status(command.opcode, proto::Status::WrongLength, 0, 0, due);
+        QueueStatus(command.opcode, proto::Status::WrongLength, 0, 0, due);
         return;
     }
     data.resize(flash_.size());
     if (Crc32(data) != command.crc) {
-        status(command.opcode, proto::Status::BadChecksum, 0, 0, due);
+        QueueStatus(command.opcode, proto::Status::BadChecksum, 0, 0, due);
         return;
     }
     flash_ = std::move(data);
-    finalStatus(command.opcode, proto::Status::Ok, Crc32(flash_), static_cast<std::uint32_t>(flash_.size()), due);
+    QueueFinalStatus(command.opcode, proto::Status::Ok, Crc32(flash_), static_cast<std::uint32_t>(flash_.size()), due);
 }
 
-void ScriptedKeyboard::read() {
+void ScriptedKeyboard::Read() {
     const auto start = Clock::now();
     const bool extra = settings_.misbehaviour == Misbehaviour::ExtraPacket;
     const auto count = static_cast<std::size_t>(settings_.packetCount) + (extra ? 1 : 0);
@@ -180,11 +180,11 @@ void ScriptedKeyboard::read() {
                     report.begin() + 1);
         crc = Crc32(std::span(report).subspan(1), crc);
         const bool trickles = settings_.misbehaviour == Misbehaviour::Trickle;
-        queue(report, trickles ? start + settings_.trickleGap * static_cast<int>(packet + 1) : Clock::time_point{});
+        Queue(report, trickles ? start + settings_.trickleGap * static_cast<int>(packet + 1) : Clock::time_point{});
     }
     const auto said = settings_.misbehaviour == Misbehaviour::MiscountedRead ? count - 1 : count;
-    finalStatus(proto::kBeginRead, proto::Status::Ok, crc, static_cast<std::uint32_t>(said),
-                std::max(Clock::now(), pending_.back().due) + settings_.holdFinalStatus);
+    QueueFinalStatus(proto::kBeginRead, proto::Status::Ok, crc, static_cast<std::uint32_t>(said),
+                     std::max(Clock::now(), pending_.back().due) + settings_.holdFinalStatus);
 }
 
 std::unique_ptr<DeviceLink> ScriptedTransport::Open(const std::string&, std::string&) {

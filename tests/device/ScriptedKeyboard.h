@@ -44,9 +44,9 @@ public:
     void Drain() override;
     std::string Error() const override { return "the keyboard went away"; }
 
-    const std::vector<std::uint8_t>& flash() const { return flash_; }
+    const std::vector<std::uint8_t>& Flash() const { return flash_; }
     // Write data reports taken so far in the current write.
-    std::size_t dataReportsTaken() const { return received_.size() / proto::kPayloadSize; }
+    std::size_t DataReportsTaken() const { return received_.size() / proto::kPayloadSize; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -56,16 +56,16 @@ private:
         bool final = false;
     };
 
-    void command(const proto::Command& command);
-    void writeData(const proto::Report& report);
-    void commit(const proto::Command& command);
-    void read();
-    void queue(const proto::Report& report, Clock::time_point due = {});
-    void status(std::uint8_t opcode, proto::Status code, std::uint32_t crc = 0, std::uint32_t count = 0,
-                Clock::time_point due = {});
-    void finalStatus(std::uint8_t opcode, proto::Status code, std::uint32_t crc, std::uint32_t count,
-                     Clock::time_point due);
-    bool streamsNoise() const;
+    void HandleCommand(const proto::Command& command);
+    void WriteData(const proto::Report& report);
+    void Commit(const proto::Command& command);
+    void Read();
+    void Queue(const proto::Report& report, Clock::time_point due = {});
+    void QueueStatus(std::uint8_t opcode, proto::Status code, std::uint32_t crc = 0, std::uint32_t count = 0,
+                     Clock::time_point due = {});
+    void QueueFinalStatus(std::uint8_t opcode, proto::Status code, std::uint32_t crc, std::uint32_t count,
+                          Clock::time_point due);
+    bool StreamsNoise() const;
 
     ScriptedKeyboardSettings settings_;
     std::vector<std::uint8_t> flash_;

@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 using test::Values;
 
 // "f0 01 02" -> bytes; the rest of a 64-byte packet is zero.
-Bytes packetFromHex(const std::string& hex) {
+Bytes PacketFromHex(const std::string& hex) {
     Bytes packet(kPacketSize, 0);
     std::size_t at = 0;
     for (std::size_t i = 0; i + 1 < hex.size() + 1; i += 3) {
@@ -27,13 +27,13 @@ Bytes packetFromHex(const std::string& hex) {
     return packet;
 }
 
-Bytes packetAt(const DeviceImage& image, int index) {
+Bytes PacketAt(const DeviceImage& image, int index) {
     return {image.begin() + index * kPacketSize, image.begin() + (index + 1) * kPacketSize};
 }
 
-using test::prefixOf;
-using test::suffixOf;
-using test::used;
+using test::PrefixOf;
+using test::SuffixOf;
+using test::Used;
 
 TEST(PackDeviceImageTest, BrindleStartUpImage) {
     const ModelProfile& brindle = ProfileFor(Model::Brindle);
@@ -44,14 +44,14 @@ TEST(PackDeviceImageTest, BrindleStartUpImage) {
         expected[0] = 0xf0;
         expected[1] = static_cast<std::uint8_t>(p / 84 + 1);
         expected[2] = static_cast<std::uint8_t>(p % 84 + 1);
-        EXPECT_EQ(packetAt(image, p), expected) << p;
+        EXPECT_EQ(PacketAt(image, p), expected) << p;
     }
     // A track at its defaults: mode 2, prefix LShift / (55, 65), suffix ; (52).
     for (int t = 0; t < 3; ++t) {
-        EXPECT_EQ(packetAt(image, 504 + t),
-                  packetFromHex("f9 0" + std::to_string(t + 1) + " 02 02 37 41 00 00 00 00 00 00 00 00 01 34"));
+        EXPECT_EQ(PacketAt(image, 504 + t),
+                  PacketFromHex("f9 0" + std::to_string(t + 1) + " 02 02 37 41 00 00 00 00 00 00 00 00 01 34"));
     }
-    EXPECT_EQ(packetAt(image, 507), packetFromHex("f4 01 00 00 00"));
+    EXPECT_EQ(PacketAt(image, 507), PacketFromHex("f4 01 00 00 00"));
 }
 
 TEST(PackDeviceImageTest, LayerKeysTracksAndVoice) {
@@ -66,22 +66,22 @@ TEST(PackDeviceImageTest, LayerKeysTracksAndVoice) {
     config.SetCardSequence(2, 1, Values{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     config.voice = VoiceSet{1, 0, 1};
     const DeviceImage image = PackDeviceImage(config, tallow);
-    EXPECT_EQ(packetAt(image, 84 + 4), packetFromHex("f0 02 05 03 2b 3c 72"));
+    EXPECT_EQ(PacketAt(image, 84 + 4), PacketFromHex("f0 02 05 03 2b 3c 72"));
     for (int layer = 0; layer < 6; ++layer) {
-        EXPECT_EQ(packetAt(image, layer * 84 + 6), packetFromHex("f0 0" + std::to_string(layer + 1) + " 07 01 6e"));
+        EXPECT_EQ(PacketAt(image, layer * 84 + 6), PacketFromHex("f0 0" + std::to_string(layer + 1) + " 07 01 6e"));
     }
-    EXPECT_EQ(packetAt(image, 505), packetFromHex("f9 02 00 02 37 41 00 00 00 00 00 00 00 00 01 34"));
-    EXPECT_EQ(packetAt(image, 506),
-              packetFromHex("f9 03 01 00 00 00 00 00 00 00 00 00 00 00 0a 01 02 03 04 05 06 07 08 09 0a"));
-    EXPECT_EQ(packetAt(image, 507), packetFromHex("f4 01 01 00 01"));
+    EXPECT_EQ(PacketAt(image, 505), PacketFromHex("f9 02 00 02 37 41 00 00 00 00 00 00 00 00 01 34"));
+    EXPECT_EQ(PacketAt(image, 506),
+              PacketFromHex("f9 03 01 00 00 00 00 00 00 00 00 00 00 00 0a 01 02 03 04 05 06 07 08 09 0a"));
+    EXPECT_EQ(PacketAt(image, 507), PacketFromHex("f4 01 01 00 01"));
 }
 
 TEST(PackDeviceImageTest, QuillImageHas332Packets) {
     const DeviceImage image = PackDeviceImage(KeyConfig::StartUp(82, 4), ProfileFor(Model::Quill));
     ASSERT_EQ(image.size(), 332u * 64u);
-    EXPECT_EQ(packetAt(image, 327), packetFromHex("f0 04 52 00"));
-    EXPECT_EQ(packetAt(image, 328)[0], 0xf9);
-    EXPECT_EQ(packetAt(image, 331)[0], 0xf4);
+    EXPECT_EQ(PacketAt(image, 327), PacketFromHex("f0 04 52 00"));
+    EXPECT_EQ(PacketAt(image, 328)[0], 0xf9);
+    EXPECT_EQ(PacketAt(image, 331)[0], 0xf4);
 }
 
 TEST(ReadImageFromWriteImageTest, ShiftsEachPacketOneByteAndLosesTheLast) {
@@ -131,14 +131,14 @@ TEST_P(DeviceImageRoundTrip, PackedImageReadsBack) {
     for (int key : profile.UsedRecords()) {
         ASSERT_EQ(loaded.keys[key].layerKey, original.keys[key].layerKey) << key;
         for (int layer = 0; layer < profile.layerCount; ++layer) {
-            EXPECT_EQ(used(loaded.keys[key].layers[layer]), used(original.keys[key].layers[layer])) << key;
+            EXPECT_EQ(Used(loaded.keys[key].layers[layer]), Used(original.keys[key].layers[layer])) << key;
         }
     }
     for (int t = 0; t < 3; ++t) {
         EXPECT_EQ(loaded.cards[t].enabled, original.cards[t].enabled);
         EXPECT_EQ(loaded.cards[t].enterKey, original.cards[t].enterKey);
-        EXPECT_EQ(prefixOf(loaded.cards[t]), prefixOf(original.cards[t]));
-        EXPECT_EQ(suffixOf(loaded.cards[t]), suffixOf(original.cards[t]));
+        EXPECT_EQ(PrefixOf(loaded.cards[t]), PrefixOf(original.cards[t]));
+        EXPECT_EQ(SuffixOf(loaded.cards[t]), SuffixOf(original.cards[t]));
     }
     EXPECT_EQ(loaded.voice.repeat, 1);
     EXPECT_EQ(loaded.voice.sound, 1);
@@ -162,13 +162,13 @@ void PrintTo(const UnpackCase& c, std::ostream* out) {
     *out << c.label;
 }
 
-std::string keyPacket(int layer, int key, int count, const std::string& values) {
+std::string KeyPacket(int layer, int key, int count, const std::string& values) {
     char head[16];
     std::snprintf(head, sizeof head, "f0 %02x %02x %02x", layer, key, count);
     return std::string(head) + (values.empty() ? "" : " " + values);
 }
 
-std::string repeatedHex(const std::string& byte, int times) {
+std::string RepeatedHex(const std::string& byte, int times) {
     std::string hex;
     for (int i = 0; i < times; ++i) {
         hex += (i ? " " : "") + byte;
@@ -176,39 +176,39 @@ std::string repeatedHex(const std::string& byte, int times) {
     return hex;
 }
 
-std::vector<UnpackCase> unpackCases() {
+std::vector<UnpackCase> UnpackCases() {
     return {
         {"AllZeroSlots",
          Model::Tallow,
          {},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[0].layers[0].count, 0);
-             EXPECT_EQ(prefixOf(c.cards[0]), (Values{54, 64}));
-             EXPECT_EQ(suffixOf(c.cards[2]), (Values{51}));
+             EXPECT_EQ(PrefixOf(c.cards[0]), (Values{54, 64}));
+             EXPECT_EQ(SuffixOf(c.cards[2]), (Values{51}));
              EXPECT_EQ(c.cards[1].enabled, 1);
              EXPECT_EQ(c.voice.repeat + c.voice.sound + c.voice.mode, 0);
          }},
         {"LayerKeyWithCountAboveOne",
          Model::Tallow,
-         {keyPacket(3, 1, 4, "6e 05 06 07")},
+         {KeyPacket(3, 1, 4, "6e 05 06 07")},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[0].layerKey, 3);
              EXPECT_EQ(c.keys[0].layers[2].count, 0);
          }},
         {"CountZeroAndBadLayerOrKeySkipped",
          Model::Tallow,
-         {keyPacket(1, 1, 0, "05"), keyPacket(7, 2, 1, "05"), keyPacket(1, 0, 1, "05"), keyPacket(1, 85, 1, "05"),
-          keyPacket(2, 3, 2, "05 06")},
+         {KeyPacket(1, 1, 0, "05"), KeyPacket(7, 2, 1, "05"), KeyPacket(1, 0, 1, "05"), KeyPacket(1, 85, 1, "05"),
+          KeyPacket(2, 3, 2, "05 06")},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[0].layers[0].count, 0);
              EXPECT_EQ(c.keys[1].layers[0].count, 0);
-             EXPECT_EQ(used(c.keys[2].layers[1]), (Values{4, 5}));
+             EXPECT_EQ(Used(c.keys[2].layers[1]), (Values{4, 5}));
          }},
         {"LaterSlotOverwrites",
          Model::Tallow,
-         {keyPacket(1, 1, 1, "05"), keyPacket(1, 1, 2, "07 08")},
+         {KeyPacket(1, 1, 1, "05"), KeyPacket(1, 1, 2, "07 08")},
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{6, 7}));
+             EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{6, 7}));
          }},
         {"CardPrefixEmptySuffixTwo",
          Model::Tallow,
@@ -216,15 +216,15 @@ std::vector<UnpackCase> unpackCases() {
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[1].enabled, 1);
              EXPECT_EQ(c.cards[1].enterKey, 0);
-             EXPECT_EQ(prefixOf(c.cards[1]), Values{});
-             EXPECT_EQ(suffixOf(c.cards[1]), (Values{15, 16}));
+             EXPECT_EQ(PrefixOf(c.cards[1]), Values{});
+             EXPECT_EQ(SuffixOf(c.cards[1]), (Values{15, 16}));
          }},
         {"CardBadTrackOrModeSkipped",
          Model::Tallow,
          {"f9 04 02 01 05", "f9 01 03 01 05", "f9 00 02 01 05"},
          [](const KeyConfig& c) {
              for (const CardTrack& t : c.cards) {
-                 EXPECT_EQ(prefixOf(t), (Values{54, 64}));
+                 EXPECT_EQ(PrefixOf(t), (Values{54, 64}));
              }
          }},
         {"VoiceSlotsNeedSubTagAndFlags",
@@ -241,33 +241,33 @@ std::vector<UnpackCase> unpackCases() {
          }},
         {"QuillLayerFiveLayerKeyOnly",
          Model::Quill,
-         {keyPacket(5, 1, 1, "05"), keyPacket(6, 2, 1, "70")},
+         {KeyPacket(5, 1, 1, "05"), KeyPacket(6, 2, 1, "70")},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[0].layers[4].count, 9); // untouched
              EXPECT_EQ(c.keys[1].layerKey, 5);
          }},
         {"UnusedRecordsUntouched",
          Model::Brindle,
-         {keyPacket(1, 6, 1, "05")},
+         {KeyPacket(1, 6, 1, "05")},
          [](const KeyConfig& c) { EXPECT_EQ(c.keys[5].layers[0].count, 9); }},
         // Decisions for what a packed image never holds.
         {"KeyCountAbove54KeepsFirst54",
          Model::Tallow,
-         {keyPacket(1, 1, 59, repeatedHex("05", 59))},
+         {KeyPacket(1, 1, 59, RepeatedHex("05", 59))},
          [](const KeyConfig& c) { EXPECT_EQ(c.keys[0].layers[0].count, 54); }},
         {"KeyCountBeyondTheSlotReadsWhatIsThere",
          Model::Tallow,
-         {keyPacket(1, 1, 250, "00 00 00 00 00 00 " + repeatedHex("05", 53))},
+         {KeyPacket(1, 1, 250, "00 00 00 00 00 00 " + RepeatedHex("05", 53))},
          [](const KeyConfig& c) { EXPECT_EQ(c.keys[0].layers[0].count, 53); }},
         {"InvalidValueBytesDropped",
          Model::Tallow,
-         {keyPacket(1, 1, 5, "00 05 73 ff 72")},
+         {KeyPacket(1, 1, 5, "00 05 73 ff 72")},
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4, 113}));
+             EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{4, 113}));
          }},
         {"CardCountsAbove10",
          Model::Tallow,
-         {"f9 01 02 0c " + repeatedHex("05", 10) + " 0b " + repeatedHex("06", 10)},
+         {"f9 01 02 0c " + RepeatedHex("05", 10) + " 0b " + RepeatedHex("06", 10)},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[0].prefixCount, 10);
              EXPECT_EQ(c.cards[0].suffixCount, 10);
@@ -278,13 +278,13 @@ std::vector<UnpackCase> unpackCases() {
          {"f9 01 00 03 00 05 80 00 00 00 00 00 00 00 01 90"},
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[0].enabled, 0);
-             EXPECT_EQ(prefixOf(c.cards[0]), (Values{4}));
-             EXPECT_EQ(suffixOf(c.cards[0]), Values{});
+             EXPECT_EQ(PrefixOf(c.cards[0]), (Values{4}));
+             EXPECT_EQ(SuffixOf(c.cards[0]), Values{});
          }},
     };
 }
 
-KeyConfig nineEverywhere() {
+KeyConfig NineEverywhere() {
     KeyConfig config;
     for (KeyRecord& record : config.keys) {
         for (LayerSequence& layer : record.layers) {
@@ -304,15 +304,15 @@ TEST_P(UnpackDeviceImageCases, AppliesAsDecided) {
     // From slot 10 on: a slot's place carries no meaning, only the order of the slots.
     std::size_t slot = 10;
     for (const std::string& hex : c.packets) {
-        const Bytes packet = packetFromHex(hex);
+        const Bytes packet = PacketFromHex(hex);
         std::copy_n(packet.begin(), 63, image.begin() + static_cast<std::ptrdiff_t>(slot++ * 64 + 1));
     }
-    KeyConfig config = nineEverywhere();
+    KeyConfig config = NineEverywhere();
     UnpackDeviceImage(image, profile, config);
     c.check(config);
 }
 
-INSTANTIATE_TEST_SUITE_P(EdgeCases, UnpackDeviceImageCases, ::testing::ValuesIn(unpackCases()),
+INSTANTIATE_TEST_SUITE_P(EdgeCases, UnpackDeviceImageCases, ::testing::ValuesIn(UnpackCases()),
                          [](const ::testing::TestParamInfo<UnpackCase>& param) {
                              return std::string(param.param.label);
                          });
@@ -322,7 +322,7 @@ TEST(UnpackDeviceImageTest, ChangesNothingUntilEverySlotIsExamined) {
     KeyConfig original = KeyConfig::StartUp(84, 6);
     original.SetKeySequence(83, 0, Values{1, 2});
     original.voice = VoiceSet{1, 1, 1};
-    KeyConfig config = nineEverywhere();
+    KeyConfig config = NineEverywhere();
     UnpackDeviceImage(ReadImageFromWriteImage(PackDeviceImage(original, tallow)), tallow, config, [&](int key) {
         EXPECT_EQ(config.voice.mode, 1); // the voice set is copied after every key
         EXPECT_EQ(config.keys[key].layers[0].count, original.keys[key].layers[0].count);
@@ -335,9 +335,9 @@ TEST(UnpackDeviceImageTest, ShortBufferIsReadAsFarAsItGoes) {
     original.SetKeySequence(0, 0, Values{3});
     original.SetKeySequence(1, 0, Values{4});
     const DeviceImage read = ReadImageFromWriteImage(PackDeviceImage(original, tallow));
-    KeyConfig config = nineEverywhere();
+    KeyConfig config = NineEverywhere();
     UnpackDeviceImage(std::span(read).first(64 + 40), tallow, config); // one whole slot and part of the next
-    EXPECT_EQ(used(config.keys[0].layers[0]), (Values{3}));
+    EXPECT_EQ(Used(config.keys[0].layers[0]), (Values{3}));
     EXPECT_EQ(config.keys[1].layers[0].count, 0);
     UnpackDeviceImage({}, tallow, config);
     EXPECT_EQ(config.keys[0].layers[0].count, 0);

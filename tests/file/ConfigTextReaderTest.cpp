@@ -10,12 +10,12 @@ namespace {
 
 using test::Values;
 
-using test::prefixOf;
-using test::suffixOf;
-using test::used;
+using test::PrefixOf;
+using test::SuffixOf;
+using test::Used;
 
 // Something for the reader to overwrite: every record and layer filled, custom tracks, voice on.
-KeyConfig filledConfig() {
+KeyConfig FilledConfig() {
     KeyConfig config;
     for (KeyRecord& record : config.keys) {
         for (LayerSequence& layer : record.layers) {
@@ -32,7 +32,7 @@ KeyConfig filledConfig() {
     return config;
 }
 
-void expectDefaultsEverywhere(const KeyConfig& c, const ModelProfile& profile) {
+void ExpectDefaultsEverywhere(const KeyConfig& c, const ModelProfile& profile) {
     for (int key : profile.UsedRecords()) {
         EXPECT_EQ(c.keys[key].layerKey, 0) << key;
         for (int layer = 0; layer < profile.layerCount; ++layer) {
@@ -42,8 +42,8 @@ void expectDefaultsEverywhere(const KeyConfig& c, const ModelProfile& profile) {
     for (const CardTrack& track : c.cards) {
         EXPECT_EQ(track.enabled, 1);
         EXPECT_EQ(track.enterKey, 1);
-        EXPECT_EQ(prefixOf(track), (Values{54, 64}));
-        EXPECT_EQ(suffixOf(track), (Values{51}));
+        EXPECT_EQ(PrefixOf(track), (Values{54, 64}));
+        EXPECT_EQ(SuffixOf(track), (Values{51}));
     }
     EXPECT_EQ(c.voice.repeat + c.voice.sound + c.voice.mode, 0);
 }
@@ -59,23 +59,23 @@ struct ReaderCase {
 const std::string kEnd = "<255 >\r\n";
 const std::string kCardHeading = "<Track Enable Enter Prefix  Sulfix >\r\n";
 
-std::vector<ReaderCase> readerCases() {
+std::vector<ReaderCase> ReaderCases() {
     const ModelProfile& tallow = ProfileFor(Model::Tallow);
     return {
-        {"EmptyText", Model::Tallow, "", [&](const KeyConfig& c) { expectDefaultsEverywhere(c, tallow); }, {}},
+        {"EmptyText", Model::Tallow, "", [&](const KeyConfig& c) { ExpectDefaultsEverywhere(c, tallow); }, {}},
         {"Utf16CutAtFirstNull",
          Model::Tallow,
          std::string(TextUpToNull(std::string("\xFF\xFE<\0001\0 ", 7))),
-         [&](const KeyConfig& c) { expectDefaultsEverywhere(c, tallow); },
+         [&](const KeyConfig& c) { ExpectDefaultsEverywhere(c, tallow); },
          {"'<' without a closing '>'"}},
         {"MarkersEndSections",
          Model::Tallow,
          "<1 1 5 >\r\nEND OF KEY FILE\r\n<0 1 0 1 0 2 0 >\r\nEND OF CARD FILE\r\n<1 1 0 1 >\r\n",
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4}));
+             EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{4}));
              EXPECT_EQ(c.cards[0].enterKey, 0);
-             EXPECT_EQ(prefixOf(c.cards[0]), (Values{0}));
-             EXPECT_EQ(suffixOf(c.cards[0]), (Values{1}));
+             EXPECT_EQ(PrefixOf(c.cards[0]), (Values{0}));
+             EXPECT_EQ(SuffixOf(c.cards[0]), (Values{1}));
              EXPECT_EQ(c.voice.repeat, 1);
              EXPECT_EQ(c.voice.mode, 1);
          },
@@ -84,7 +84,7 @@ std::vector<ReaderCase> readerCases() {
          Model::Tallow,
          "<1 1 5 >\r\n" + kEnd + "END OF KEY FILE\r\n<0 1 0 1 0 2 0 >\r\n" + kEnd + "<1 1 0 1 >\r\n",
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4}));
+             EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{4}));
              EXPECT_EQ(c.cards[0].enterKey, 1);
              EXPECT_EQ(c.voice.repeat, 0);
          },
@@ -93,7 +93,7 @@ std::vector<ReaderCase> readerCases() {
          Model::Tallow,
          "<1 1 5 >END OF KEY FILE<2 1 6 >\r\n" + kEnd + "<0 0 0 1 2 3 4 >\r\n",
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[1].layers[0]), (Values{5}));
+             EXPECT_EQ(Used(c.keys[1].layers[0]), (Values{5}));
              EXPECT_EQ(c.cards[0].enabled, 0);
          },
          {}},
@@ -103,16 +103,16 @@ std::vector<ReaderCase> readerCases() {
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[1].enabled, 1);
              EXPECT_EQ(c.cards[1].enterKey, 0);
-             EXPECT_EQ(prefixOf(c.cards[1]), (Values{54, 64}));
-             EXPECT_EQ(suffixOf(c.cards[1]), (Values{51}));
+             EXPECT_EQ(PrefixOf(c.cards[1]), (Values{54, 64}));
+             EXPECT_EQ(SuffixOf(c.cards[1]), (Values{51}));
          },
          {}},
         {"LastNumberNeedsASpace",
          Model::Tallow,
          "<3 1 12 13>\r\n<4 1 12  13 >",
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[2].layers[0]), (Values{11}));
-             EXPECT_EQ(used(c.keys[3].layers[0]), (Values{11}));
+             EXPECT_EQ(Used(c.keys[2].layers[0]), (Values{11}));
+             EXPECT_EQ(Used(c.keys[3].layers[0]), (Values{11}));
          },
          {"ignored: \"13\"", "ignored: \" 13 \""}},
         {"VoiceWithFiveNumbersIgnored",
@@ -124,7 +124,7 @@ std::vector<ReaderCase> readerCases() {
          Model::Tallow,
          "<255 4 5 >\r\n<0 0 1 5 6 7 8 >",
          [](const KeyConfig& c) {
-             EXPECT_EQ(prefixOf(c.cards[0]), (Values{4, 5}));
+             EXPECT_EQ(PrefixOf(c.cards[0]), (Values{4, 5}));
          },
          {}},
         {"LayerKeyAndSequenceBothTakeEffect",
@@ -132,7 +132,7 @@ std::vector<ReaderCase> readerCases() {
          "<5 2 110 7 >\r\n<5 1 2 >\r\n<5 1 3 4 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[4].layerKey, 3);
-             EXPECT_EQ(used(c.keys[4].layers[0]), (Values{2, 3}));
+             EXPECT_EQ(Used(c.keys[4].layers[0]), (Values{2, 3}));
          },
          {"numbers after the layer-key value"}},
         {"QuillIgnoresKeysAndLayersItLacks",
@@ -142,7 +142,7 @@ std::vector<ReaderCase> readerCases() {
              EXPECT_EQ(c.keys[0].layers[4].count, 2); // not applied: kept
              EXPECT_EQ(c.keys[1].layerKey, 6);
              EXPECT_EQ(c.keys[50].layers[0].count, 2);
-             EXPECT_EQ(used(c.keys[81].layers[0]), (Values{4})); // lock position 3
+             EXPECT_EQ(Used(c.keys[81].layers[0]), (Values{4})); // lock position 3
              EXPECT_EQ(c.keys[82].layers[0].count, 2);
          },
          {"key number 83 is outside 1..82", "layer 5 is not used by this model", "key 51 is not used"}},
@@ -150,7 +150,7 @@ std::vector<ReaderCase> readerCases() {
          Model::Tallow,
          "<1 1 5 >\r\n<2 1 6 7 ",
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4}));
+             EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{4}));
              EXPECT_EQ(c.keys[1].layers[0].count, 0);
          },
          {"'<' without a closing '>'"}},
@@ -172,7 +172,7 @@ std::vector<ReaderCase> readerCases() {
          Model::Tallow,
          "<1 1 5 200 0 -3 114 115 99999999999 >\r\n",
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4, 113}));
+             EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{4, 113}));
          },
          {"value 200 is outside", "value 0 is outside", "value -3 is outside", "value 115 is outside",
           "value 2147483647 is outside"}},
@@ -180,8 +180,8 @@ std::vector<ReaderCase> readerCases() {
          Model::Tallow,
          kEnd + "<0 1 1 300 5 0 0 0 0 0 0 0 0 -1 0 0 0 0 0 0 0 0 0 >",
          [](const KeyConfig& c) {
-             EXPECT_EQ(prefixOf(c.cards[0]), (Values{4}));
-             EXPECT_EQ(suffixOf(c.cards[0]), Values{});
+             EXPECT_EQ(PrefixOf(c.cards[0]), (Values{4}));
+             EXPECT_EQ(SuffixOf(c.cards[0]), Values{});
          },
          {"value 300 is outside", "value -1 is outside"}},
         {"CardWithFiveNumbers",
@@ -189,16 +189,16 @@ std::vector<ReaderCase> readerCases() {
          kEnd + "<2 0 1 5 6 >",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[2].enabled, 0);
-             EXPECT_EQ(prefixOf(c.cards[2]), (Values{4, 5}));
-             EXPECT_EQ(suffixOf(c.cards[2]), Values{});
+             EXPECT_EQ(PrefixOf(c.cards[2]), (Values{4, 5}));
+             EXPECT_EQ(SuffixOf(c.cards[2]), Values{});
          },
          {"card record has 5 numbers"}},
         {"CardGapsCloseUp",
          Model::Tallow,
          kEnd + "<0 1 1 0 5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 7 >",
          [](const KeyConfig& c) {
-             EXPECT_EQ(prefixOf(c.cards[0]), (Values{4}));
-             EXPECT_EQ(suffixOf(c.cards[0]), (Values{5, 6}));
+             EXPECT_EQ(PrefixOf(c.cards[0]), (Values{4}));
+             EXPECT_EQ(SuffixOf(c.cards[0]), (Values{5, 6}));
          },
          {"empty prefix slot", "empty suffix slot"}},
         {"NegativeFlagsAreStoredAsRead",
@@ -207,10 +207,10 @@ std::vector<ReaderCase> readerCases() {
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[0].enabled, -1);
              EXPECT_EQ(c.cards[0].enterKey, 1);
-             EXPECT_EQ(prefixOf(c.cards[0]), (Values{4, 5}));
-             EXPECT_EQ(suffixOf(c.cards[0]), (Values{6, 7}));
+             EXPECT_EQ(PrefixOf(c.cards[0]), (Values{4, 5}));
+             EXPECT_EQ(SuffixOf(c.cards[0]), (Values{6, 7}));
              EXPECT_EQ(c.cards[1].enterKey, -7);
-             EXPECT_EQ(prefixOf(c.cards[1]), (Values{8}));
+             EXPECT_EQ(PrefixOf(c.cards[1]), (Values{8}));
              EXPECT_EQ(c.voice.repeat, -1);
              EXPECT_EQ(c.voice.sound, -2);
              EXPECT_EQ(c.voice.mode, -3);
@@ -237,7 +237,7 @@ std::vector<ReaderCase> readerCases() {
          Model::Tallow,
          "<1 1 5 6 >\r\n<1 1 7 >\r\n" + kEnd + "<1 1 1 1 5 6 7 >\r\n<1 0 0 0 0 0 0 >",
          [](const KeyConfig& c) {
-             EXPECT_EQ(used(c.keys[0].layers[0]), (Values{6}));
+             EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{6}));
              EXPECT_EQ(c.cards[1].enabled, 0);
              EXPECT_EQ(c.cards[1].prefixCount, 0);
          },
@@ -245,13 +245,13 @@ std::vector<ReaderCase> readerCases() {
         {"StrayBracketsAndJunk",
          Model::Tallow,
          "junk > more 12 > <> < >\r\n  <1 9 5 >\r\n<1 1 5 >",
-         [](const KeyConfig& c) { EXPECT_EQ(used(c.keys[0].layers[0]), (Values{4})); },
+         [](const KeyConfig& c) { EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{4})); },
          {"'>' without '<'", "'>' without '<'", "empty record", "no number followed by a space",
           "layer 9 is outside 1..6"}},
         {"TextBeforeALastBracketIsARecord",
          Model::Tallow,
          "<1 1 5 >\r\n2 1 6 >\r\n",
-         [](const KeyConfig& c) { EXPECT_EQ(used(c.keys[1].layers[0]), (Values{5})); },
+         [](const KeyConfig& c) { EXPECT_EQ(Used(c.keys[1].layers[0]), (Values{5})); },
          {}},
     };
 }
@@ -264,7 +264,7 @@ class ConfigTextReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ConfigTextReaderCases, ReadsAsDecided) {
     const ReaderCase& c = GetParam();
-    KeyConfig config = filledConfig();
+    KeyConfig config = FilledConfig();
     std::vector<ParseIssue> issues;
     ParseConfigText(c.text, ProfileFor(c.model), config, {}, &issues);
     c.check(config);
@@ -279,12 +279,12 @@ TEST_P(ConfigTextReaderCases, ReadsAsDecided) {
         EXPECT_NE(issues[i].reason.find(c.issues[i]), std::string::npos) << issues[i].reason;
     }
     // Without an issue list the configuration is read the same way.
-    KeyConfig quiet = filledConfig();
+    KeyConfig quiet = FilledConfig();
     ParseConfigText(c.text, ProfileFor(c.model), quiet);
     c.check(quiet);
 }
 
-INSTANTIATE_TEST_SUITE_P(EdgeCases, ConfigTextReaderCases, ::testing::ValuesIn(readerCases()),
+INSTANTIATE_TEST_SUITE_P(EdgeCases, ConfigTextReaderCases, ::testing::ValuesIn(ReaderCases()),
                          [](const ::testing::TestParamInfo<ReaderCase>& param) {
                              return std::string(param.param.label);
                          });
@@ -303,11 +303,11 @@ TEST(ConfigTextReaderTest, IssuesPointAtTheRecordLineAndColumn) {
 
 TEST(ConfigTextReaderTest, BrindleKeysItLacksAreIgnoredQuietlyWhenEmpty) {
     const ModelProfile& brindle = ProfileFor(Model::Brindle);
-    KeyConfig config = filledConfig();
+    KeyConfig config = FilledConfig();
     std::vector<ParseIssue> issues;
     ParseConfigText("<6 1 >\r\n<6 2 5 >\r\n<7 1 5 >", brindle, config, {}, &issues);
     EXPECT_EQ(config.keys[5].layers[1].count, 2); // slot 5 does not exist: kept
-    EXPECT_EQ(used(config.keys[6].layers[0]), (Values{4}));
+    EXPECT_EQ(Used(config.keys[6].layers[0]), (Values{4}));
     ASSERT_EQ(issues.size(), 1u);
     EXPECT_EQ(issues[0].reason, "key 6 is not used by this model: ignored");
 }

@@ -5,12 +5,12 @@
 namespace kit {
 namespace {
 
-LocalTime fixedTime() {
+LocalTime FixedTime() {
     return {2024, 1, 2, 3, 4, 5};
 }
 
 // Every used record filled: sequences of varied length (up to 54), some layer keys, custom tracks.
-KeyConfig busyConfig(const ModelProfile& profile) {
+KeyConfig BusyConfig(const ModelProfile& profile) {
     KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
     for (int key : profile.UsedRecords()) {
         if (key % 7 == 3) {
@@ -37,7 +37,7 @@ KeyConfig busyConfig(const ModelProfile& profile) {
 }
 
 // What a loader could have left behind: every record, layer and slot filled.
-KeyConfig dirtyConfig() {
+KeyConfig DirtyConfig() {
     KeyConfig config;
     for (KeyRecord& record : config.keys) {
         record.layerKey = 0;
@@ -55,7 +55,7 @@ KeyConfig dirtyConfig() {
     return config;
 }
 
-std::vector<KeyValue> used(const LayerSequence& s) {
+std::vector<KeyValue> Used(const LayerSequence& s) {
     return {s.Used().begin(), s.Used().end()};
 }
 
@@ -71,10 +71,10 @@ class ConfigTextRoundTrip : public ::testing::TestWithParam<Model> {};
 
 TEST_P(ConfigTextRoundTrip, WrittenFileReadsBackCleanly) {
     const ModelProfile& profile = ProfileFor(GetParam());
-    const KeyConfig original = busyConfig(profile);
-    const std::string text = FormatConfigText(original, profile, "USER.dat", fixedTime);
+    const KeyConfig original = BusyConfig(profile);
+    const std::string text = FormatConfigText(original, profile, "USER.dat", FixedTime);
 
-    KeyConfig loaded = dirtyConfig();
+    KeyConfig loaded = DirtyConfig();
     std::vector<int> refreshed;
     std::vector<ParseIssue> issues;
     ParseConfigText(
@@ -89,8 +89,8 @@ TEST_P(ConfigTextRoundTrip, WrittenFileReadsBackCleanly) {
         for (int layer = 0; layer < profile.layerCount; ++layer) {
             // A layer key's sequences are not written: they come back empty.
             const std::vector<KeyValue> expected =
-                original.keys[key].layerKey != 0 ? std::vector<KeyValue>{} : used(original.keys[key].layers[layer]);
-            EXPECT_EQ(used(loaded.keys[key].layers[layer]), expected) << key << "/" << layer;
+                original.keys[key].layerKey != 0 ? std::vector<KeyValue>{} : Used(original.keys[key].layers[layer]);
+            EXPECT_EQ(Used(loaded.keys[key].layers[layer]), expected) << key << "/" << layer;
         }
     }
     for (int track = 0; track < kCardTrackCount; ++track) {
@@ -115,7 +115,7 @@ TEST_P(ConfigTextRoundTrip, WrittenFileReadsBackCleanly) {
     // Read into a fresh configuration and written again, the text is the same.
     KeyConfig fresh = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
     ParseConfigText(text, profile, fresh);
-    EXPECT_TRUE(FormatConfigText(fresh, profile, "USER.dat", fixedTime) == text);
+    EXPECT_TRUE(FormatConfigText(fresh, profile, "USER.dat", FixedTime) == text);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModels, ConfigTextRoundTrip, ::testing::ValuesIn(kAllModels),
@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(AllModels, ConfigTextRoundTrip, ::testing::ValuesIn(kAl
 
 TEST(ConfigTextRoundTripOrder, CallbackSeesEachKeyStoredAndCardsNotYetApplied) {
     const ModelProfile& tallow = ProfileFor(Model::Tallow);
-    const KeyConfig original = busyConfig(tallow);
-    KeyConfig loaded = dirtyConfig();
-    ParseConfigText(FormatConfigText(original, tallow, "a.dat", fixedTime), tallow, loaded, [&](int key) {
+    const KeyConfig original = BusyConfig(tallow);
+    KeyConfig loaded = DirtyConfig();
+    ParseConfigText(FormatConfigText(original, tallow, "a.dat", FixedTime), tallow, loaded, [&](int key) {
         EXPECT_EQ(loaded.keys[key].layerKey, original.keys[key].layerKey);
         EXPECT_EQ(loaded.cards[0].prefixCount, 5); // tracks and voice are applied after the keys
     });
@@ -137,11 +137,11 @@ TEST(ConfigTextRoundTripOrder, CallbackSeesEachKeyStoredAndCardsNotYetApplied) {
 // A negative flag is kept with its record and written back as it was read.
 TEST(ConfigTextRoundTripFlags, NegativeFlagsComeBackAsWritten) {
     const ModelProfile& tallow = ProfileFor(Model::Tallow);
-    KeyConfig original = busyConfig(tallow);
+    KeyConfig original = BusyConfig(tallow);
     original.cards[1].enabled = -1;
     original.cards[2].enterKey = -5;
     original.voice = VoiceSet{-1, 0, -2};
-    const std::string text = FormatConfigText(original, tallow, "a.dat", fixedTime);
+    const std::string text = FormatConfigText(original, tallow, "a.dat", FixedTime);
     KeyConfig loaded = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
     ParseConfigText(text, tallow, loaded);
     EXPECT_EQ(loaded.cards[1].enabled, -1);
@@ -149,7 +149,7 @@ TEST(ConfigTextRoundTripFlags, NegativeFlagsComeBackAsWritten) {
     EXPECT_EQ(loaded.cards[2].suffixCount, 3);
     EXPECT_EQ(loaded.voice.repeat, -1);
     EXPECT_EQ(loaded.voice.mode, -2);
-    EXPECT_TRUE(FormatConfigText(loaded, tallow, "a.dat", fixedTime) == text);
+    EXPECT_TRUE(FormatConfigText(loaded, tallow, "a.dat", FixedTime) == text);
 }
 
 } // namespace

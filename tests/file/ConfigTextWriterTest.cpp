@@ -10,15 +10,15 @@
 namespace kit {
 namespace {
 
-LocalTime exampleTime() {
+LocalTime ExampleTime() {
     return {2016, 7, 28, 9, 5, 3};
 }
 
-std::string readFixture(const std::string& name) {
+std::string ReadFixture(const std::string& name) {
     return test::ReadBytes(std::string(KIT_TEST_DATA_DIR) + "/" + name);
 }
 
-std::vector<std::string> linesOf(std::string_view text) {
+std::vector<std::string> LinesOf(std::string_view text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find("\r\n", start);
@@ -36,8 +36,8 @@ TEST(ConfigTextWriterTest, WorkedExampleMatchesTheGoldenFileByteForByte) {
     config.cards[1] = CardTrack{};
     config.cards[2] = CardTrack{};
     config.voice = VoiceSet{1, 1, 0};
-    const std::string bytes = ConfigFileBytes(FormatConfigText(config, brindle, "USER.dat", exampleTime));
-    const std::string golden = readFixture("brindle_example.dat");
+    const std::string bytes = ConfigFileBytes(FormatConfigText(config, brindle, "USER.dat", ExampleTime));
+    const std::string golden = ReadFixture("brindle_example.dat");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(bytes, golden);
     EXPECT_EQ(TextUpToNull(bytes).size(), bytes.size() - 1);
@@ -47,8 +47,8 @@ TEST(ConfigTextWriterTest, DatePadsMonthDayWithZerosAndTimeWithSpaces) {
     const ModelProfile& tallow = ProfileFor(Model::Tallow);
     const auto clock = [] { return LocalTime{987, 12, 1, 23, 0, 59}; };
     const std::string text = FormatConfigText(KeyConfig::StartUp(84, 6), tallow, "k.dat", clock);
-    EXPECT_EQ(linesOf(text)[4], "* @date\t\t\t\t 987-12-01 23: 0:59");
-    EXPECT_EQ(linesOf(text)[1], "* @file\t\t\t\tk.dat");
+    EXPECT_EQ(LinesOf(text)[4], "* @date\t\t\t\t 987-12-01 23: 0:59");
+    EXPECT_EQ(LinesOf(text)[1], "* @file\t\t\t\tk.dat");
 }
 
 // A file name is any bytes but '/' and 0x00; the "* @file" line must stay one line of valid
@@ -72,8 +72,8 @@ TEST(ConfigTextWriterTest, FileLineStaysOneLineOfTextWhateverTheName) {
     const KeyConfig empty = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string text = FormatConfigText(empty, tallow, c.name, exampleTime);
-        const std::vector<std::string> lines = linesOf(text);
+        const std::string text = FormatConfigText(empty, tallow, c.name, ExampleTime);
+        const std::vector<std::string> lines = LinesOf(text);
         ASSERT_EQ(lines.size(), 533u);
         EXPECT_EQ(lines[1], "* @file\t\t\t\t" + c.shown);
         KeyConfig loaded = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
@@ -88,7 +88,7 @@ TEST(ConfigTextWriterTest, LayerKeyIsWrittenOnEveryLayerOfTheModel) {
         KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
         config.SetKeySequence(8, 0, std::vector<KeyValue>{1, 2}); // hidden by the layer key
         config.SetLayerKey(8, 2, profile.layerCount);
-        const std::vector<std::string> lines = linesOf(FormatConfigText(config, profile, "x.dat", exampleTime));
+        const std::vector<std::string> lines = LinesOf(FormatConfigText(config, profile, "x.dat", ExampleTime));
         const auto first = std::find(lines.begin(), lines.end(), "<9 1 109 >");
         ASSERT_NE(first, lines.end());
         for (int layer = 1; layer <= profile.layerCount; ++layer) {
@@ -107,7 +107,7 @@ TEST(ConfigTextWriterTest, CardSidesWriteTenSlotsAtMost) {
     }
     config.cards[2].suffixCount = 0;
     const std::vector<std::string> lines =
-        linesOf(FormatConfigText(config, ProfileFor(Model::Tallow), "x.dat", exampleTime));
+        LinesOf(FormatConfigText(config, ProfileFor(Model::Tallow), "x.dat", ExampleTime));
     EXPECT_EQ(lines[522], "<2 1 1 1 2 3 4 5 6 7 8 9 10 0 0 0 0 0 0 0 0 0 0 >");
 }
 

@@ -7,7 +7,7 @@
 namespace kit {
 namespace {
 
-std::vector<KeyValue> used(const LayerSequence& sequence) {
+std::vector<KeyValue> Used(const LayerSequence& sequence) {
     return {sequence.Used().begin(), sequence.Used().end()};
 }
 
@@ -51,10 +51,10 @@ TEST(KeyConfigTest, ClearKeyLayerKeepsOtherLayersAndNewSequenceShowsNoLeftovers)
     config.SetKeySequence(7, 0, std::vector<KeyValue>{28, 29});
     config.SetKeySequence(7, 1, std::vector<KeyValue>{30, 31, 32});
     config.ClearKeyLayer(7, 1);
-    EXPECT_EQ(used(config.keys[7].layers[0]), (std::vector<KeyValue>{28, 29}));
+    EXPECT_EQ(Used(config.keys[7].layers[0]), (std::vector<KeyValue>{28, 29}));
     EXPECT_EQ(config.keys[7].layers[1].count, 0);
     config.SetKeySequence(7, 1, std::vector<KeyValue>{5});
-    EXPECT_EQ(used(config.keys[7].layers[1]), (std::vector<KeyValue>{5}));
+    EXPECT_EQ(Used(config.keys[7].layers[1]), (std::vector<KeyValue>{5}));
 }
 
 TEST(KeyConfigTest, ConfirmingAnEmptySequenceTurnsALayerKeyOrdinary) {

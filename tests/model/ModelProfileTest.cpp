@@ -17,7 +17,7 @@ struct Expected {
 
 class ModelProfileTest : public ::testing::TestWithParam<Expected> {};
 
-std::set<int> brindleMissing() {
+std::set<int> BrindleMissing() {
     std::set<int> missing;
     for (int slot = 0; slot < 78; ++slot) {
         if (slot > 70 || slot % 6 == 5) {
@@ -27,7 +27,7 @@ std::set<int> brindleMissing() {
     return missing;
 }
 
-std::set<int> range(int from, int to) {
+std::set<int> Range(int from, int to) {
     std::set<int> values;
     for (int v = from; v <= to; ++v) {
         values.insert(v);
@@ -63,10 +63,10 @@ TEST_P(ModelProfileTest, CountsAndSlots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModels, ModelProfileTest,
-                         ::testing::Values(Expected{Model::Brindle, 6, 6, 84, 508, 60, 66, brindleMissing()},
+                         ::testing::Values(Expected{Model::Brindle, 6, 6, 84, 508, 60, 66, BrindleMissing()},
                                            Expected{Model::Sorrel, 6, 6, 84, 508, 76, 82, {36, 37}},
                                            Expected{Model::Tallow, 6, 6, 84, 508, 78, 84, {}},
-                                           Expected{Model::Quill, 4, 4, 82, 332, 50, 54, range(50, 77)}));
+                                           Expected{Model::Quill, 4, 4, 82, 332, 50, 54, Range(50, 77)}));
 
 TEST(ModelProfileGeometry, PositionsInDialogUnits) {
     struct Case {

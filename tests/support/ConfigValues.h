@@ -9,13 +9,13 @@ namespace kit::test {
 
 using Values = std::vector<KeyValue>;
 
-inline Values used(const LayerSequence& s) {
+inline Values Used(const LayerSequence& s) {
     return {s.Used().begin(), s.Used().end()};
 }
-inline Values prefixOf(const CardTrack& t) {
+inline Values PrefixOf(const CardTrack& t) {
     return {t.UsedPrefix().begin(), t.UsedPrefix().end()};
 }
-inline Values suffixOf(const CardTrack& t) {
+inline Values SuffixOf(const CardTrack& t) {
     return {t.UsedSuffix().begin(), t.UsedSuffix().end()};
 }
 

@@ -25,20 +25,20 @@ std::set<std::string> FilesIn(const std::filesystem::path& folder) {
 class KitctlErrors : public testing::Test {
 protected:
     void SetUp() override {
-        WriteBytes(in, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
-        WriteBytes(shortImage, std::string(100, '\0'));
-        WriteBytes(brindleImage, std::string(32512, '\0'));
-        std::filesystem::create_directory(folder.Path() / "sub");
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0); // nobody ever writes into it
+        WriteBytes(in_, SavedFileBytes(SampleConfig(ProfileFor(Model::Tallow)), ProfileFor(Model::Tallow), "in.dat"));
+        WriteBytes(shortImage_, std::string(100, '\0'));
+        WriteBytes(brindleImage_, std::string(32512, '\0'));
+        std::filesystem::create_directory(folder_.Path() / "sub");
+        ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0); // nobody ever writes into it
     }
 
-    TempFolder folder;
-    const std::string in = folder.File("in.dat");
-    const std::string missing = folder.File("missing.dat");
-    const std::string out = folder.File("out.dat");
-    const std::string shortImage = folder.File("short.bin");
-    const std::string brindleImage = folder.File("brindle.bin");
-    const std::string fifo = folder.File("pipe.dat");
+    TempFolder folder_;
+    const std::string in_ = folder_.File("in.dat");
+    const std::string missing_ = folder_.File("missing.dat");
+    const std::string out_ = folder_.File("out.dat");
+    const std::string shortImage_ = folder_.File("short.bin");
+    const std::string brindleImage_ = folder_.File("brindle.bin");
+    const std::string fifo_ = folder_.File("pipe.dat");
 };
 
 TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
@@ -48,54 +48,54 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         std::vector<std::string> mentions;
     } cases[] = {
         {"convert: missing input",
-         {"--model", "tallow", "convert", missing, out},
-         {"'" + missing + "'", "No such file or directory"}},
-        {"pack: missing input", {"--model", "tallow", "pack", missing, out}, {"'" + missing + "'"}},
-        {"unpack: missing input", {"--model", "tallow", "unpack", missing, out}, {"'" + missing + "'"}},
-        {"show: missing input", {"--model", "tallow", "show", missing}, {"'" + missing + "'"}},
-        {"check: missing input", {"--model", "tallow", "check", missing}, {"'" + missing + "'"}},
+         {"--model", "tallow", "convert", missing_, out_},
+         {"'" + missing_ + "'", "No such file or directory"}},
+        {"pack: missing input", {"--model", "tallow", "pack", missing_, out_}, {"'" + missing_ + "'"}},
+        {"unpack: missing input", {"--model", "tallow", "unpack", missing_, out_}, {"'" + missing_ + "'"}},
+        {"show: missing input", {"--model", "tallow", "show", missing_}, {"'" + missing_ + "'"}},
+        {"check: missing input", {"--model", "tallow", "check", missing_}, {"'" + missing_ + "'"}},
         {"input is a folder",
-         {"--model", "tallow", "show", folder.File("sub")},
-         {"'" + folder.File("sub") + "'", "Is a directory"}},
+         {"--model", "tallow", "show", folder_.File("sub")},
+         {"'" + folder_.File("sub") + "'", "Is a directory"}},
         {"input is a FIFO without a writer",
-         {"--model", "tallow", "convert", fifo, out},
-         {"cannot read '" + fifo + "'", "it is a FIFO, not a regular file"}},
-        {"check of a FIFO", {"--model", "tallow", "check", fifo}, {"'" + fifo + "'", "FIFO"}},
-        {"image is a FIFO", {"--model", "tallow", "unpack", fifo, out}, {"'" + fifo + "'", "FIFO"}},
+         {"--model", "tallow", "convert", fifo_, out_},
+         {"cannot read '" + fifo_ + "'", "it is a FIFO, not a regular file"}},
+        {"check of a FIFO", {"--model", "tallow", "check", fifo_}, {"'" + fifo_ + "'", "FIFO"}},
+        {"image is a FIFO", {"--model", "tallow", "unpack", fifo_, out_}, {"'" + fifo_ + "'", "FIFO"}},
         {"input is a device",
          {"--model", "tallow", "show", "/dev/null"},
          {"cannot read '/dev/null'", "it is a device, not a regular file"}},
         {"name with a line break, a control character and a byte that is not UTF-8",
-         {"--model", "tallow", "show", folder.File("a\nb\x1b\xff.dat")},
-         {"'" + folder.File("a\\nb\\x1b\\xff.dat") + "'", "No such file or directory"}},
+         {"--model", "tallow", "show", folder_.File("a\nb\x1b\xff.dat")},
+         {"'" + folder_.File("a\\nb\\x1b\\xff.dat") + "'", "No such file or directory"}},
         {"output folder missing",
-         {"--model", "tallow", "convert", in, folder.File("nowhere/out.dat")},
-         {"'" + folder.File("nowhere/out.dat") + "'", "No such file or directory"}},
+         {"--model", "tallow", "convert", in_, folder_.File("nowhere/out.dat")},
+         {"'" + folder_.File("nowhere/out.dat") + "'", "No such file or directory"}},
         {"output folder is a file",
-         {"--model", "tallow", "pack", in, folder.File("in.dat/out.bin")},
-         {"'" + folder.File("in.dat/out.bin") + "'", "Not a directory"}},
+         {"--model", "tallow", "pack", in_, folder_.File("in.dat/out.bin")},
+         {"'" + folder_.File("in.dat/out.bin") + "'", "Not a directory"}},
         {"output is a folder",
-         {"--model", "tallow", "convert", in, folder.File("sub")},
-         {"'" + folder.File("sub") + "'", "Is a directory"}},
+         {"--model", "tallow", "convert", in_, folder_.File("sub")},
+         {"'" + folder_.File("sub") + "'", "Is a directory"}},
         {"output is a folder's '.'",
-         {"--model", "tallow", "convert", in, folder.File("sub/.")},
-         {"'" + folder.File("sub/.") + "'", "Is a directory"}},
+         {"--model", "tallow", "convert", in_, folder_.File("sub/.")},
+         {"'" + folder_.File("sub/.") + "'", "Is a directory"}},
         {"image too short",
-         {"--model", "tallow", "unpack", shortImage, out},
-         {"'" + shortImage + "'", "100 bytes", "32512"}},
+         {"--model", "tallow", "unpack", shortImage_, out_},
+         {"'" + shortImage_ + "'", "100 bytes", "32512"}},
         {"image of another model",
-         {"--model", "quill", "unpack", brindleImage, out},
-         {"'" + brindleImage + "'", "21248"}},
-        {"unknown model", {"--model", "walnut", "convert", in, out}, {"walnut", "brindle, sorrel, tallow or quill"}},
-        {"no model", {"convert", in, out}, {"--model"}},
+         {"--model", "quill", "unpack", brindleImage_, out_},
+         {"'" + brindleImage_ + "'", "21248"}},
+        {"unknown model", {"--model", "walnut", "convert", in_, out_}, {"walnut", "brindle, sorrel, tallow or quill"}},
+        {"no model", {"convert", in_, out_}, {"--model"}},
         {"no arguments", {}, {}},
         {"no command", {"--model", "tallow"}, {}},
-        {"unknown command", {"--model", "tallow", "frobnicate", in}, {"frobnicate"}},
-        {"output missing", {"--model", "tallow", "convert", in}, {"OUT"}},
-        {"extra argument", {"--model", "tallow", "show", in, "surplus"}, {"surplus"}},
-        {"extra argument with a line break", {"--model", "tallow", "show", in, "sur\nplus"}, {"sur\\nplus"}},
+        {"unknown command", {"--model", "tallow", "frobnicate", in_}, {"frobnicate"}},
+        {"output missing", {"--model", "tallow", "convert", in_}, {"OUT"}},
+        {"extra argument", {"--model", "tallow", "show", in_, "surplus"}, {"surplus"}},
+        {"extra argument with a line break", {"--model", "tallow", "show", in_, "sur\nplus"}, {"sur\\nplus"}},
     };
-    const std::set<std::string> before = FilesIn(folder.Path());
+    const std::set<std::string> before = FilesIn(folder_.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ProgramResult result = RunKitctl(c.args, {.timeoutSeconds = 30});
@@ -106,7 +106,7 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         for (const std::string& mention : c.mentions)
             EXPECT_NE(line.find(mention), std::string::npos) << line;
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(FilesIn(folder.Path()), before); // nothing created, no temporary file left
+        EXPECT_EQ(FilesIn(folder_.Path()), before); // nothing created, no temporary file left
     }
 }
 

@@ -22,12 +22,12 @@ struct ModelCase {
 
 class KitctlFileCommands : public testing::TestWithParam<ModelCase> {
 protected:
-    const ModelProfile& profile() const { return ProfileFor(GetParam().model); }
+    const ModelProfile& Profile() const { return ProfileFor(GetParam().model); }
 
     // The sample configuration saved as in.dat; returns its path.
     std::string WriteSample() const {
-        std::string in = folder.File("in.dat");
-        WriteBytes(in, SavedFileBytes(SampleConfig(profile()), profile(), "in.dat"));
+        std::string in = folder_.File("in.dat");
+        WriteBytes(in, SavedFileBytes(SampleConfig(Profile()), Profile(), "in.dat"));
         return in;
     }
 
@@ -37,18 +37,18 @@ protected:
         return RunKitctl(args);
     }
 
-    TempFolder folder;
+    TempFolder folder_;
 };
 
 TEST_P(KitctlFileCommands, ConvertWritesWhatSaveWritesUnderTheOutputName) {
-    const std::string out = folder.File("converted.dat");
+    const std::string out = folder_.File("converted.dat");
     const ProgramResult result = Run({"convert", WriteSample(), out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
     const std::string written = ReadBytes(out);
     EXPECT_EQ(WithoutDateLine(written),
-              WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "converted.dat")));
+              WithoutDateLine(SavedFileBytes(SampleConfig(Profile()), Profile(), "converted.dat")));
     EXPECT_NE(written.find("* @file\t\t\t\tconverted.dat\r\n"), std::string::npos);
     EXPECT_TRUE(std::regex_search(
         written, std::regex("\r\n\\* @date\t\t\t\t[0-9]{4}-[0-9]{2}-[0-9]{2} [ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}\r\n")));
@@ -58,49 +58,49 @@ TEST_P(KitctlFileCommands, ConvertWritesWhatSaveWritesUnderTheOutputName) {
 }
 
 TEST_P(KitctlFileCommands, PackWritesTheWriteImageOfTheModel) {
-    const std::string out = folder.File("image.bin");
+    const std::string out = folder_.File("image.bin");
     const ProgramResult result = Run({"pack", WriteSample(), out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     const std::string image = ReadBytes(out);
     EXPECT_EQ(image.size(), GetParam().imageBytes);
-    const DeviceImage expected = PackDeviceImage(SampleConfig(profile()), profile());
+    const DeviceImage expected = PackDeviceImage(SampleConfig(Profile()), Profile());
     EXPECT_EQ(image, std::string(expected.begin(), expected.end()));
 }
 
 TEST_P(KitctlFileCommands, UnpackOfPackGivesBackTheConfiguration) {
-    const std::string image = folder.File("image.bin");
+    const std::string image = folder_.File("image.bin");
     ASSERT_EQ(Run({"pack", WriteSample(), image}).exitCode, 0);
-    const std::string out = folder.File("back.dat");
+    const std::string out = folder_.File("back.dat");
     const ProgramResult result = Run({"unpack", image, out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     EXPECT_EQ(WithoutDateLine(ReadBytes(out)),
-              WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "back.dat")));
+              WithoutDateLine(SavedFileBytes(SampleConfig(Profile()), Profile(), "back.dat")));
 }
 
 TEST_P(KitctlFileCommands, UnpackTakesTheImageAsTheKeyboardReturnsIt) {
-    const DeviceImage writeImage = PackDeviceImage(SampleConfig(profile()), profile());
+    const DeviceImage writeImage = PackDeviceImage(SampleConfig(Profile()), Profile());
     for (const std::uint8_t reportId : {std::uint8_t{0x00}, std::uint8_t{0xF0}}) {
         SCOPED_TRACE(reportId);
         const DeviceImage readImage = ReadImageFromWriteImage(writeImage, reportId);
-        const std::string image = folder.File("read.bin");
+        const std::string image = folder_.File("read.bin");
         WriteBytes(image, std::string(readImage.begin(), readImage.end()));
-        const std::string out = folder.File("read.dat");
+        const std::string out = folder_.File("read.dat");
         const ProgramResult result = Run({"unpack", image, out});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(WithoutDateLine(ReadBytes(out)),
-                  WithoutDateLine(SavedFileBytes(SampleConfig(profile()), profile(), "read.dat")));
+                  WithoutDateLine(SavedFileBytes(SampleConfig(Profile()), Profile(), "read.dat")));
     }
 }
 
 TEST_P(KitctlFileCommands, UnpackOfAnEmptyImageGivesTheStartUpConfiguration) {
-    const std::string image = folder.File("zeros.bin");
+    const std::string image = folder_.File("zeros.bin");
     WriteBytes(image, std::string(GetParam().imageBytes, '\0'));
-    const std::string out = folder.File("zeros.dat");
+    const std::string out = folder_.File("zeros.dat");
     ASSERT_EQ(Run({"unpack", image, out}).exitCode, 0);
-    const KeyConfig startUp = KeyConfig::StartUp(profile().recordCount, profile().layerCount);
-    EXPECT_EQ(WithoutDateLine(ReadBytes(out)), WithoutDateLine(SavedFileBytes(startUp, profile(), "zeros.dat")));
+    const KeyConfig startUp = KeyConfig::StartUp(Profile().recordCount, Profile().layerCount);
+    EXPECT_EQ(WithoutDateLine(ReadBytes(out)), WithoutDateLine(SavedFileBytes(startUp, Profile(), "zeros.dat")));
 }
 
 TEST_P(KitctlFileCommands, CheckAcceptsAFileTheWriterMade) {

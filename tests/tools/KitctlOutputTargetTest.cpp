@@ -54,9 +54,9 @@ private:
 class KitctlOutputTargets : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        WriteBytes(in, SavedFileBytes(SampleConfig(profile), profile, "in.dat"));
+        WriteBytes(in_, SavedFileBytes(SampleConfig(profile_), profile_, "in.dat"));
         // What the command writes into a regular file, to compare every other target with.
-        ASSERT_EQ(RunKitctl({"--model", "tallow", GetParam(), in, reference}).exitCode, 0);
+        ASSERT_EQ(RunKitctl({"--model", "tallow", GetParam(), in_, reference_}).exitCode, 0);
     }
 
     // The bytes convert writes carry the time of writing and the output's name.
@@ -70,15 +70,15 @@ protected:
         return text;
     }
 
-    const ModelProfile& profile = ProfileFor(Model::Tallow);
-    TempFolder folder;
-    const std::string in = folder.File("in.dat");
-    const std::string reference = folder.File("reference");
+    const ModelProfile& profile_ = ProfileFor(Model::Tallow);
+    TempFolder folder_;
+    const std::string in_ = folder_.File("in.dat");
+    const std::string reference_ = folder_.File("reference");
 };
 
 TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
-    const fs::path target = folder.Path() / "target";
-    const fs::path linkedFile = folder.Path() / "linked";
+    const fs::path target = folder_.Path() / "target";
+    const fs::path linkedFile = folder_.Path() / "linked";
     const struct {
         const char* what;
         std::function<void()> make;
@@ -105,7 +105,7 @@ TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
          0, Afterwards::Link, true},
         {"folder", [&] { fs::create_directory(target); }, 2, Afterwards::Folder, false},
     };
-    const std::string expected = Comparable(ReadBytes(reference));
+    const std::string expected = Comparable(ReadBytes(reference_));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
@@ -115,7 +115,7 @@ TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
         const FifoReader reader(fifo ? receiver.string() : "/dev/null");
 
         const ProgramResult result =
-            RunKitctl({"--model", "tallow", GetParam(), in, target.string()}, {.timeoutSeconds = 30});
+            RunKitctl({"--model", "tallow", GetParam(), in_, target.string()}, {.timeoutSeconds = 30});
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_EQ(KindAt(target), c.afterwards);
         if (fifo) {
@@ -128,7 +128,7 @@ TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
         }
         EXPECT_EQ(result.out, "");
         // Nothing else is left in the folder: no temporary file.
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()),
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()),
                   3 + (throughLink ? 1 : 0));
         fs::remove_all(target);
         fs::remove(linkedFile);
@@ -136,10 +136,10 @@ TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesAndKeepsItsKind) {
 }
 
 TEST_P(KitctlOutputTargets, DashWritesToStandardOutput) {
-    const ProgramResult result = RunKitctl({"--model", "tallow", GetParam(), in, "-"});
+    const ProgramResult result = RunKitctl({"--model", "tallow", GetParam(), in_, "-"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(Comparable(result.out), Comparable(ReadBytes(reference)));
+    EXPECT_EQ(Comparable(result.out), Comparable(ReadBytes(reference_)));
     EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
 }
 

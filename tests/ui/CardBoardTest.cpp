@@ -42,41 +42,41 @@ class CardBoardTest : public ::testing::Test {
 protected:
     // The board adds to what a side holds: the two sides the tests edit start empty.
     void SetUp() override {
-        window.config().SetCardSequence(2, 1, std::vector<KeyValue>{});
-        window.config().SetCardSequence(1, 0, std::vector<KeyValue>{});
-        card = std::make_unique<CCardSetDlg>(*window.app, window.dialog.get());
-        card->show();
+        window_.Config().SetCardSequence(2, 1, std::vector<KeyValue>{});
+        window_.Config().SetCardSequence(1, 0, std::vector<KeyValue>{});
+        card_ = std::make_unique<CCardSetDlg>(*window_.app, window_.dialog.get());
+        card_->show();
         DeliverPosted();
     }
-    QAbstractButton* Button(int id) const { return card->ControlAs<QAbstractButton>(id); }
-    const CardTrack& Track(int t) { return window.config().cards[static_cast<std::size_t>(t)]; }
+    QAbstractButton* Button(int id) const { return card_->ControlAs<QAbstractButton>(id); }
+    const CardTrack& Track(int t) { return window_.Config().cards[static_cast<std::size_t>(t)]; }
 
-    MainWindowFixture window{Model::Tallow};
-    std::unique_ptr<CCardSetDlg> card;
+    MainWindowFixture window_{Model::Tallow};
+    std::unique_ptr<CCardSetDlg> card_;
 };
 
 TEST_F(CardBoardTest, SuffixOfTrackThreeConfirmedOnTheBoardShowsInItsBox) {
     bool ran = false;
-    ConfirmOnBoard(*window.app, {kQ, kW, kE}, 2, 1, ran);
-    QTest::mouseDClick(card->SequenceBox(5), Qt::LeftButton);
+    ConfirmOnBoard(*window_.app, {kQ, kW, kE}, 2, 1, ran);
+    QTest::mouseDClick(card_->SequenceBox(5), Qt::LeftButton);
     DeliverPosted();
     ASSERT_TRUE(ran);
-    EXPECT_EQ(card->SequenceBox(5)->text(), "qwe");
+    EXPECT_EQ(card_->SequenceBox(5)->text(), "qwe");
     EXPECT_EQ(Track(2).suffixCount, 3);
-    EXPECT_EQ(card->SequenceBox(2)->text(), "?") << "the prefix of track 3 is untouched";
+    EXPECT_EQ(card_->SequenceBox(2)->text(), "?") << "the prefix of track 3 is untouched";
 }
 
 TEST_F(CardBoardTest, CancelAfterAConfirmedBoardKeepsTheSequenceButNotTheCheckBoxes) {
     Click(Button(1090)); // track 1 off
     Click(Button(1094)); // no Enter after track 2
     bool ran = false;
-    ConfirmOnBoard(*window.app, {kLShiftValue, kFive}, 1, 0, ran);
-    QTest::mouseDClick(card->SequenceBox(1), Qt::LeftButton);
+    ConfirmOnBoard(*window_.app, {kLShiftValue, kFive}, 1, 0, ran);
+    QTest::mouseDClick(card_->SequenceBox(1), Qt::LeftButton);
     DeliverPosted();
     ASSERT_TRUE(ran);
-    EXPECT_EQ(card->SequenceBox(1)->text(), "%");
+    EXPECT_EQ(card_->SequenceBox(1)->text(), "%");
     Click(Button(res::card_set_dialog::kCancel));
-    EXPECT_EQ(card->result(), IDCANCEL);
+    EXPECT_EQ(card_->result(), IDCANCEL);
     ASSERT_EQ(Track(1).prefixCount, 2);
     EXPECT_EQ(Track(1).prefix[0], kLShiftValue);
     EXPECT_EQ(Track(1).prefix[1], kFive);

@@ -41,13 +41,13 @@ bool SameTracks(const std::array<CardTrack, kCardTrackCount>& a, const std::arra
 class CardSetDlgTest : public ::testing::Test {
 protected:
     void Open() {
-        card = std::make_unique<CCardSetDlg>(*window.app, window.dialog.get());
-        card->show();
+        card_ = std::make_unique<CCardSetDlg>(*window_.app, window_.dialog.get());
+        card_->show();
         DeliverPosted();
     }
-    QAbstractButton* Button(int id) const { return card->ControlAs<QAbstractButton>(id); }
-    bool Enabled(int id) const { return card->Control(id)->isEnabled(); }
-    QString BoxText(int box) const { return card->SequenceBox(box)->text(); }
+    QAbstractButton* Button(int id) const { return card_->ControlAs<QAbstractButton>(id); }
+    bool Enabled(int id) const { return card_->Control(id)->isEnabled(); }
+    QString BoxText(int box) const { return card_->SequenceBox(box)->text(); }
     std::vector<QString> AllTexts() const {
         std::vector<QString> texts;
         for (int box = 0; box < CCardSetDlg::kSequenceBoxCount; ++box) {
@@ -55,14 +55,14 @@ protected:
         }
         return texts;
     }
-    CardTrack& Track(int t) { return window.config().cards[static_cast<std::size_t>(t)]; }
+    CardTrack& Track(int t) { return window_.Config().cards[static_cast<std::size_t>(t)]; }
 
-    MainWindowFixture window{Model::Tallow};
-    std::unique_ptr<CCardSetDlg> card;
+    MainWindowFixture window_{Model::Tallow};
+    std::unique_ptr<CCardSetDlg> card_;
 };
 
 TEST_F(CardSetDlgTest, OpensWithTheStoredTracksAndTheCardPicture) {
-    window.config().SetCardSequence(2, 1, std::vector<KeyValue>{kQ, kW, kE});
+    window_.Config().SetCardSequence(2, 1, std::vector<KeyValue>{kQ, kW, kE});
     Open();
     for (int t = 0; t < kCardTrackCount; ++t) {
         EXPECT_TRUE(Button(1090 + t)->isChecked()) << t;
@@ -71,10 +71,10 @@ TEST_F(CardSetDlgTest, OpensWithTheStoredTracksAndTheCardPicture) {
     }
     EXPECT_EQ(BoxText(3), ";");
     EXPECT_EQ(BoxText(5), "qwe");
-    EXPECT_TRUE(card->SequenceBox(0)->isReadOnly());
-    EXPECT_EQ(card->SequenceBox(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    EXPECT_EQ(card->ControlAs<CPictureCtrl>(res::card_set_dialog::kCardPicture)->PictureId(), 157U);
-    EXPECT_EQ(card->windowTitle(), "Card Setting");
+    EXPECT_TRUE(card_->SequenceBox(0)->isReadOnly());
+    EXPECT_EQ(card_->SequenceBox(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(card_->ControlAs<CPictureCtrl>(res::card_set_dialog::kCardPicture)->PictureId(), 157U);
+    EXPECT_EQ(card_->windowTitle(), "Card Setting");
 }
 
 TEST_F(CardSetDlgTest, TrackThatIsOffOpensGreyedWithItsEnterMarkShown) {
@@ -107,13 +107,13 @@ TEST_F(CardSetDlgTest, UncheckingATrackGreysItsControlsAndCheckingItRestoresThem
 
 TEST_F(CardSetDlgTest, ConfirmWritesTheCheckBoxesOfEveryTrack) {
     Track(2).enabled = 0;
-    const KeyConfig before = window.config();
+    const KeyConfig before = window_.Config();
     Open();
     Click(Button(1090)); // track 1 off
     Click(Button(1092)); // track 3 on
     Click(Button(1095)); // no Enter after track 3
     Click(Button(res::card_set_dialog::kConfirm));
-    EXPECT_EQ(card->result(), IDOK);
+    EXPECT_EQ(card_->result(), IDOK);
     EXPECT_EQ(Track(0).enabled, 0);
     EXPECT_EQ(Track(0).enterKey, 1);
     EXPECT_EQ(Track(1).enabled, 1);
@@ -130,17 +130,17 @@ TEST_F(CardSetDlgTest, ConfirmWritesTheCheckBoxesOfEveryTrack) {
 
 TEST_F(CardSetDlgTest, CancelAndEscLeaveTheTracksAsTheyWere) {
     for (const bool escape : {false, true}) {
-        const KeyConfig before = window.config();
+        const KeyConfig before = window_.Config();
         Open();
         Click(Button(1090));
         Click(Button(1094));
         if (escape) {
-            QTest::keyClick(card.get(), Qt::Key_Escape);
+            QTest::keyClick(card_.get(), Qt::Key_Escape);
         } else {
             Click(Button(res::card_set_dialog::kCancel));
         }
-        EXPECT_EQ(card->result(), IDCANCEL);
-        EXPECT_TRUE(SameTracks(window.config().cards, before.cards)) << (escape ? "Esc" : "Cancel");
+        EXPECT_EQ(card_->result(), IDCANCEL);
+        EXPECT_TRUE(SameTracks(window_.Config().cards, before.cards)) << (escape ? "Esc" : "Cancel");
     }
 }
 
@@ -158,17 +158,17 @@ TEST_F(CardSetDlgTest, DoubleClickOpensTheBoardForThatBoxAndShowsWhatItLeft) {
         OnNextModal<CKeyboardDlg>([&](CKeyboardDlg& board) {
             opened = true;
             EXPECT_TRUE(board.CardMode());
-            EXPECT_EQ(board.parentWidget(), card.get());
-            EXPECT_EQ(window.app->selection.cardTrack, c.track);
-            EXPECT_EQ(window.app->selection.cardSide, c.side);
-            window.config().SetCardSequence(c.track, c.side, std::vector<KeyValue>{kLShiftValue, kFive, kQ});
+            EXPECT_EQ(board.parentWidget(), card_.get());
+            EXPECT_EQ(window_.app->selection.cardTrack, c.track);
+            EXPECT_EQ(window_.app->selection.cardSide, c.side);
+            window_.Config().SetCardSequence(c.track, c.side, std::vector<KeyValue>{kLShiftValue, kFive, kQ});
             board.reject();
         });
-        QTest::mouseDClick(card->SequenceBox(c.box), Qt::LeftButton);
+        QTest::mouseDClick(card_->SequenceBox(c.box), Qt::LeftButton);
         DeliverPosted();
         EXPECT_TRUE(opened) << c.box;
         EXPECT_EQ(BoxText(c.box), "%Q") << c.box;
-        card->reject();
+        card_->reject();
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(CardSetDlgTest, BoxOfATrackThatIsOffOpensNoBoard) {
             board.reject();
         },
         300, true);
-    QTest::mouseDClick(card->SequenceBox(4), Qt::LeftButton);
+    QTest::mouseDClick(card_->SequenceBox(4), Qt::LeftButton);
     DeliverPosted();
     QTest::qWait(350);
     EXPECT_FALSE(opened);

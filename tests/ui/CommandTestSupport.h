@@ -39,8 +39,8 @@ namespace kit::test {
 // XDG_DATA_HOME (settings, the default save folder) is a fresh folder while the object lives.
 class PrivateDataHome {
 public:
-    QString path() const { return QString::fromStdString(folder_.Path().string()); }
-    QString file(const QString& name) const { return path() + u'/' + name; }
+    QString Path() const { return QString::fromStdString(folder_.Path().string()); }
+    QString File(const QString& name) const { return Path() + u'/' + name; }
 
 private:
     FolderInEnvironment folder_{"XDG_DATA_HOME"};
@@ -88,15 +88,15 @@ struct CommandWindow {
         FileDialog::ClearNextFileNames();
     }
 
-    void run(int command) { dialog->Commands().Dispatch(command); }
+    void Run(int command) { dialog->Commands().Dispatch(command); }
     // Shows what the configuration holds now (after the test changed it directly).
-    void refreshAll() {
+    void RefreshAll() {
         for (int k = 0; k < kKeyRecordCount; ++k) {
             dialog->refreshKey(k);
         }
     }
-    KeyConfig& config() { return app->Config(); }
-    const ModelProfile& profile() const { return app->profile; }
+    KeyConfig& Config() { return app->Config(); }
+    const ModelProfile& Profile() const { return app->profile; }
 
     std::unique_ptr<CTallowKitApp> app;
     std::unique_ptr<CTallowKitDlg> dialog;

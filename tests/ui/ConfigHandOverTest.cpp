@@ -121,8 +121,8 @@ TEST(ConfigHandOver, LanguageSwitchHandsTheWorkToTheNewInstance) {
     });
     {
         CommandWindow w(Model::Tallow, NoKeyboard());
-        FillSample(w.config(), w.profile());
-        w.run(kChooseChinese);
+        FillSample(w.Config(), w.Profile());
+        w.Run(kChooseChinese);
         DeliverPosted();
         EXPECT_FALSE(w.dialog->isVisible());
         EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
@@ -151,7 +151,7 @@ TEST(ConfigHandOver, FailedRestartRemovesTheFile) {
     });
     {
         CommandWindow w(Model::Tallow, NoKeyboard());
-        w.run(kChooseChinese);
+        w.Run(kChooseChinese);
         DeliverPosted();
     }
     SetRestartHook(nullptr);

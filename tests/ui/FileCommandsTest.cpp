@@ -64,36 +64,36 @@ std::vector<QString> ExpectedCaptions(const CommandWindow& w) {
 
 class FileCommandsTest : public ::testing::Test {
 protected:
-    PrivateDataHome home;
+    PrivateDataHome home_;
 };
 
 class FileCommandsModels : public ::testing::TestWithParam<Model> {
 protected:
-    PrivateDataHome home;
+    PrivateDataHome home_;
 };
 
 TEST_P(FileCommandsModels, SaveThenOpenGivesBackTheConfiguration) {
     CommandWindow w(GetParam(), NoKeyboard());
-    FillSample(w.config(), w.profile());
-    const KeyConfig saved = w.config();
+    FillSample(w.Config(), w.Profile());
+    const KeyConfig saved = w.Config();
 
-    FileDialog::SetNextFileName(home.file(QStringLiteral("mine")));
-    w.run(kSave);
-    const QString path = home.file(QStringLiteral("mine.dat"));
+    FileDialog::SetNextFileName(home_.File(QStringLiteral("mine")));
+    w.Run(kSave);
+    const QString path = home_.File(QStringLiteral("mine.dat"));
     const QByteArray bytes = ReadAll(path);
     ASSERT_FALSE(bytes.isEmpty()) << "typed without extension: saved as mine.dat";
     EXPECT_EQ(bytes.back(), '\0');
     EXPECT_EQ(bytes.count('\0'), 1);
     EXPECT_TRUE(bytes.contains("* @file\t\t\t\tmine.dat\r\n")) << "the name without folder";
-    EXPECT_TRUE(SameConfig(w.config(), saved, w.profile())) << "saving changes nothing";
+    EXPECT_TRUE(SameConfig(w.Config(), saved, w.Profile())) << "saving changes nothing";
 
-    w.run(kNew);
-    ASSERT_FALSE(SameConfig(w.config(), saved, w.profile()));
+    w.Run(kNew);
+    ASSERT_FALSE(SameConfig(w.Config(), saved, w.Profile()));
     FileDialog::SetNextFileName(path);
-    w.run(kOpen);
-    EXPECT_TRUE(SameConfig(w.config(), saved, w.profile()));
+    w.Run(kOpen);
+    EXPECT_TRUE(SameConfig(w.Config(), saved, w.Profile()));
     EXPECT_EQ(Captions(w), ExpectedCaptions(w));
-    EXPECT_FALSE(Captions(w)[static_cast<std::size_t>(w.profile().UsedRecords().front())].isEmpty());
+    EXPECT_FALSE(Captions(w)[static_cast<std::size_t>(w.Profile().UsedRecords().front())].isEmpty());
     EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 
@@ -101,21 +101,21 @@ TEST_P(FileCommandsModels, SaveThenOpenGivesBackTheConfiguration) {
 // the key properties stay.
 TEST_P(FileCommandsModels, NewEmptiesTheKeysOnly) {
     CommandWindow w(GetParam(), NoKeyboard());
-    FillSample(w.config(), w.profile());
+    FillSample(w.Config(), w.Profile());
     w.dialog->LayerBox()->setCurrentIndex(2);
     w.app->selection.currentKey = 5;
-    const auto cards = w.config().cards;
-    const VoiceSet voice = w.config().voice;
+    const auto cards = w.Config().cards;
+    const VoiceSet voice = w.Config().voice;
 
-    w.run(kNew);
+    w.Run(kNew);
 
     EXPECT_EQ(w.dialog->LayerBox()->currentIndex(), 0);
     EXPECT_EQ(w.dialog->LayerDial()->PictureId(), 158u);
     EXPECT_EQ(w.app->selection.currentLayer, 0);
     EXPECT_EQ(w.app->selection.currentKey, 0);
-    for (const KeyRecord& key : w.config().keys) {
+    for (const KeyRecord& key : w.Config().keys) {
         EXPECT_EQ(key.layerKey, 0);
-        for (int layer = 0; layer < w.profile().layerCount; ++layer) {
+        for (int layer = 0; layer < w.Profile().layerCount; ++layer) {
             EXPECT_EQ(key.layers[static_cast<std::size_t>(layer)].count, 0);
         }
     }
@@ -124,14 +124,14 @@ TEST_P(FileCommandsModels, NewEmptiesTheKeysOnly) {
     }
     for (int t = 0; t < kCardTrackCount; ++t) {
         const auto i = static_cast<std::size_t>(t);
-        EXPECT_EQ(w.config().cards[i].enabled, cards[i].enabled);
-        EXPECT_EQ(w.config().cards[i].enterKey, cards[i].enterKey);
-        EXPECT_TRUE(std::ranges::equal(w.config().cards[i].UsedPrefix(), cards[i].UsedPrefix()));
-        EXPECT_TRUE(std::ranges::equal(w.config().cards[i].UsedSuffix(), cards[i].UsedSuffix()));
+        EXPECT_EQ(w.Config().cards[i].enabled, cards[i].enabled);
+        EXPECT_EQ(w.Config().cards[i].enterKey, cards[i].enterKey);
+        EXPECT_TRUE(std::ranges::equal(w.Config().cards[i].UsedPrefix(), cards[i].UsedPrefix()));
+        EXPECT_TRUE(std::ranges::equal(w.Config().cards[i].UsedSuffix(), cards[i].UsedSuffix()));
     }
-    EXPECT_EQ(w.config().voice.repeat, voice.repeat);
-    EXPECT_EQ(w.config().voice.sound, voice.sound);
-    EXPECT_EQ(w.config().voice.mode, voice.mode);
+    EXPECT_EQ(w.Config().voice.repeat, voice.repeat);
+    EXPECT_EQ(w.Config().voice.sound, voice.sound);
+    EXPECT_EQ(w.Config().voice.mode, voice.mode);
     EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty()) << "New asks nothing";
 }
 
@@ -139,40 +139,40 @@ INSTANTIATE_TEST_SUITE_P(AllModels, FileCommandsModels, ::testing::ValuesIn(kAll
                          [](const auto& paramInfo) { return std::string(ProfileFor(paramInfo.param).modelName); });
 
 TEST_F(FileCommandsTest, FileDialogsOpenInTheModelsFolderWhenItExists) {
-    const QString tallow = home.file(QStringLiteral("TallowKitPro"));
-    const QString quill = home.file(QStringLiteral("QuillU"));
+    const QString tallow = home_.File(QStringLiteral("TallowKitPro"));
+    const QString quill = home_.File(QStringLiteral("QuillU"));
     EXPECT_EQ(ConfigFolder(ProfileFor(Model::Tallow)), tallow);
     EXPECT_EQ(ConfigFolder(ProfileFor(Model::Quill)), quill);
 
     // Never created by the commands: until it exists the dialogs start in the data home.
-    EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), home.path());
+    EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), home_.Path());
     CommandWindow w(Model::Tallow, NoKeyboard());
     FileDialog::SetNextFileName(QString());
-    w.run(kOpen);
+    w.Run(kOpen);
     FileDialog::SetNextFileName(QString());
-    w.run(kSave);
+    w.Run(kSave);
     EXPECT_FALSE(QFileInfo::exists(tallow));
 
     ASSERT_TRUE(QDir().mkpath(quill));
     EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Quill)), quill);
-    EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), home.path());
+    EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), home_.Path());
 
-    qputenv("XDG_DATA_HOME", home.file(QStringLiteral("missing")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home_.File(QStringLiteral("missing")).toLocal8Bit());
     EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), QDir::homePath());
 }
 
 TEST_F(FileCommandsTest, SaveAddsDatOnlyWhenNoExtensionIsTypedAndReplacesTheWholeFile) {
     CommandWindow w(Model::Tallow, NoKeyboard());
-    FillSample(w.config(), w.profile());
+    FillSample(w.Config(), w.Profile());
     const struct {
         const char* typed;
         const char* saved;
     } cases[] = {{"USER", "USER.dat"}, {"keys.dat", "keys.dat"}, {"keys.txt", "keys.txt"}, {"新配置", "新配置.dat"}};
     for (const auto& c : cases) {
-        const QString path = home.file(QString::fromUtf8(c.saved));
+        const QString path = home_.File(QString::fromUtf8(c.saved));
         ASSERT_TRUE(WriteAll(path, QByteArray(200000, 'x'))) << "a longer file is there already";
-        FileDialog::SetNextFileName(home.file(QString::fromUtf8(c.typed)));
-        w.run(kSave);
+        FileDialog::SetNextFileName(home_.File(QString::fromUtf8(c.typed)));
+        w.Run(kSave);
         const QByteArray bytes = ReadAll(path);
         const std::string expectedName = QString::fromUtf8(c.saved).toStdString();
         EXPECT_FALSE(bytes.contains(QByteArray(1000, 'x'))) << c.typed;
@@ -184,14 +184,14 @@ TEST_F(FileCommandsTest, SaveAddsDatOnlyWhenNoExtensionIsTypedAndReplacesTheWhol
 
 TEST_F(FileCommandsTest, CancelledDialogsChangeNothing) {
     CommandWindow w(Model::Tallow, NoKeyboard());
-    FillSample(w.config(), w.profile());
-    const KeyConfig before = w.config();
+    FillSample(w.Config(), w.Profile());
+    const KeyConfig before = w.Config();
     FileDialog::SetNextFileName(QString());
-    w.run(kOpen);
+    w.Run(kOpen);
     FileDialog::SetNextFileName(QString());
-    w.run(kSave);
-    EXPECT_TRUE(SameConfig(w.config(), before, w.profile()));
-    EXPECT_TRUE(QDir(home.path()).isEmpty());
+    w.Run(kSave);
+    EXPECT_TRUE(SameConfig(w.Config(), before, w.Profile()));
+    EXPECT_TRUE(QDir(home_.Path()).isEmpty());
     EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 
@@ -208,12 +208,12 @@ TEST_F(FileCommandsTest, OpeningSomethingElseResetsWithoutAMessage) {
                                        18)}};
     for (const auto& c : cases) {
         CommandWindow w(Model::Tallow, NoKeyboard());
-        FillSample(w.config(), w.profile());
-        const QString path = home.file(QString::fromLatin1(c.name) + QStringLiteral(".dat"));
+        FillSample(w.Config(), w.Profile());
+        const QString path = home_.File(QString::fromLatin1(c.name) + QStringLiteral(".dat"));
         ASSERT_TRUE(WriteAll(path, c.bytes));
         FileDialog::SetNextFileName(path);
-        w.run(kOpen);
-        EXPECT_TRUE(SameConfig(w.config(), KeyConfig::StartUp(84, 6), w.profile())) << c.name;
+        w.Run(kOpen);
+        EXPECT_TRUE(SameConfig(w.Config(), KeyConfig::StartUp(84, 6), w.Profile())) << c.name;
         EXPECT_EQ(Captions(w), ExpectedCaptions(w)) << c.name;
         EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty()) << c.name;
     }
@@ -246,28 +246,28 @@ private:
 };
 
 TEST_F(FileCommandsTest, OpenFailuresSayOpenFileFailedAndChangeNothing) {
-    ASSERT_TRUE(WriteAll(home.file(QStringLiteral("plain")), "x"));
-    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("folder.dat")));
-    const QString fifo = home.file(QStringLiteral("fifo.dat"));
+    ASSERT_TRUE(WriteAll(home_.File(QStringLiteral("plain")), "x"));
+    ASSERT_TRUE(QDir(home_.Path()).mkdir(QStringLiteral("folder.dat")));
+    const QString fifo = home_.File(QStringLiteral("fifo.dat"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(fifo, home.file(QStringLiteral("link-to-fifo.dat"))));
-    const QString paths[] = {home.file(QStringLiteral("missing.dat")),      home.file(QStringLiteral("folder.dat")),
-                             home.file(QStringLiteral("plain/USER.dat")),   fifo,
-                             home.file(QStringLiteral("link-to-fifo.dat")), QStringLiteral("/dev/null")};
+    ASSERT_TRUE(QFile::link(fifo, home_.File(QStringLiteral("link-to-fifo.dat"))));
+    const QString paths[] = {home_.File(QStringLiteral("missing.dat")),      home_.File(QStringLiteral("folder.dat")),
+                             home_.File(QStringLiteral("plain/USER.dat")),   fifo,
+                             home_.File(QStringLiteral("link-to-fifo.dat")), QStringLiteral("/dev/null")};
     for (const QString& path : paths) {
         const FifoUnblocker unblocker(fifo);
         CommandWindow w(Model::Tallow, NoKeyboard());
-        FillSample(w.config(), w.profile());
-        const KeyConfig before = w.config();
+        FillSample(w.Config(), w.Profile());
+        const KeyConfig before = w.Config();
         const auto captions = Captions(w);
         FileDialog::SetNextFileName(path);
-        w.run(kOpen);
+        w.Run(kOpen);
         ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1) << path.toStdString();
         const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
         EXPECT_EQ(box.title, QStringLiteral("Work Failed"));
         EXPECT_EQ(box.text, QStringLiteral("Open file failed !"));
         EXPECT_EQ(box.style, 0x31);
-        EXPECT_TRUE(SameConfig(w.config(), before, w.profile())) << path.toStdString();
+        EXPECT_TRUE(SameConfig(w.Config(), before, w.Profile())) << path.toStdString();
         EXPECT_EQ(Captions(w), captions);
     }
 }
@@ -275,14 +275,14 @@ TEST_F(FileCommandsTest, OpenFailuresSayOpenFileFailedAndChangeNothing) {
 // Saving where no file can be made. These hold for root too: neither a path under a plain
 // file nor one in /proc can be created whatever the permissions.
 TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
-    ASSERT_TRUE(WriteAll(home.file(QStringLiteral("plain")), "x"));
-    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("folder.dat")));
-    const QString paths[] = {home.file(QStringLiteral("plain/USER.dat")), home.file(QStringLiteral("folder.dat")),
-                             QStringLiteral("/proc/USER.dat"), home.file(QStringLiteral("missing/USER.dat"))};
+    ASSERT_TRUE(WriteAll(home_.File(QStringLiteral("plain")), "x"));
+    ASSERT_TRUE(QDir(home_.Path()).mkdir(QStringLiteral("folder.dat")));
+    const QString paths[] = {home_.File(QStringLiteral("plain/USER.dat")), home_.File(QStringLiteral("folder.dat")),
+                             QStringLiteral("/proc/USER.dat"), home_.File(QStringLiteral("missing/USER.dat"))};
     for (const QString& path : paths) {
         CommandWindow w(Model::Tallow, NoKeyboard());
         FileDialog::SetNextFileName(path);
-        w.run(kSave);
+        w.Run(kSave);
         ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1) << path.toStdString();
         const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
         EXPECT_EQ(box.title, QStringLiteral("Work Failed"));
@@ -290,31 +290,31 @@ TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
         EXPECT_EQ(box.style, 0x31);
         EXPECT_FALSE(QFileInfo(path).isFile()) << path.toStdString();
     }
-    EXPECT_EQ(ReadAll(home.file(QStringLiteral("plain"))), QByteArray("x"));
-    const QStringList left = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(ReadAll(home_.File(QStringLiteral("plain"))), QByteArray("x"));
+    const QStringList left = QDir(home_.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(left, (QStringList{QStringLiteral("folder.dat"), QStringLiteral("plain")})) << "no temporary file left";
 }
 
 TEST_F(FileCommandsTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
     CommandWindow w(Model::Tallow, NoKeyboard());
-    const QString path = home.file(QStringLiteral("USER.dat"));
+    const QString path = home_.File(QStringLiteral("USER.dat"));
     FileDialog::SetNextFileName(path);
-    w.run(kSave);
+    w.Run(kSave);
     const QByteArray old = ReadAll(path);
     ASSERT_FALSE(old.isEmpty());
 
-    FillSample(w.config(), w.profile());
-    w.config().SetKeySequence(0, 0, std::vector<KeyValue>(52, 42)); // the new file is longer
+    FillSample(w.Config(), w.Profile());
+    w.Config().SetKeySequence(0, 0, std::vector<KeyValue>(52, 42)); // the new file is longer
     FileDialog::SetNextFileName(path);
     {
         FileSizeLimit limit(static_cast<rlim_t>(old.size() / 2));
         ASSERT_TRUE(limit.Ok());
-        w.run(kSave);
+        w.Run(kSave);
     }
     ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
     EXPECT_EQ(CMsgBox::ShownBoxes().front().text, QStringLiteral("Create file failed !"));
     EXPECT_EQ(ReadAll(path), old) << "the saved configuration is not lost";
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("USER.dat")});
+    EXPECT_EQ(QDir(home_.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("USER.dat")});
 }
 
 TEST_F(FileCommandsTest, ClearAllSettingAsksAndOnlyYesClears) {
@@ -325,12 +325,12 @@ TEST_F(FileCommandsTest, ClearAllSettingAsksAndOnlyYesClears) {
     } cases[] = {{"Yes", IDYES, true}, {"No", IDNO, false}, {"Esc", IDCANCEL, false}};
     for (const auto& c : cases) {
         CommandWindow w(Model::Tallow, NoKeyboard());
-        FillSample(w.config(), w.profile());
-        w.refreshAll();
+        FillSample(w.Config(), w.Profile());
+        w.RefreshAll();
         w.dialog->LayerBox()->setCurrentIndex(1);
-        const KeyConfig before = w.config();
+        const KeyConfig before = w.Config();
         AnswerBoxes({c.answer});
-        w.run(kClearAll);
+        w.Run(kClearAll);
 
         ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1) << c.name;
         const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
@@ -338,8 +338,8 @@ TEST_F(FileCommandsTest, ClearAllSettingAsksAndOnlyYesClears) {
         EXPECT_EQ(box.text, QStringLiteral("Are you sure to clear the all settings ?"));
         EXPECT_EQ(box.style, 0x13);
         const KeyConfig expected =
-            c.clears ? KeyConfig::StartUp(w.profile().recordCount, w.profile().layerCount) : before;
-        EXPECT_TRUE(SameConfig(w.config(), expected, w.profile())) << c.name;
+            c.clears ? KeyConfig::StartUp(w.Profile().recordCount, w.Profile().layerCount) : before;
+        EXPECT_TRUE(SameConfig(w.Config(), expected, w.Profile())) << c.name;
         EXPECT_EQ(w.dialog->LayerBox()->currentIndex(), c.clears ? 0 : 1) << c.name;
         EXPECT_EQ(Captions(w), ExpectedCaptions(w)) << c.name;
     }
@@ -352,33 +352,33 @@ TEST_F(FileCommandsTest, MenuAndToolbarReachTheCommands) {
     }
     ASSERT_EQ(ActionsFor(*w.dialog, kClearAll).size(), 1);
 
-    FillSample(w.config(), w.profile());
-    const QString path = home.file(QStringLiteral("USER.dat"));
+    FillSample(w.Config(), w.Profile());
+    const QString path = home_.File(QStringLiteral("USER.dat"));
     FileDialog::SetNextFileName(path);
     ActionsFor(*w.dialog, kSave).back()->trigger(); // toolbar
     EXPECT_TRUE(QFileInfo::exists(path));
-    const KeyConfig saved = w.config();
+    const KeyConfig saved = w.Config();
 
     ActionsFor(*w.dialog, kNew).front()->trigger(); // menu
-    EXPECT_FALSE(SameConfig(w.config(), saved, w.profile()));
+    EXPECT_FALSE(SameConfig(w.Config(), saved, w.Profile()));
     FileDialog::SetNextFileName(path);
     ActionsFor(*w.dialog, kOpen).back()->trigger();
-    EXPECT_TRUE(SameConfig(w.config(), saved, w.profile()));
+    EXPECT_TRUE(SameConfig(w.Config(), saved, w.Profile()));
 
     AnswerBoxes({IDYES});
     ActionsFor(*w.dialog, kClearAll).front()->trigger();
     EXPECT_EQ(CMsgBox::ShownBoxes().size(), 1);
-    EXPECT_EQ(w.config().voice.repeat, 0);
+    EXPECT_EQ(w.Config().voice.repeat, 0);
 }
 
 TEST_F(FileCommandsTest, MessagesFollowTheInterfaceLanguage) {
     CommandWindow w(Model::Quill, NoKeyboard(), StringSet::Chinese);
-    FileDialog::SetNextFileName(home.file(QStringLiteral("missing.dat")));
-    w.run(kOpen);
+    FileDialog::SetNextFileName(home_.File(QStringLiteral("missing.dat")));
+    w.Run(kOpen);
     FileDialog::SetNextFileName(QStringLiteral("/proc/USER.dat"));
-    w.run(kSave);
+    w.Run(kSave);
     AnswerBoxes({IDNO});
-    w.run(kClearAll);
+    w.Run(kClearAll);
     ASSERT_EQ(CMsgBox::ShownBoxes().size(), 3);
     EXPECT_EQ(CMsgBox::ShownBoxes()[0].title, QStringLiteral("操作失败"));
     EXPECT_EQ(CMsgBox::ShownBoxes()[0].text, QStringLiteral("打开文件失败！"));

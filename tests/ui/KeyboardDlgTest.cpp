@@ -80,33 +80,33 @@ struct BoardFixture {
         PopupMenu::ClearNextChoice();
         UiResources::SetInterfaceSet(StringSet::English);
     }
-    CKeyboardDlg& open(bool cardMode = false) {
+    CKeyboardDlg& Open(bool cardMode = false) {
         board = std::make_unique<CKeyboardDlg>(app, nullptr);
         board->SetCardMode(cardMode);
         board->show();
         DeliverPosted();
         return *board;
     }
-    ReportListView& list(int id = res::key_set_board::kSequenceList) { return *board->ControlAs<ReportListView>(id); }
-    QAbstractButton& key(KeyValue value) { return *board->ControlAs<QAbstractButton>(1007 + value); }
-    void click(const Values& values) {
+    ReportListView& List(int id = res::key_set_board::kSequenceList) { return *board->ControlAs<ReportListView>(id); }
+    QAbstractButton& Key(KeyValue value) { return *board->ControlAs<QAbstractButton>(1007 + value); }
+    void Click(const Values& values) {
         for (const KeyValue value : values) {
-            key(value).click();
+            Key(value).click();
         }
     }
     // A right click on `row` of the key setting list (or below the last row when -1).
-    void rightClick(int row) {
-        ReportListView& l = list();
+    void RightClick(int row) {
+        ReportListView& l = List();
         const int y = row >= 0 ? l.rowViewportPosition(row) + l.rowHeight(row) / 2 : l.viewport()->height() - 3;
         QTest::mouseClick(l.viewport(), Qt::RightButton, {}, QPoint(20, y));
     }
-    void doubleClickSpecial(int row) {
-        ReportListView& l = list(res::key_set_board::kSpecialList);
+    void DoubleClickSpecial(int row) {
+        ReportListView& l = List(res::key_set_board::kSpecialList);
         const int y = row >= 0 ? l.rowViewportPosition(row) + l.rowHeight(row) / 2 : l.viewport()->height() - 3;
         QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, QPoint(20, y));
     }
-    Texts names() { return Column(list(), 1); }
-    KeyRecord& record() { return app.Config().keys[5]; }
+    Texts Names() { return Column(List(), 1); }
+    KeyRecord& Record() { return app.Config().keys[5]; }
 
     CTallowKitApp app;
     std::unique_ptr<CKeyboardDlg> board;
@@ -116,17 +116,17 @@ TEST(KeyboardDlg, KeyModeOpensOnTheLayerWithTheDelayAsOnlySpecialValue) {
     BoardFixture f;
     f.app.Config().SetKeySequence(5, 2, Values{kEsc, kOne});
     f.app.Config().SetKeySequence(5, 0, Values{kA});
-    CKeyboardDlg& board = f.open();
-    EXPECT_EQ(Rows(f.list()), (Texts{"0|Esc|1|3", "1|1|15|3"}));
-    EXPECT_EQ(Rows(f.list(res::key_set_board::kSpecialList)), (Texts{"0|Delay0.5s|114"}));
-    EXPECT_EQ(f.list(res::key_set_board::kUserList).rowCount(), 0);
-    EXPECT_EQ(f.list(res::key_set_board::kUserList).columnCount(), 3);
+    CKeyboardDlg& board = f.Open();
+    EXPECT_EQ(Rows(f.List()), (Texts{"0|Esc|1|3", "1|1|15|3"}));
+    EXPECT_EQ(Rows(f.List(res::key_set_board::kSpecialList)), (Texts{"0|Delay0.5s|114"}));
+    EXPECT_EQ(f.List(res::key_set_board::kUserList).rowCount(), 0);
+    EXPECT_EQ(f.List(res::key_set_board::kUserList).columnCount(), 3);
     EXPECT_EQ(board.windowTitle(), QStringLiteral("KeySet Board"));
     for (int value = 0; value <= kLastOrdinaryValue; ++value) {
-        EXPECT_TRUE(f.key(value).isEnabled()) << value;
+        EXPECT_TRUE(f.Key(value).isEnabled()) << value;
     }
-    f.click({kA});
-    EXPECT_EQ(Rows(f.list()).back(), QStringLiteral("2|a|43|3"));
+    f.Click({kA});
+    EXPECT_EQ(Rows(f.List()).back(), QStringLiteral("2|a|43|3"));
 }
 
 // Clicked keys in, rows shown and values stored out: the Shift and Caps state is walked one
@@ -152,10 +152,10 @@ TEST(KeyboardDlg, RowsWalkShiftAndCapsOneValueAtATime) {
     };
     for (const Case& c : cases) {
         BoardFixture f;
-        f.open();
-        f.click(c.clicked);
-        EXPECT_EQ(f.names(), c.names) << c.what;
-        EXPECT_EQ(Column(f.list(), 2), c.stored) << c.what;
+        f.Open();
+        f.Click(c.clicked);
+        EXPECT_EQ(f.Names(), c.names) << c.what;
+        EXPECT_EQ(Column(f.List(), 2), c.stored) << c.what;
         EXPECT_EQ(f.board->EditValues(), c.clicked) << c.what;
     }
 }
@@ -185,27 +185,27 @@ TEST(KeyboardDlg, RowMenuRemovesAndReWalksFromTheStart) {
     };
     for (const Case& c : cases) {
         BoardFixture f;
-        f.open();
-        f.click(c.clicked);
+        f.Open();
+        f.Click(c.clicked);
         PopupMenu::SetNextChoice(c.command);
-        f.rightClick(c.row);
+        f.RightClick(c.row);
         EXPECT_EQ(f.board->SelectedRow(), c.row) << c.what;
-        f.click(c.thenClicked);
-        EXPECT_EQ(Rows(f.list()), c.rows) << c.what;
+        f.Click(c.thenClicked);
+        EXPECT_EQ(Rows(f.List()), c.rows) << c.what;
         EXPECT_EQ(static_cast<int>(f.board->EditValues().size()), static_cast<int>(c.rows.size())) << c.what;
     }
 }
 
 TEST(KeyboardDlg, RightClickBesideTheRowsOpensNoMenu) {
     BoardFixture f;
-    f.open();
-    f.click({kA, kB});
+    f.Open();
+    f.Click({kA, kB});
     PopupMenu::SetNextChoice(res::commands::kClearAll); // taken only if a menu opens
-    f.rightClick(-1);
-    EXPECT_EQ(f.names(), (Texts{"a", "b"}));
+    f.RightClick(-1);
+    EXPECT_EQ(f.Names(), (Texts{"a", "b"}));
     EXPECT_EQ(f.board->SelectedRow(), -1);
-    f.rightClick(0); // the menu that does open takes the choice left waiting
-    EXPECT_TRUE(f.names().empty());
+    f.RightClick(0); // the menu that does open takes the choice left waiting
+    EXPECT_TRUE(f.Names().empty());
 }
 
 // The value over the limit is refused with the error box, and nothing changes.
@@ -217,21 +217,21 @@ TEST(KeyboardDlg, ValuesOverTheLimitAreRefusedWithTheLimitBox) {
         std::function<void(BoardFixture&)> add;
         int text;
     };
-    const auto clickA = [](BoardFixture& f) { f.click({kA}); };
+    const auto clickA = [](BoardFixture& f) { f.Click({kA}); };
     const std::vector<Case> cases{
         {"53rd key value", false, 51, clickA, 33},
         {"11th card value", true, 9, clickA, 32},
-        {"53rd by the delay", false, 51, [](BoardFixture& f) { f.doubleClickSpecial(0); }, 33},
+        {"53rd by the delay", false, 51, [](BoardFixture& f) { f.DoubleClickSpecial(0); }, 33},
     };
     for (const Case& c : cases) {
         BoardFixture f;
         const Values loaded(static_cast<std::size_t>(c.loaded), kB);
         f.app.Config().SetKeySequence(5, 2, loaded);
         f.app.Config().SetCardSequence(kTrack, 1, loaded);
-        f.open(c.cardMode);
+        f.Open(c.cardMode);
         c.add(f); // the last one that fits
         ASSERT_TRUE(CMsgBox::ShownBoxes().isEmpty()) << c.what;
-        const Texts before = Rows(f.list());
+        const Texts before = Rows(f.List());
         const Values valuesBefore = f.board->EditValues();
         ASSERT_EQ(static_cast<int>(valuesBefore.size()), c.loaded + 1) << c.what;
         CMsgBox::SetNextAnswer(IDOK);
@@ -241,7 +241,7 @@ TEST(KeyboardDlg, ValuesOverTheLimitAreRefusedWithTheLimitBox) {
         EXPECT_EQ(box.title, QStringLiteral("Prohibit Operation")) << c.what;
         EXPECT_EQ(box.text, UiResources::String(c.text)) << c.what;
         EXPECT_EQ(box.style, CMsgBox::MSGBOX_OK | CMsgBox::MSGBOX_ICON_ERROR) << c.what;
-        EXPECT_EQ(Rows(f.list()), before) << c.what;
+        EXPECT_EQ(Rows(f.List()), before) << c.what;
         EXPECT_EQ(f.board->EditValues(), valuesBefore) << c.what;
     }
 }
@@ -253,22 +253,22 @@ TEST(KeyboardDlg, SequenceAboveTheLimitIsShownWholeAndOnlyShrinks) {
     Values full(kSequenceCapacity, kB);
     full.back() = kD;
     f.app.Config().SetKeySequence(5, 2, full);
-    f.open();
-    ASSERT_EQ(f.list().rowCount(), kSequenceCapacity);
-    EXPECT_EQ(Rows(f.list()).back(), QStringLiteral("53|d|45|3"));
+    f.Open();
+    ASSERT_EQ(f.List().rowCount(), kSequenceCapacity);
+    EXPECT_EQ(Rows(f.List()).back(), QStringLiteral("53|d|45|3"));
     CMsgBox::SetAnswerer([](const CMsgBox&) { return std::optional<int>(IDOK); });
     for (const int row : {0, 0}) {
         PopupMenu::SetNextChoice(res::commands::kClearSelected);
-        f.rightClick(row);
-        f.click({kA});
+        f.RightClick(row);
+        f.Click({kA});
     }
     EXPECT_EQ(CMsgBox::ShownBoxes().size(), 2); // at 53 and at 52 values
-    EXPECT_EQ(f.list().rowCount(), kMaxKeyValues);
+    EXPECT_EQ(f.List().rowCount(), kMaxKeyValues);
     PopupMenu::SetNextChoice(res::commands::kClearSelected);
-    f.rightClick(0);
-    f.click({kA});
+    f.RightClick(0);
+    f.Click({kA});
     EXPECT_EQ(CMsgBox::ShownBoxes().size(), 2);
-    EXPECT_EQ(Rows(f.list()).back(), QStringLiteral("51|a|43|3"));
+    EXPECT_EQ(Rows(f.List()).back(), QStringLiteral("51|a|43|3"));
     CMsgBox::SetAnswerer(nullptr);
 }
 
@@ -278,25 +278,25 @@ TEST(KeyboardDlg, ConfirmMakesALayerKeyOrdinaryAndKeepsSlotsAfterTheCount) {
     config.SetKeySequence(5, 0, Values{kH, kI});
     config.SetKeySequence(5, 2, Values{kA, kB, kC});
     config.SetLayerKey(5, 4, f.app.profile.layerCount); // every count 0, the values stay
-    f.open();
-    EXPECT_EQ(f.list().rowCount(), 0);
-    f.click({kD});
+    f.Open();
+    EXPECT_EQ(f.List().rowCount(), 0);
+    f.Click({kD});
     f.board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
     EXPECT_EQ(f.board->result(), IDOK);
-    EXPECT_EQ(f.record().layerKey, 0);
-    EXPECT_EQ(f.record().layers[2].count, 1);
-    EXPECT_EQ(f.record().layers[2].values[0], kD);
-    EXPECT_EQ(f.record().layers[2].values[1], kB); // after the count: as it was
-    EXPECT_EQ(f.record().layers[2].values[2], kC);
-    EXPECT_EQ(f.record().layers[0].count, 0); // other layers untouched
-    EXPECT_EQ(f.record().layers[0].values[0], kH);
+    EXPECT_EQ(f.Record().layerKey, 0);
+    EXPECT_EQ(f.Record().layers[2].count, 1);
+    EXPECT_EQ(f.Record().layers[2].values[0], kD);
+    EXPECT_EQ(f.Record().layers[2].values[1], kB); // after the count: as it was
+    EXPECT_EQ(f.Record().layers[2].values[2], kC);
+    EXPECT_EQ(f.Record().layers[0].count, 0); // other layers untouched
+    EXPECT_EQ(f.Record().layers[0].values[0], kH);
 
     BoardFixture empty;
     empty.app.Config().SetLayerKey(5, 2, empty.app.profile.layerCount);
-    empty.open();
+    empty.Open();
     empty.board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
-    EXPECT_EQ(empty.record().layerKey, 0);
-    EXPECT_EQ(empty.record().layers[2].count, 0);
+    EXPECT_EQ(empty.Record().layerKey, 0);
+    EXPECT_EQ(empty.Record().layers[2].count, 0);
 }
 
 // Runs `board` modally; `script` runs inside the modal run with the active modal widget.
@@ -354,24 +354,24 @@ TEST(KeyboardDlg, CancelEscapeAndCloseWriteNothing) {
 TEST(KeyboardDlg, CardModeGreysTheKeysThatAreNoCharactersAndOffersNoSpecialValue) {
     BoardFixture f;
     f.app.Config().SetCardSequence(kTrack, 1, Values{kA});
-    f.open(true);
+    f.Open(true);
     const std::vector<std::pair<KeyValue, bool>> keys{
         {0, false},  {12, false}, {13, true},  {25, true},  {26, false}, {27, false}, {28, true}, {40, true},
         {41, false}, {42, true},  {52, true},  {53, false}, {54, true},  {64, true},  {65, true}, {66, false},
         {69, false}, {72, false}, {76, false}, {86, false}, {90, false}, {106, false}};
     for (const auto& [value, enabled] : keys) {
-        EXPECT_EQ(f.key(value).isEnabled(), enabled) << value;
+        EXPECT_EQ(f.Key(value).isEnabled(), enabled) << value;
     }
     int enabledCount = 0;
     for (int value = 0; value <= kLastOrdinaryValue; ++value) {
-        enabledCount += f.key(value).isEnabled() ? 1 : 0;
+        enabledCount += f.Key(value).isEnabled() ? 1 : 0;
     }
     EXPECT_EQ(enabledCount, 49);
-    EXPECT_EQ(f.list(res::key_set_board::kSpecialList).rowCount(), 0);
-    EXPECT_EQ(f.list().columnCount(), 4);
-    f.doubleClickSpecial(-1);
-    f.click({kEsc, kB}); // the greyed key adds nothing
-    EXPECT_EQ(Rows(f.list()), (Texts{"0|a|43|", "1|b|60|"}));
+    EXPECT_EQ(f.List(res::key_set_board::kSpecialList).rowCount(), 0);
+    EXPECT_EQ(f.List().columnCount(), 4);
+    f.DoubleClickSpecial(-1);
+    f.Click({kEsc, kB}); // the greyed key adds nothing
+    EXPECT_EQ(Rows(f.List()), (Texts{"0|a|43|", "1|b|60|"}));
 
     const CardTrack trackBefore = f.app.Config().cards[kTrack];
     f.board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
@@ -381,16 +381,16 @@ TEST(KeyboardDlg, CardModeGreysTheKeysThatAreNoCharactersAndOffersNoSpecialValue
     EXPECT_EQ(track.prefixCount, trackBefore.prefixCount);
     EXPECT_EQ(track.enabled, trackBefore.enabled);
     EXPECT_EQ(track.enterKey, trackBefore.enterKey);
-    EXPECT_EQ(f.record().layers[2].count, 0);
+    EXPECT_EQ(f.Record().layers[2].count, 0);
 }
 
 TEST(KeyboardDlg, DelayIsAddedByDoubleClickOnItsRowOnly) {
     BoardFixture f;
-    f.open();
-    f.doubleClickSpecial(-1);
-    EXPECT_EQ(f.list().rowCount(), 0);
-    f.doubleClickSpecial(0);
-    EXPECT_EQ(Rows(f.list()), (Texts{"0|Delay0.5s|114|3"}));
+    f.Open();
+    f.DoubleClickSpecial(-1);
+    EXPECT_EQ(f.List().rowCount(), 0);
+    f.DoubleClickSpecial(0);
+    EXPECT_EQ(Rows(f.List()), (Texts{"0|Delay0.5s|114|3"}));
 }
 
 TEST(KeyboardDlg, TextsComeInTheInterfaceLanguage) {
@@ -407,12 +407,12 @@ TEST(KeyboardDlg, TextsComeInTheInterfaceLanguage) {
     };
     for (const Case& c : cases) {
         BoardFixture f(c.language);
-        CKeyboardDlg& board = f.open();
+        CKeyboardDlg& board = f.Open();
         EXPECT_EQ(board.windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(board.ControlAs<QPushButton>(res::key_set_board::kConfirm)->text(), QString::fromUtf8(c.confirm));
         Texts headers;
-        for (int column = 0; column < f.list().columnCount(); ++column) {
-            headers.push_back(f.list().horizontalHeaderItem(column)->text());
+        for (int column = 0; column < f.List().columnCount(); ++column) {
+            headers.push_back(f.List().horizontalHeaderItem(column)->text());
         }
         EXPECT_EQ(headers, c.headers);
         EXPECT_EQ(board.findChildren<QGroupBox*>().value(0)->title(), QString::fromUtf8(c.firstGroup));
@@ -421,14 +421,14 @@ TEST(KeyboardDlg, TextsComeInTheInterfaceLanguage) {
 
 TEST(KeyboardDlg, LockIndicatorsAreNeverSet) {
     BoardFixture f;
-    f.open();
+    f.Open();
     for (const int id : {1300, 1301, 1302}) {
         auto* indicator = f.board->ControlAs<QRadioButton>(id);
         ASSERT_NE(indicator, nullptr) << id;
         QTest::mouseClick(indicator, Qt::LeftButton);
         EXPECT_FALSE(indicator->isChecked()) << id;
     }
-    EXPECT_EQ(f.list().rowCount(), 0);
+    EXPECT_EQ(f.List().rowCount(), 0);
 }
 
 // From the main window of every model: a click on a key (a grid key and a key-lock position)
@@ -440,7 +440,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
     PrivateDataHome home;
     CommandWindow w(GetParam(), NoKeyboard());
     w.dialog->LayerBox()->setCurrentIndex(1);
-    const std::vector<int> keys{w.profile().GridSlots().front(), kFirstLockRecord};
+    const std::vector<int> keys{w.Profile().GridSlots().front(), kFirstLockRecord};
     for (const int key : keys) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
@@ -458,14 +458,14 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
         EXPECT_EQ(w.dialog->KeyButton(key)->Caption(), QStringLiteral("LShift\r\nH\r\nI")) << key;
     }
 
-    const QString path = home.file(QStringLiteral("board.dat"));
+    const QString path = home.File(QStringLiteral("board.dat"));
     FileDialog::SetNextFileName(path);
-    w.run(32790); // Save
+    w.Run(32790); // Save
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    KeyConfig loaded = KeyConfig::StartUp(w.profile().recordCount, w.profile().layerCount);
-    ParseConfigText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), w.profile(), loaded);
+    KeyConfig loaded = KeyConfig::StartUp(w.Profile().recordCount, w.Profile().layerCount);
+    ParseConfigText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), w.Profile(), loaded);
     for (const int key : keys) {
         const LayerSequence& saved = loaded.keys[static_cast<std::size_t>(key)].layers[1];
         EXPECT_EQ(Values(saved.Used().begin(), saved.Used().end()), (Values{kLShiftValue, kH, kI})) << key;
@@ -473,7 +473,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
 
     // Cancelled: nothing written, and the key is refreshed from the configuration anyway.
     const int key = keys.front();
-    w.config().SetKeySequence(key, 1, Values{kA});
+    w.Config().SetKeySequence(key, 1, Values{kA});
     QTimer::singleShot(0, [] {
         if (auto* board = qobject_cast<CKeyboardDlg*>(QApplication::activeModalWidget())) {
             board->ControlAs<QAbstractButton>(1007 + kB)->click();
@@ -482,7 +482,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
     });
     QTest::mouseClick(w.dialog->KeyButton(key), Qt::LeftButton);
     EXPECT_EQ(w.dialog->KeyButton(key)->Caption(), QStringLiteral("a"));
-    EXPECT_EQ(w.config().keys[static_cast<std::size_t>(key)].layers[1].count, 1);
+    EXPECT_EQ(w.Config().keys[static_cast<std::size_t>(key)].layers[1].count, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModels, KeyboardDlgModels, ::testing::ValuesIn(kAllModels),

@@ -170,31 +170,31 @@ std::pair<QString, int> Box(int title, int text, int style) {
 class ScriptedTransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        keyboard = std::make_shared<ScriptedKeyboard>();
-        w = std::make_unique<CommandWindow>(Model::Tallow, ScriptedInterface(keyboard));
-        ASSERT_TRUE(WaitUntil([this] { return w->dialog->DeviceConnected(); }));
-        FillSample(w->config(), w->profile());
+        keyboard_ = std::make_shared<ScriptedKeyboard>();
+        w_ = std::make_unique<CommandWindow>(Model::Tallow, ScriptedInterface(keyboard_));
+        ASSERT_TRUE(WaitUntil([this] { return w_->dialog->DeviceConnected(); }));
+        FillSample(w_->Config(), w_->Profile());
     }
-    void TearDown() override { w.reset(); }
+    void TearDown() override { w_.reset(); }
 
-    PrivateDataHome home;
-    std::shared_ptr<ScriptedKeyboard> keyboard;
-    std::unique_ptr<CommandWindow> w;
+    PrivateDataHome home_;
+    std::shared_ptr<ScriptedKeyboard> keyboard_;
+    std::unique_ptr<CommandWindow> w_;
 };
 
 TEST_F(ScriptedTransferTest, OfflineSaysNoDeviceAndCallsNothing) {
-    keyboard->attached = false;
-    ASSERT_TRUE(WaitUntil([this] { return !w->dialog->DeviceConnected(); }));
-    const KeyConfig before = w->config();
+    keyboard_->attached = false;
+    ASSERT_TRUE(WaitUntil([this] { return !w_->dialog->DeviceConnected(); }));
+    const KeyConfig before = w_->Config();
     for (const int command : {kRead, kWrite}) {
         CMsgBox::ClearShown();
         BoxScript script([](const CMsgBox&) { return IDOK; });
-        w->run(command);
+        w_->Run(command);
         WaitUntil([] { return false; }, 200); // a transfer started by mistake would post its result
         EXPECT_EQ(Shown(), (std::vector{Box(34, 35, 0x31)})) << command;
     }
-    EXPECT_EQ(keyboard->opens, 0);
-    EXPECT_TRUE(SameConfig(w->config(), before, w->profile()));
+    EXPECT_EQ(keyboard_->opens, 0);
+    EXPECT_TRUE(SameConfig(w_->Config(), before, w_->Profile()));
 }
 
 struct ResultCase {
@@ -214,32 +214,32 @@ class ScriptedResults : public ScriptedTransferTest, public ::testing::WithParam
 
 TEST_P(ScriptedResults, ResultBoxOnTopThenTheProgressBoxCloses) {
     const ResultCase& c = GetParam();
-    KeyConfig expected = w->config();
+    KeyConfig expected = w_->Config();
     if (c.unpacks) { // the scripted keyboard never fills the buffer: it is applied as read
-        UnpackDeviceImage(DeviceImage(DeviceImageBytes(w->profile()), 0), w->profile(), expected);
+        UnpackDeviceImage(DeviceImage(DeviceImageBytes(w_->Profile()), 0), w_->Profile(), expected);
     }
     bool progressOpenUnderResult = false;
     BoxScript script(
         [&](const CMsgBox&) {
-            progressOpenUnderResult = ProgressBoxOf(*w) != nullptr;
+            progressOpenUnderResult = ProgressBoxOf(*w_) != nullptr;
             return std::optional<int>(IDOK);
         },
         [&](const CMsgBox&) {
-            PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 37);
-            PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, c.result);
+            PostWindowMessage(w_->dialog.get(), UM_TRANSFER_PROGRESS, 37);
+            PostWindowMessage(w_->dialog.get(), UM_TRANSFER_RESULT, c.result);
             return std::optional<int>();
         });
-    w->run(c.command);
+    w_->Run(c.command);
 
     EXPECT_FALSE(script.timedOut);
     EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, c.text, c.style)}));
     EXPECT_TRUE(progressOpenUnderResult);
-    EXPECT_EQ(ProgressBoxOf(*w), nullptr);
-    EXPECT_TRUE(SameConfig(w->config(), expected, w->profile()));
+    EXPECT_EQ(ProgressBoxOf(*w_), nullptr);
+    EXPECT_TRUE(SameConfig(w_->Config(), expected, w_->Profile()));
     // The library's worker opens the keyboard on its own thread, possibly after the scripted
     // result has already been handled: wait for it rather than race it.
-    EXPECT_TRUE(WaitUntil([&] { return keyboard->opens.load() == 1; }));
-    EXPECT_EQ(keyboard->opens, 1);
+    EXPECT_TRUE(WaitUntil([&] { return keyboard_->opens.load() == 1; }));
+    EXPECT_EQ(keyboard_->opens, 1);
 }
 
 // Results outside 1..4 are no result the library gives; the running transfer is reported as
@@ -266,10 +266,10 @@ TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
     // Posts a percentage and looks once the progress box has shown it: its caption changes
     // with every new percentage, so that is the event to wait for.
     const auto postAndLook = [this](int percent, Seen& seen) {
-        CMsgBox* box = ProgressBoxOf(*w);
+        CMsgBox* box = ProgressBoxOf(*w_);
         ASSERT_NE(box, nullptr);
-        WaitForNextCaption(*box, [&] { PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, percent); });
-        CMsgBox* progress = ProgressBoxOf(*w);
+        WaitForNextCaption(*box, [&] { PostWindowMessage(w_->dialog.get(), UM_TRANSFER_PROGRESS, percent); });
+        CMsgBox* progress = ProgressBoxOf(*w_);
         ASSERT_NE(progress, nullptr);
         ASSERT_NE(progress->ProgressBar(), nullptr);
         seen.bar = progress->ProgressBar()->value();
@@ -296,11 +296,11 @@ TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
                 }
                 EXPECT_TRUE(progressBox.windowTitle().endsWith(u"[0%]"));
                 postAndLook(37, beforeResult);
-                PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, kWriteSucceeded);
+                PostWindowMessage(w_->dialog.get(), UM_TRANSFER_RESULT, kWriteSucceeded);
             });
             return std::optional<int>();
         });
-    w->run(kWrite);
+    w_->Run(kWrite);
 
     EXPECT_FALSE(script.timedOut);
     EXPECT_EQ(beforeResult.bar, 37);
@@ -309,28 +309,28 @@ TEST_F(ScriptedTransferTest, ProgressMovesTheBarAlsoUnderTheResultBox) {
     EXPECT_EQ(underResult.bar, 80);
     EXPECT_EQ(underResult.caption, QStringLiteral("Data Transmission[80%]"));
     EXPECT_TRUE(underResult.resultBoxOnTop);
-    EXPECT_EQ(ProgressBoxOf(*w), nullptr);
+    EXPECT_EQ(ProgressBoxOf(*w_), nullptr);
 }
 
 // Outside a transfer, progress is dropped and a result shows its box and closes nothing; a
 // read that follows a stray success still applies only its own result.
 TEST_F(ScriptedTransferTest, MessagesOutsideATransfer) {
-    const KeyConfig before = w->config();
+    const KeyConfig before = w_->Config();
     BoxScript script([](const CMsgBox&) { return IDOK; },
                      [&](const CMsgBox&) {
-                         PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, kReadFailed);
+                         PostWindowMessage(w_->dialog.get(), UM_TRANSFER_RESULT, kReadFailed);
                          return std::optional<int>();
                      });
-    PostWindowMessage(w->dialog.get(), UM_TRANSFER_PROGRESS, 50);
-    PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, kReadSucceeded);
-    PostWindowMessage(w->dialog.get(), UM_TRANSFER_RESULT, 9); // nothing runs: nothing to report
+    PostWindowMessage(w_->dialog.get(), UM_TRANSFER_PROGRESS, 50);
+    PostWindowMessage(w_->dialog.get(), UM_TRANSFER_RESULT, kReadSucceeded);
+    PostWindowMessage(w_->dialog.get(), UM_TRANSFER_RESULT, 9); // nothing runs: nothing to report
     DeliverPosted();
     EXPECT_EQ(Shown(), (std::vector{Box(44, 42, 0x21)}));
 
-    w->run(kRead);
+    w_->Run(kRead);
     EXPECT_EQ(Shown(), (std::vector{Box(44, 42, 0x21), Box(44, 45, 0x44), Box(44, 43, 0x31)}));
-    EXPECT_TRUE(SameConfig(w->config(), before, w->profile()));
-    EXPECT_FALSE(FindKeyboardTransfer(*w->dialog)->ReadSucceeded());
+    EXPECT_TRUE(SameConfig(w_->Config(), before, w_->Profile()));
+    EXPECT_FALSE(FindKeyboardTransfer(*w_->dialog)->ReadSucceeded());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -357,37 +357,37 @@ protected:
 
 class EmulatedKeyboard : public ::testing::TestWithParam<Model> {
 protected:
-    PrivateRuntime runtime;
-    PrivateDataHome home;
+    PrivateRuntime runtime_;
+    PrivateDataHome home_;
 };
 
 TEST_P(EmulatedKeyboard, WriteThenReadGivesBackTheConfiguration) {
     const Model model = GetParam();
-    Kitemu emulator(EmulatorModelName(model), runtime.File("flash.bin"));
+    Kitemu emulator(EmulatorModelName(model), runtime_.File("flash.bin"));
     ASSERT_TRUE(emulator.Attached());
     CommandWindow w(model, EmulatorInterface(model));
     ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
-    FillSample(w.config(), w.profile());
-    const KeyConfig written = w.config();
-    const KeyConfig readBack = ThroughKeyboard(written, w.profile());
+    FillSample(w.Config(), w.Profile());
+    const KeyConfig written = w.Config();
+    const KeyConfig readBack = ThroughKeyboard(written, w.Profile());
 
     ProgressRecorder progress;
     BoxScript script([](const CMsgBox&) { return IDOK; });
-    w.run(kWrite);
+    w.Run(kWrite);
     EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 40, 0x21)}));
     ASSERT_FALSE(progress.percents.empty());
     EXPECT_EQ(progress.percents.back(), 100);
     EXPECT_TRUE(std::ranges::is_sorted(progress.percents));
 
     AnswerBoxes({IDYES});
-    w.run(32797); // Clear All Setting: keys, card tracks and key properties back to their start
-    ASSERT_FALSE(SameConfig(w.config(), written, w.profile()));
+    w.Run(32797); // Clear All Setting: keys, card tracks and key properties back to their start
+    ASSERT_FALSE(SameConfig(w.Config(), written, w.Profile()));
     CMsgBox::ClearShown();
     BoxScript readScript([](const CMsgBox&) { return IDOK; });
-    w.run(kRead);
+    w.Run(kRead);
     EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 42, 0x21)}));
-    EXPECT_TRUE(SameConfig(w.config(), readBack, w.profile()));
-    const int first = w.profile().UsedRecords().front();
+    EXPECT_TRUE(SameConfig(w.Config(), readBack, w.Profile()));
+    const int first = w.Profile().UsedRecords().front();
     EXPECT_EQ(w.dialog->KeyButton(first)->Caption(), QStringLiteral("LShift\r\nA\r\nB"));
 }
 
@@ -407,23 +407,23 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
 
 class EmulatedFaults : public ::testing::TestWithParam<FaultCase> {
 protected:
-    PrivateRuntime runtime;
-    PrivateDataHome home;
+    PrivateRuntime runtime_;
+    PrivateDataHome home_;
 };
 
 // A transfer that fails on the way shows the failure box; the configuration and the
 // keyboard's stored settings stay as they were.
 TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
     const FaultCase& c = GetParam();
-    const std::string flash = runtime.File("flash.bin");
+    const std::string flash = runtime_.File("flash.bin");
     CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
-    FillSample(w.config(), w.profile());
-    const KeyConfig stored = ThroughKeyboard(w.config(), w.profile());
+    FillSample(w.Config(), w.Profile());
+    const KeyConfig stored = ThroughKeyboard(w.Config(), w.Profile());
     {
         Kitemu plain("tallow", flash);
         ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
         BoxScript script([](const CMsgBox&) { return IDOK; });
-        w.run(kWrite);
+        w.Run(kWrite);
         ASSERT_EQ(Shown().back(), Box(44, 40, 0x21));
     }
     const std::vector<std::uint8_t> flashBefore = ReadStoredImage(flash);
@@ -431,19 +431,19 @@ TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
 
     Kitemu faulty("tallow", flash, {"--fault", c.fault});
     ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
-    w.config().SetKeySequence(0, 0, std::vector<KeyValue>{20, 21, 22}); // differs from the keyboard
-    const KeyConfig inMemory = w.config();
+    w.Config().SetKeySequence(0, 0, std::vector<KeyValue>{20, 21, 22}); // differs from the keyboard
+    const KeyConfig inMemory = w.Config();
     CMsgBox::ClearShown();
     BoxScript script([](const CMsgBox&) { return IDOK; });
-    w.run(c.command);
+    w.Run(c.command);
     EXPECT_FALSE(script.timedOut);
     EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, c.text, 0x31)})) << c.fault;
-    EXPECT_TRUE(SameConfig(w.config(), inMemory, w.profile())) << c.fault;
+    EXPECT_TRUE(SameConfig(w.Config(), inMemory, w.Profile())) << c.fault;
     EXPECT_EQ(ReadStoredImage(flash), flashBefore) << c.fault;
 
-    w.run(kRead); // the fault was used up: the keyboard gives back what it stored before
+    w.Run(kRead); // the fault was used up: the keyboard gives back what it stored before
     EXPECT_EQ(Shown().back(), Box(44, 42, 0x21));
-    EXPECT_TRUE(SameConfig(w.config(), stored, w.profile())) << c.fault;
+    EXPECT_TRUE(SameConfig(w.Config(), stored, w.Profile())) << c.fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(SomeFaults, EmulatedFaults,
@@ -461,10 +461,10 @@ TEST(StoredChecksum, WriteToAKeyboardThatStoredSomethingElseShowsTheFailureBox) 
     Kitemu faulty("tallow", runtime.File("flash.bin"), {"--fault", "bad-store"});
     CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
     ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
-    FillSample(w.config(), w.profile());
+    FillSample(w.Config(), w.Profile());
     CMsgBox::ClearShown();
     BoxScript script([](const CMsgBox&) { return IDOK; });
-    w.run(kWrite);
+    w.Run(kWrite);
     EXPECT_FALSE(script.timedOut);
     EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 41, 0x31)}));
 }

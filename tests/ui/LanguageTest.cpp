@@ -38,7 +38,7 @@ class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QDir(Settings().FolderPath()).removeRecursively();
-        SetRestartHook([this](const QString&) { return ++restarts > 0; });
+        SetRestartHook([this](const QString&) { return ++restarts_ > 0; });
         CMsgBox::ClearAnswers();
         CMsgBox::ClearShown();
         setenv("LANG", "C.UTF-8", 1);
@@ -57,7 +57,7 @@ protected:
         app.InitInstance();
         return UiResources::InterfaceSet();
     }
-    int restarts = 0;
+    int restarts_ = 0;
 };
 
 TEST_F(LanguageTest, StoredValueChoosesTheInterfaceLanguage) {
@@ -99,10 +99,10 @@ TEST_F(LanguageTest, ChoosingChineseWritesTheFileAndRestartsOnClose) {
     f.dialog->Commands().Dispatch(32823);
     EXPECT_EQ(Stored(), QByteArray("\x04\x08\x00\x00", 4));
     EXPECT_TRUE(f.dialog->RestartPending());
-    EXPECT_EQ(restarts, 0) << "the restart happens only when the window closes";
+    EXPECT_EQ(restarts_, 0) << "the restart happens only when the window closes";
     DeliverPosted();
     EXPECT_FALSE(f.dialog->isVisible());
-    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(restarts_, 1);
 }
 
 TEST_F(LanguageTest, ChoosingTheShownLanguageDoesNothing) {
@@ -121,7 +121,7 @@ TEST_F(LanguageTest, ChoosingTheShownLanguageDoesNothing) {
         f.dialog->Commands().Dispatch(32824);
         EXPECT_EQ(Stored(), QByteArray("\x09\x04\x00\x00", 4));
     }
-    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(restarts_, 0);
 }
 
 TEST_F(LanguageTest, FailedWriteShowsAnErrorAndQuitDoesNotRestart) {
@@ -135,7 +135,7 @@ TEST_F(LanguageTest, FailedWriteShowsAnErrorAndQuitDoesNotRestart) {
     f.dialog->Commands().Dispatch(32795);
     DeliverPosted();
     EXPECT_FALSE(f.dialog->isVisible());
-    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(restarts_, 0);
 }
 
 TEST_F(LanguageTest, ADiskThatFillsUpKeepsTheStoredLanguage) {

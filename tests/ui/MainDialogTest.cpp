@@ -27,7 +27,7 @@
 
 namespace kit::test {
 
-QString MainWindowFixture::caption(int key) const {
+QString MainWindowFixture::Caption(int key) const {
     const CButtonCtrl* button = dialog->KeyButton(key);
     return button == nullptr ? QStringLiteral("<none>") : button->Caption();
 }
@@ -90,33 +90,33 @@ INSTANTIATE_TEST_SUITE_P(AllModels, MainDialogModels, ::testing::ValuesIn(kAllMo
 
 TEST(MainDialog, CaptionsFollowTheShownLayer) {
     MainWindowFixture f(Model::Tallow);
-    f.setKey(0, 0, {kLShiftValue, kA, kB});
-    f.setKey(1, 0, {kA});
-    f.setKey(1, 1, {kB});
-    f.config().SetLayerKey(2, 3, 6);
+    f.SetKey(0, 0, {kLShiftValue, kA, kB});
+    f.SetKey(1, 0, {kA});
+    f.SetKey(1, 1, {kB});
+    f.Config().SetLayerKey(2, 3, 6);
     f.dialog->refreshKey(2);
-    EXPECT_EQ(f.caption(0), QStringLiteral("LShift\r\nA\r\nB"));
-    EXPECT_EQ(f.caption(1), QStringLiteral("a"));
-    EXPECT_EQ(f.caption(2), QStringLiteral("L3"));
+    EXPECT_EQ(f.Caption(0), QStringLiteral("LShift\r\nA\r\nB"));
+    EXPECT_EQ(f.Caption(1), QStringLiteral("a"));
+    EXPECT_EQ(f.Caption(2), QStringLiteral("L3"));
 
     f.dialog->LayerBox()->setCurrentIndex(1);
     EXPECT_EQ(f.app->selection.currentLayer, 1);
     EXPECT_EQ(f.dialog->LayerDial()->PictureId(), 159u);
-    EXPECT_EQ(f.caption(0), QString());
-    EXPECT_EQ(f.caption(1), QStringLiteral("b"));
-    EXPECT_EQ(f.caption(2), QStringLiteral("L3"));
+    EXPECT_EQ(f.Caption(0), QString());
+    EXPECT_EQ(f.Caption(1), QStringLiteral("b"));
+    EXPECT_EQ(f.Caption(2), QStringLiteral("L3"));
 
     f.dialog->ResetLayerSelection();
     EXPECT_EQ(f.dialog->LayerBox()->currentIndex(), 0);
     EXPECT_EQ(f.dialog->LayerDial()->PictureId(), 158u);
-    EXPECT_EQ(f.caption(1), QStringLiteral("a"));
+    EXPECT_EQ(f.Caption(1), QStringLiteral("a"));
 }
 
 TEST(MainDialog, HoverShowsEveryLayerAndLeaveEmptiesTheBox) {
     MainWindowFixture f(Model::Tallow);
-    f.setKey(5, 0, {kA});
-    f.setKey(5, 2, {kLShiftValue, kOne});
-    f.config().SetLayerKey(6, 2, 6);
+    f.SetKey(5, 0, {kA});
+    f.SetKey(5, 2, {kLShiftValue, kOne});
+    f.Config().SetLayerKey(6, 2, 6);
 
     PostWindowMessage(f.dialog.get(), UM_KEY_HOVER, 1003 + 5);
     DeliverPosted();
@@ -135,7 +135,7 @@ TEST(MainDialog, HoverShowsEveryLayerAndLeaveEmptiesTheBox) {
 
 TEST(MainDialog, HoverTextInChineseUsesChineseLayerNames) {
     MainWindowFixture f(Model::Quill, StringSet::Chinese);
-    f.config().SetLayerKey(78, 4, 4);
+    f.Config().SetLayerKey(78, 4, 4);
     f.dialog->ShowKeyContent(78);
     EXPECT_EQ(f.dialog->ContentText(), QStringLiteral("L4 (第四层)"));
     EXPECT_EQ(f.dialog->StatusText()->text(), QStringLiteral("USB未连接"));
@@ -150,7 +150,7 @@ TEST(MainDialog, ContentBoxShowsEveryLayerLineWhole) {
             const int key = f.app->profile.UsedRecords().front();
             const int layers = f.app->profile.layerCount;
             for (int layer = 0; layer < layers; ++layer) {
-                f.setKey(key, layer, {kLShiftValue, kA});
+                f.SetKey(key, layer, {kLShiftValue, kA});
             }
             f.dialog->ShowKeyContent(key);
             const QPlainTextEdit* box = f.dialog->ContentBox();
@@ -187,7 +187,7 @@ TEST(MainDialog, LongHoverTextIsCutAfterAPlus) {
     MainWindowFixture f(Model::Tallow);
     std::vector<KeyValue> many(52, kA);
     for (int layer = 0; layer < 6; ++layer) {
-        f.setKey(7, layer, many);
+        f.SetKey(7, layer, many);
     }
     f.dialog->ShowKeyContent(7);
     const QString text = f.dialog->ContentText();
@@ -215,55 +215,55 @@ TEST(ContentFitting, CutsToTheLastPlusOrToNothing) {
 
 TEST(MainDialog, ContextMenuActsOnTheClickedKey) {
     MainWindowFixture f(Model::Tallow);
-    f.setKey(78, 0, {kA});
-    f.setKey(78, 1, {kB});
+    f.SetKey(78, 0, {kA});
+    f.SetKey(78, 1, {kB});
 
     // A key-lock position (control 1081) is record 78.
     PopupMenu::SetNextChoice(32837);
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1081);
     DeliverPosted();
     EXPECT_EQ(f.app->selection.currentKey, 78);
-    EXPECT_EQ(f.config().keys[78].layerKey, 2);
-    EXPECT_EQ(f.config().keys[78].layers[0].count, 0);
-    EXPECT_EQ(f.caption(78), QStringLiteral("L2"));
+    EXPECT_EQ(f.Config().keys[78].layerKey, 2);
+    EXPECT_EQ(f.Config().keys[78].layers[0].count, 0);
+    EXPECT_EQ(f.Caption(78), QStringLiteral("L2"));
 
     PopupMenu::SetNextChoice(32834);
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1081);
     DeliverPosted();
-    EXPECT_EQ(f.config().keys[78].layerKey, 0);
-    EXPECT_EQ(f.caption(78), QString());
+    EXPECT_EQ(f.Config().keys[78].layerKey, 0);
+    EXPECT_EQ(f.Caption(78), QString());
 
     // Clear Layer on layer 2 keeps layer 1; Clear All empties everything.
-    f.setKey(10, 0, {kA});
-    f.setKey(10, 1, {kB});
+    f.SetKey(10, 0, {kA});
+    f.SetKey(10, 1, {kB});
     f.dialog->LayerBox()->setCurrentIndex(1);
     PopupMenu::SetNextChoice(32834);
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1003 + 10);
     DeliverPosted();
-    EXPECT_EQ(f.config().keys[10].layers[1].count, 0);
+    EXPECT_EQ(f.Config().keys[10].layers[1].count, 0);
     f.dialog->LayerBox()->setCurrentIndex(0);
-    EXPECT_EQ(f.caption(10), QStringLiteral("a"));
+    EXPECT_EQ(f.Caption(10), QStringLiteral("a"));
 
     PopupMenu::SetNextChoice(0); // dismissed: nothing changes
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1003 + 10);
     DeliverPosted();
-    EXPECT_EQ(f.caption(10), QStringLiteral("a"));
+    EXPECT_EQ(f.Caption(10), QStringLiteral("a"));
 
     PopupMenu::SetNextChoice(32835);
     PostWindowMessage(f.dialog.get(), UM_KEY_RBUTTONUP, 1003 + 10);
     DeliverPosted();
-    EXPECT_EQ(f.config().keys[10].layers[0].count, 0);
-    EXPECT_EQ(f.caption(10), QString());
+    EXPECT_EQ(f.Config().keys[10].layers[0].count, 0);
+    EXPECT_EQ(f.Caption(10), QString());
 }
 
 TEST(MainDialog, QuillIgnoresLayersItDoesNotHave) {
     MainWindowFixture f(Model::Quill);
-    f.setKey(3, 0, {kA});
+    f.SetKey(3, 0, {kA});
     f.app->selection.currentKey = 3;
     EXPECT_FALSE(f.dialog->Commands().Dispatch(32840));
-    EXPECT_EQ(f.config().keys[3].layerKey, 0);
+    EXPECT_EQ(f.Config().keys[3].layerKey, 0);
     EXPECT_TRUE(f.dialog->Commands().Dispatch(32839));
-    EXPECT_EQ(f.caption(3), QStringLiteral("L4"));
+    EXPECT_EQ(f.Caption(3), QStringLiteral("L4"));
 }
 
 TEST(MainDialog, LinkStateFollowsTheDeviceMessages) {
@@ -332,7 +332,7 @@ TEST(MainDialog, ClickingAKeyRunsTheEditorAndRefreshesTheKey) {
     });
     QTest::mouseClick(f.dialog->KeyButton(4), Qt::LeftButton);
     EXPECT_EQ(f.app->selection.currentKey, 4);
-    EXPECT_EQ(f.caption(4), QStringLiteral("b"));
+    EXPECT_EQ(f.Caption(4), QStringLiteral("b"));
 }
 
 TEST(MainDialog, QuitClosesWithoutRestarting) {

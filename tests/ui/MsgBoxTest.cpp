@@ -33,10 +33,10 @@ protected:
     void SetUp() override {
         CMsgBox::ClearAnswers();
         CMsgBox::ClearShown();
-        CMsgBox::SetBeepHook([this] { ++beeps; });
+        CMsgBox::SetBeepHook([this] { ++beeps_; });
     }
     void TearDown() override { CMsgBox::SetBeepHook(nullptr); }
-    int beeps = 0;
+    int beeps_ = 0;
 };
 
 TEST_F(MsgBoxTest, ShortOkBoxTakesTheMinimumWidth) {
@@ -103,7 +103,7 @@ TEST_F(MsgBoxTest, ButtonsEscAndCloseMessageGiveTheirResults) {
         box.SetContent(QStringLiteral("Title"), QStringLiteral("Text"), c.style);
         EXPECT_EQ(RunModal(box, c.act), c.result) << c.style;
     }
-    EXPECT_EQ(beeps, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(beeps_, static_cast<int>(std::size(cases)));
 }
 
 // What the user's keys or a close request do to a box in its real modal run: its result, or
@@ -220,7 +220,7 @@ TEST_F(MsgBoxTest, ProgressBoxIgnoresTheKeyboardAndEndsOnTheCloseMessage) {
     EXPECT_EQ(value, 50);
     EXPECT_EQ(captions, (QStringList{"Data Transmission[50%]", "Data Transmission[75%]"}));
     EXPECT_EQ(box.ProgressBar()->geometry(), QRect(15, box.height() - 36, box.width() - 40, 20));
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(beeps_, 1);
 }
 
 TEST_F(MsgBoxTest, ProgressMessageOnABoxWithoutBarChangesOnlyTheCaption) {
@@ -254,7 +254,7 @@ TEST_F(MsgBoxTest, HookAnswersWithoutShowingAndRecordsTheBox) {
     box.SetContent(QStringLiteral("All Clear"), QStringLiteral("Sure?"), 0x13);
     EXPECT_EQ(box.DoModal(), IDYES);
     EXPECT_FALSE(box.isVisible());
-    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(beeps_, 0);
 
     CMsgBox::SetAnswerer([](const CMsgBox& b) -> std::optional<int> {
         return b.ControlSet() == CMsgBox::MSGBOX_OK ? std::optional<int>(IDOK) : std::nullopt;

@@ -44,9 +44,9 @@ struct MainWindowFixture {
         UiResources::SetInterfaceSet(StringSet::English);
     }
 
-    KeyConfig& config() { return app->Config(); }
-    QString caption(int key) const;
-    void setKey(int key, int layer, std::vector<KeyValue> values) {
+    KeyConfig& Config() { return app->Config(); }
+    QString Caption(int key) const;
+    void SetKey(int key, int layer, std::vector<KeyValue> values) {
         app->Config().SetKeySequence(key, layer, values);
         dialog->refreshKey(key);
     }

@@ -21,20 +21,20 @@ namespace {
 class UserManualTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        program = root.path() + QStringLiteral("/bin");
-        installed = root.path() + QStringLiteral("/share/doc/keyboardkit");
-        elsewhere = root.path() + QStringLiteral("/elsewhere");
-        for (const QString& folder : {program, installed, elsewhere}) {
+        ASSERT_TRUE(root_.isValid());
+        program_ = root_.path() + QStringLiteral("/bin");
+        installed_ = root_.path() + QStringLiteral("/share/doc/keyboardkit");
+        elsewhere_ = root_.path() + QStringLiteral("/elsewhere");
+        for (const QString& folder : {program_, installed_, elsewhere_}) {
             QDir().mkpath(folder);
         }
-        previousFolder = QDir::currentPath();
-        UserManual::SetProgramFolderForTests(program);
-        UserManual::SetOpenerForTests([this](const QUrl& url) { opened.push_back(url); });
+        previousFolder_ = QDir::currentPath();
+        UserManual::SetProgramFolderForTests(program_);
+        UserManual::SetOpenerForTests([this](const QUrl& url) { opened_.push_back(url); });
         CMsgBox::ClearShown();
     }
     void TearDown() override {
-        QDir::setCurrent(previousFolder);
+        QDir::setCurrent(previousFolder_);
         UserManual::SetProgramFolderForTests({});
         UserManual::SetOpenerForTests(nullptr);
         UiResources::SetInterfaceSet(StringSet::English);
@@ -48,12 +48,12 @@ protected:
         window.dialog->Commands().Dispatch(res::commands::kUserManual);
     }
 
-    QTemporaryDir root;
-    QString program;
-    QString installed;
-    QString elsewhere;
-    QString previousFolder;
-    std::vector<QUrl> opened;
+    QTemporaryDir root_;
+    QString program_;
+    QString installed_;
+    QString elsewhere_;
+    QString previousFolder_;
+    std::vector<QUrl> opened_;
 };
 
 struct ManualCase {
@@ -73,37 +73,37 @@ TEST_F(UserManualTest, OpensTheManualOfTheLanguageFromTheProgramsFolderWhateverT
     };
     for (const ManualCase& c : cases) {
         const QString name = QString::fromUtf8(c.file);
-        Touch(program, name);
-        Touch(elsewhere, name); // a copy in the working folder must not be the one opened
-        QDir::setCurrent(elsewhere);
-        opened.clear();
+        Touch(program_, name);
+        Touch(elsewhere_, name); // a copy in the working folder must not be the one opened
+        QDir::setCurrent(elsewhere_);
+        opened_.clear();
         RunCommand(c.model, c.language);
-        ASSERT_EQ(opened.size(), 1U) << c.file;
-        EXPECT_EQ(opened.front(), QUrl::fromLocalFile(program + u'/' + name));
+        ASSERT_EQ(opened_.size(), 1U) << c.file;
+        EXPECT_EQ(opened_.front(), QUrl::fromLocalFile(program_ + u'/' + name));
     }
     EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 
 TEST_F(UserManualTest, InstalledCopyIsFoundWhenTheProgramsFolderHasNone) {
     const QString name = QStringLiteral("TallowKit Hepl Manual.doc");
-    Touch(installed, name);
+    Touch(installed_, name);
     RunCommand(Model::Tallow, StringSet::English);
-    ASSERT_EQ(opened.size(), 1U);
-    EXPECT_EQ(opened.front(), QUrl::fromLocalFile(installed + u'/' + name));
+    ASSERT_EQ(opened_.size(), 1U);
+    EXPECT_EQ(opened_.front(), QUrl::fromLocalFile(installed_ + u'/' + name));
 
-    Touch(program, name);
-    opened.clear();
+    Touch(program_, name);
+    opened_.clear();
     RunCommand(Model::Tallow, StringSet::English);
-    ASSERT_EQ(opened.size(), 1U);
-    EXPECT_EQ(opened.front(), QUrl::fromLocalFile(program + u'/' + name)) << "the program's own copy comes first";
+    ASSERT_EQ(opened_.size(), 1U);
+    EXPECT_EQ(opened_.front(), QUrl::fromLocalFile(program_ + u'/' + name)) << "the program's own copy comes first";
 }
 
 TEST_F(UserManualTest, MissingManualOpensAndShowsNothing) {
-    Touch(program, QStringLiteral("TallowKit Hepl Manual.doc")); // the other language's only
-    Touch(elsewhere, QStringLiteral("TallowKit帮助手册.doc"));
-    QDir::setCurrent(elsewhere);
+    Touch(program_, QStringLiteral("TallowKit Hepl Manual.doc")); // the other language's only
+    Touch(elsewhere_, QStringLiteral("TallowKit帮助手册.doc"));
+    QDir::setCurrent(elsewhere_);
     RunCommand(Model::Tallow, StringSet::Chinese);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened_.empty());
     EXPECT_TRUE(CMsgBox::ShownBoxes().isEmpty());
 }
 

@@ -78,7 +78,7 @@ TEST(VoiceSetDlgTest, ShowsEnablesAndWritesThroughItsControls) {
     MainWindowFixture window(Model::Tallow);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window.config().SetVoice(c.stored);
+        window.Config().SetVoice(c.stored);
         CVoiceSetDlg dialog(*window.app, window.dialog.get());
         dialog.show();
         for (std::size_t i = 0; i + 1 < c.clicks.size(); ++i) {
@@ -93,13 +93,13 @@ TEST(VoiceSetDlgTest, ShowsEnablesAndWritesThroughItsControls) {
         EXPECT_FALSE(ticked(c.chosen == kAll ? kSpecified : kAll)) << "one choice at a time";
         Click(dialog.Control(c.clicks.back()));
         EXPECT_EQ(dialog.result(), c.clicks.back() == kConfirm ? IDOK : IDCANCEL);
-        EXPECT_EQ(window.config().voice, c.expected);
+        EXPECT_EQ(window.Config().voice, c.expected);
     }
 }
 
 TEST(VoiceSetDlgTest, ConfirmIsTheDefaultButtonAndEnterPressesIt) {
     MainWindowFixture window(Model::Quill, StringSet::Chinese);
-    window.config().SetVoice({0, 0, 0});
+    window.Config().SetVoice({0, 0, 0});
     CVoiceSetDlg dialog(*window.app, window.dialog.get());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "按键属性");
@@ -107,7 +107,7 @@ TEST(VoiceSetDlgTest, ConfirmIsTheDefaultButtonAndEnterPressesIt) {
     Click(dialog.Control(kRepeat));
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), IDOK);
-    EXPECT_EQ(window.config().voice, (VoiceSet{1, 0, 0}));
+    EXPECT_EQ(window.Config().voice, (VoiceSet{1, 0, 0}));
 }
 
 } // namespace
