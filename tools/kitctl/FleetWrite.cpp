@@ -1,15 +1,15 @@
 #include "FleetWrite.h"
 
 #include "ProgressBar.h"
+#include "TransferListener.h"
 
 #include "device/DeviceMessages.h"
 #include "device/Protocol.h"
-#include "device/WindowMessage.h"
 
 namespace kit::ctl {
 
 // One keyboard's write, then its read-back if asked; driven by the library's messages.
-class FleetWrite::Job : public QObject {
+class FleetWrite::Job : public TransferListener {
 public:
     Job(FleetWrite& owner, Keyboard keyboard) : owner_(owner), keyboard_(std::move(keyboard)) {
         outcome_.selector = keyboard_.selector;
@@ -24,24 +24,13 @@ public:
     const KeyboardOutcome& Outcome() const { return outcome_; }
 
 protected:
-    bool event(QEvent* event) override {
-        if (event->type() != WindowMessageEvent::EventType()) {
-            return QObject::event(event);
-        }
-        const auto* message = static_cast<WindowMessageEvent*>(event);
-        if (message->message() == UM_TRANSFER_PROGRESS) {
-            const int transferPercent = static_cast<int>(message->wParam());
-            // With a read-back the write is the first half of the work.
-            percent_ = !owner_.readBack_ ? transferPercent : reading_ ? 50 + transferPercent / 2 : transferPercent / 2;
-            owner_.JobProgressed();
-        } else if (message->message() == UM_TRANSFER_RESULT) {
-            OnResult(static_cast<int>(message->wParam()));
-        }
-        return true;
+    void OnTransferProgress(int transferPercent) override {
+        // With a read-back the write is the first half of the work.
+        percent_ = !owner_.readBack_ ? transferPercent : reading_ ? 50 + transferPercent / 2 : transferPercent / 2;
+        owner_.JobProgressed();
     }
 
-private:
-    void OnResult(int result) {
+    void OnTransferResult(int result) override {
         if (!reading_) {
             if (result != kWriteSucceeded) {
                 return Finish(false, "write failed: " + keyboard_.link->LastError());
@@ -63,6 +52,7 @@ private:
         Finish(true, {});
     }
 
+private:
     void Finish(bool verified, std::string reason) {
         outcome_.verified = verified;
         outcome_.reason = std::move(reason);

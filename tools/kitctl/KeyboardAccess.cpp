@@ -3,10 +3,10 @@
 #include "FileInput.h"
 #include "ProgressBar.h"
 #include "ToolError.h"
+#include "TransferListener.h"
 
 #include "device/DeviceMessages.h"
 #include "device/DeviceTransport.h"
-#include "device/WindowMessage.h"
 
 #include <QEventLoop>
 
@@ -16,7 +16,7 @@ namespace kit::ctl {
 namespace {
 
 // Receives the library's messages and ends the event loop on the result.
-class TransferReceiver : public QObject {
+class TransferReceiver : public TransferListener {
 public:
     explicit TransferReceiver(ProgressBar& bar) : bar_(bar) {}
 
@@ -26,19 +26,12 @@ public:
     }
 
 protected:
-    bool event(QEvent* event) override {
-        if (event->type() != WindowMessageEvent::EventType()) {
-            return QObject::event(event);
-        }
-        const auto* message = static_cast<WindowMessageEvent*>(event);
-        if (message->message() == UM_TRANSFER_PROGRESS) {
-            bar_.Show(static_cast<int>(message->wParam()));
-        } else if (message->message() == UM_TRANSFER_RESULT) {
-            result_ = static_cast<int>(message->wParam());
-            bar_.Finish();
-            loop_.quit();
-        }
-        return true;
+    void OnTransferProgress(int percent) override { bar_.Show(percent); }
+
+    void OnTransferResult(int result) override {
+        result_ = result;
+        bar_.Finish();
+        loop_.quit();
     }
 
 private:
