@@ -184,17 +184,28 @@ TransferOutcome ImageTransfer::Write(std::span<const std::uint8_t> image) {
     return Succeeded();
 }
 
-ImageTransfer::Failure ImageTransfer::BeginWrite(std::uint16_t packetCount, std::uint32_t byteCount,
-                                                 std::size_t& ackInterval) {
-    if (auto r = Send(proto::EncodeCommand({proto::kBeginWrite, packetCount, byteCount, 0})); r != LinkResult::Ok) {
-        return Fail(r, "while starting the write");
+// Sends command and waits for the keyboard's status to it, which must be OK; sending and
+// answering say what a link failure interrupted.
+ImageTransfer::Failure ImageTransfer::Request(const proto::Command& command, const std::string& sending,
+                                              const std::string& answering, proto::StatusReport& status) {
+    if (auto r = Send(proto::EncodeCommand(command)); r != LinkResult::Ok) {
+        return Fail(r, sending);
     }
-    proto::StatusReport status;
-    if (auto r = AwaitStatus(proto::kBeginWrite, status); r != LinkResult::Ok) {
-        return Fail(r, "while starting the write");
+    if (auto r = AwaitStatus(command.opcode, status); r != LinkResult::Ok) {
+        return Fail(r, answering);
     }
     if (status.status != proto::Status::Ok) {
         return Failed(proto::StatusText(status.status));
+    }
+    return std::nullopt;
+}
+
+ImageTransfer::Failure ImageTransfer::BeginWrite(std::uint16_t packetCount, std::uint32_t byteCount,
+                                                 std::size_t& ackInterval) {
+    proto::StatusReport status;
+    const std::string during = "while starting the write";
+    if (auto failed = Request({proto::kBeginWrite, packetCount, byteCount, 0}, during, during, status)) {
+        return failed;
     }
     ackInterval = status.count;
     return std::nullopt;
@@ -239,15 +250,10 @@ ImageTransfer::Failure ImageTransfer::AwaitAckRoom(std::size_t next, std::size_t
 }
 
 ImageTransfer::Failure ImageTransfer::Commit(std::uint16_t packetCount, std::uint32_t byteCount, std::uint32_t crc) {
-    if (auto r = Send(proto::EncodeCommand({proto::kCommit, packetCount, byteCount, crc})); r != LinkResult::Ok) {
-        return Fail(r, "while committing the image");
-    }
     proto::StatusReport status;
-    if (auto r = AwaitStatus(proto::kCommit, status); r != LinkResult::Ok) {
-        return Fail(r, "while the keyboard was checking and storing the image");
-    }
-    if (status.status != proto::Status::Ok) {
-        return Failed(proto::StatusText(status.status));
+    if (auto failed = Request({proto::kCommit, packetCount, byteCount, crc}, "while committing the image",
+                              "while the keyboard was checking and storing the image", status)) {
+        return failed;
     }
     return CheckStored(status, byteCount, crc);
 }

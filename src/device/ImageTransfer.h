@@ -56,6 +56,8 @@ private:
 
     // A write: Begin write, the data reports paced by the keyboard's acknowledgements, then
     // Commit and the check of what the keyboard stored.
+    Failure Request(const proto::Command& command, const std::string& sending, const std::string& answering,
+                    proto::StatusReport& status);
     Failure BeginWrite(std::uint16_t packetCount, std::uint32_t byteCount, std::size_t& ackInterval);
     Failure SendImage(std::span<const std::uint8_t> image, std::size_t reports, std::size_t ackInterval);
     // Waits for acknowledgements until data report next is less than lead reports ahead.
