@@ -12,8 +12,12 @@ namespace kit {
 struct DeviceInfo {
     std::string selector;    // "hid:/dev/hidraw3", "emu:tallow-4711"; stable while attached
     std::string description; // for people: model, path, notes such as a missing permission
+    bool mayOpen = true;     // false when this user has no permission to open it
     friend bool operator==(const DeviceInfo&, const DeviceInfo&) = default;
 };
+
+// The keyboard used when none is selected: the first this user may open, else the first.
+const DeviceInfo* DefaultDevice(const std::vector<DeviceInfo>& attached);
 
 class DeviceTransport {
 public:

@@ -1,7 +1,8 @@
 #pragma once
-// Which keyboard the device library uses (the selected one, or the first attached when none is
-// selected) and whether it is there: tells the window when it comes and goes. Safe to use from
-// any thread.
+// Which keyboard the device library uses (the selected one, or else the first attached that this
+// user may open, or else the first attached) and whether it can be used: tells the window when
+// it comes and goes, and when it is attached but closed to this user. Safe to use from any
+// thread.
 #include "device/DeviceTransport.h"
 
 #include <mutex>
@@ -25,14 +26,21 @@ public:
     void Select(const std::string& selector);
     // The keyboard to use now, if any.
     std::optional<DeviceInfo> Chosen();
-    // Looks for the keyboard to use and posts UM_USB_ONLINE / UM_USB_OFFLINE when it came or went.
+    // Looks for the keyboard to use and posts UM_USB_ONLINE / UM_USB_OFFLINE when it came or
+    // went, UM_USB_NO_ACCESS when it is there but this user may not open it.
     void Poll();
 
 private:
+    enum class State { Absent, Closed, Usable };
+
+    void Report(State state);
+
     DeviceTransport& transport_;
     std::mutex mutex_;
     QObject* window_ = nullptr;
     bool reportedOnline_ = false;
+    State lastState_ = State::Absent;
+    bool toldClosed_ = false;
     std::string selector_;
 };
 

@@ -3,12 +3,14 @@
 #include "device/HidLink.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace kit {
 namespace {
+
+constexpr std::string_view kPermissionHint =
+    "install the udev rule 70-keyboardkit.rules (the package or cmake --install puts it in place), then unplug "
+    "and replug the keyboard, or log in at the computer's own seat";
 
 bool MayOpen(const std::string& path) {
     return ::access(path.c_str(), R_OK | W_OK) == 0;
@@ -20,6 +22,24 @@ std::string HexId(UsbId id) {
     return text;
 }
 
+// A keyboard is a composite device: only its programming interface is ours to open. Where the
+// backend could not read the report descriptor (usage page 0), the interface number tells.
+bool IsProgrammingInterface(const HidDeviceEntry& entry) {
+    if (entry.usagePage == 0) {
+        return entry.interfaceNumber == proto::kVendorInterfaceNumber;
+    }
+    return entry.usagePage == proto::kVendorUsagePage && entry.usage == proto::kVendorUsage;
+}
+
+DeviceInfo Describe(const HidTransport::Target& target, const std::string& path) {
+    DeviceInfo info{std::string(HidTransport::kPrefix) + path,
+                    target.modelName + " keyboard (USB " + HexId(target.id) + ") at " + path, MayOpen(path)};
+    if (!info.mayOpen) {
+        info.description += " [no permission: " + std::string(kPermissionHint) + "]";
+    }
+    return info;
+}
+
 } // namespace
 
 std::vector<DeviceInfo> HidTransport::Enumerate() {
@@ -27,30 +47,29 @@ std::vector<DeviceInfo> HidTransport::Enumerate() {
     std::vector<DeviceInfo> found;
     for (const auto& target : targets_) {
         for (const auto& entry : api_->Enumerate(target.id.vendor, target.id.product)) {
-            std::string description = target.modelName + " keyboard (USB " + HexId(target.id) + ") at " + entry.path;
-            if (!MayOpen(entry.path)) {
-                description += " [no permission: install the udev rule 70-keyboardkit.rules]";
+            if (IsProgrammingInterface(entry)) {
+                found.push_back(Describe(target, entry.path));
             }
-            found.push_back({std::string(kPrefix) + entry.path, description});
         }
     }
+    // A node with several collections is listed once for each; two models may share IDs.
     std::sort(found.begin(), found.end(),
               [](const DeviceInfo& a, const DeviceInfo& b) { return a.selector < b.selector; });
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const DeviceInfo& a, const DeviceInfo& b) { return a.selector == b.selector; }),
+                found.end());
     return found;
 }
 
 std::unique_ptr<DeviceLink> HidTransport::Open(const std::string& selector, std::string& error) {
     std::lock_guard lock(mutex_);
     const std::string path = selector.substr(kPrefix.size());
-    HidApi::Handle handle = api_->Open(path);
+    std::string reason;
+    HidApi::Handle handle = api_->Open(path, reason);
     if (handle == nullptr) {
-        if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-            error = "no permission to open " + path +
-                    ": install the udev rule 70-keyboardkit.rules (the package or cmake --install puts it in "
-                    "place), then unplug and replug the keyboard";
-        } else {
-            error = "cannot open " + path + ": " + api_->Error(nullptr);
+        error = "cannot open " + path + ": " + reason;
+        if (reason == kPermissionDenied) {
+            error += " (" + std::string(kPermissionHint) + ")";
         }
         return nullptr;
     }

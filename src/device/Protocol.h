@@ -14,6 +14,12 @@ inline constexpr std::size_t kPacketBytes = 64; // one packet of the device imag
 
 using Report = std::array<std::uint8_t, kReportSize>;
 
+// The keyboard is a composite USB device: its programming interface is the HID interface with
+// this usage page and usage, always USB interface 1 (interface 0 is the typing interface).
+inline constexpr std::uint16_t kVendorUsagePage = 0xFF00;
+inline constexpr std::uint16_t kVendorUsage = 0x01;
+inline constexpr int kVendorInterfaceNumber = 1;
+
 // Report IDs.
 inline constexpr std::uint8_t kCommandReport = 0x01;   // host to keyboard
 inline constexpr std::uint8_t kWriteDataReport = 0x02; // host to keyboard: 63 image bytes

@@ -2,7 +2,11 @@
 
 #include <hidapi.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -25,18 +29,41 @@ public:
             return entries;
         }
         std::lock_guard lock(mutex_); // hid_enumerate is not documented as thread-safe
-        hid_device_info* list = hid_enumerate(vendor, product);
+        // Every node, filtered here: hidapi 0.13 asked for one vendor and product leaves out the
+        // nodes whose report descriptor it cannot read, which it lists when asked for all.
+        hid_device_info* list = hid_enumerate(0, 0);
         for (hid_device_info* info = list; info != nullptr; info = info->next) {
+            if (info->vendor_id != vendor || info->product_id != product) {
+                continue;
+            }
             entries.push_back({info->path != nullptr ? info->path : "", info->vendor_id, info->product_id,
-                               Narrow(info->product_string), Narrow(info->serial_number)});
+                               Narrow(info->product_string), Narrow(info->serial_number), info->usage_page,
+                               info->usage, info->interface_number});
         }
         hid_free_enumeration(list);
         return entries;
     }
 
-    Handle Open(const std::string& path) override {
+    Handle Open(const std::string& path, std::string& error) override {
         std::lock_guard lock(mutex_);
-        return initialised_ ? hid_open_path(path.c_str()) : nullptr;
+        if (!initialised_) {
+            error = "the HID library did not start";
+            return nullptr;
+        }
+        // hidapi's own message for a failed open is not reliable across versions (some say
+        // "Success"), and errno is gone once it has cleaned up: open the node once ourselves to
+        // learn why it cannot be opened.
+        const int probe = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (probe < 0) {
+            error = OpenFailureReason(errno);
+            return nullptr;
+        }
+        ::close(probe);
+        hid_device* device = hid_open_path(path.c_str());
+        if (device == nullptr) {
+            error = "not a HID node (" + Narrow(hid_error(nullptr)) + ")";
+        }
+        return device;
     }
 
     void Close(Handle handle) override { hid_close(static_cast<hid_device*>(handle)); }
@@ -60,6 +87,22 @@ private:
 };
 
 } // namespace
+
+std::string OpenFailureReason(int errorNumber) {
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+        return std::string(kPermissionDenied);
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return "no such device";
+    case EBUSY:
+        return "busy";
+    default:
+        return std::strerror(errorNumber);
+    }
+}
 
 std::shared_ptr<HidApi> SystemHidApi() {
     static const std::shared_ptr<HidApi> api = std::make_shared<SystemHid>();

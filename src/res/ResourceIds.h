@@ -69,6 +69,8 @@ struct Entry {
     X(kTransferText, 45, 1) \
     X(kOpenFailedText, 48, 1) \
     X(kCreateFileFailedText, 49, 1) \
+    X(kNoAccessTitle, 60, 1)          /* the keyboard is there, but this user may not open it */ \
+    X(kNoAccessText, 61, 1)           /* %1: the model's name for kitctl */ \
     X(kFirstKeyName, 1000, kKeyValueCount)        /* value v: 1000 + v */ \
     X(kFirstShiftedKeyName, 2000, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstToolbarTooltip, 32788, 8) /* a toolbar button's tooltip: the string of its command's number */

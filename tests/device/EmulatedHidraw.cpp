@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/hidraw.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <string_view>
 #include <sys/ioctl.h>
@@ -22,6 +24,41 @@ namespace {
 constexpr std::string_view kReportDescriptorHex = "0600FF0901A101150026FF007508953F"
                                                   "850109029102850209039102"
                                                   "850309048102850409058102C0";
+// A boot keyboard's: modifiers, a reserved byte, six key codes in; five LEDs out.
+constexpr std::string_view kTypingDescriptorHex = "05010906A101050719E029E7150025017501950881029501750881"
+                                                  "01950575010508190129059102950175039101950675081500"
+                                                  "25650507190029658100C0";
+// Consumer control: one 16-bit usage in.
+constexpr std::string_view kConsumerDescriptorHex = "050C0901A101150026FF0319002AFF03751095018100C0";
+
+std::string_view DescriptorHex(HidInterfaceKind kind) {
+    switch (kind) {
+    case HidInterfaceKind::Typing:
+        return kTypingDescriptorHex;
+    case HidInterfaceKind::ConsumerControl:
+        return kConsumerDescriptorHex;
+    case HidInterfaceKind::Programming:
+        break;
+    }
+    return kReportDescriptorHex;
+}
+
+// bInterfaceSubClass/bInterfaceProtocol: only the typing interface is a boot keyboard.
+const char* InterfaceTriple(HidInterfaceKind kind) {
+    return kind == HidInterfaceKind::Typing ? "3/1/1" : "3/0/0";
+}
+
+std::string Hex(unsigned value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", width, value);
+    return text;
+}
+
+std::string LowerHex(unsigned value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*x", width, value);
+    return text;
+}
 
 // The fixture cannot go on when the pty misbehaves; this may run on umockdev's thread, where
 // an exception could not reach the test.
@@ -30,7 +67,7 @@ constexpr std::string_view kReportDescriptorHex = "0600FF0901A101150026FF0075089
     std::abort();
 }
 
-gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer) {
+gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
     if (umockdev_ioctl_client_get_request(client) != HIDIOCGRDESCSIZE) {
         umockdev_ioctl_client_complete(client, -1, ENOTTY);
         return TRUE;
@@ -44,7 +81,7 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer) {
         umockdev_ioctl_client_complete(client, -1, EFAULT);
         return TRUE;
     }
-    int value = static_cast<int>(kReportDescriptorHex.size() / 2);
+    int value = static_cast<EmulatedHidraw::Node*>(data)->DescriptorSize();
     umockdev_ioctl_data_update(size, 0, reinterpret_cast<guint8*>(&value), static_cast<gint>(sizeof value));
     umockdev_ioctl_client_complete(client, 0, 0);
     return TRUE;
@@ -99,6 +136,11 @@ void EmulatedHidraw::Node::QueueInput(const proto::Report& report) {
     }
 }
 
+std::size_t EmulatedHidraw::Node::WrittenReports() {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
 std::size_t EmulatedHidraw::Node::PendingInput() {
     std::lock_guard lock(mutex_);
     return input_.size();
@@ -125,6 +167,7 @@ void EmulatedHidraw::Node::Written(const proto::Report& report) {
     WriteHandler handler;
     {
         std::lock_guard lock(mutex_);
+        ++written_;
         handler = handler_;
     }
     if (handler) {
@@ -161,17 +204,68 @@ EmulatedHidraw::~EmulatedHidraw() {
 
 EmulatedHidraw::Node& EmulatedHidraw::AddDevice(std::uint16_t vendor, std::uint16_t product, const std::string& name) {
     const int index = static_cast<int>(nodes_.size());
-    char hidName[64];
-    std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.%04X", vendor, product, index + 1);
-    char hidId[64];
-    std::snprintf(hidId, sizeof hidId, "0003:%08X:%08X", vendor, product);
+    const std::string hidName = "0003:" + Hex(vendor, 4) + ":" + Hex(product, 4) + "." + Hex(++hidDevices_, 4);
     const std::string node = "hidraw" + std::to_string(index);
     const std::string parent = std::string("/devices/virtual/misc/uhid/") + hidName;
-    const std::string record = "P: " + parent + "\nE: SUBSYSTEM=hid\nE: HID_ID=" + hidId + "\nE: HID_NAME=" + name +
+    const std::string record = "P: " + parent + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:" + Hex(vendor, 8) + ":" +
+                               Hex(product, 8) + "\nE: HID_NAME=" + name +
                                "\nE: HID_UNIQ=\nH: report_descriptor=" + std::string(kReportDescriptorHex) +
                                "\n\nP: " + parent + "/hidraw/" + node + "\nN: " + node +
                                "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node +
                                "\nA: dev=243:" + std::to_string(index) + "\nL: device=../../\n";
+    return AddNode(record, node, static_cast<int>(kReportDescriptorHex.size() / 2));
+}
+
+// Shaped as the kernel shows a full-speed USB keyboard on an xHCI root hub.
+EmulatedHidraw::UsbKeyboard EmulatedHidraw::AddUsbKeyboard(std::uint16_t vendor, std::uint16_t product,
+                                                           const std::string& name) {
+    UsbKeyboard keyboard{vendor, product, name, "", ++usbPorts_};
+    const std::string port = std::to_string(keyboard.port);
+    keyboard.devicePath = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + port;
+    const std::string ids = LowerHex(vendor, 4) + "/" + LowerHex(product, 4) + "/100";
+    const std::string record = "P: " + keyboard.devicePath +
+                               "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\nE: PRODUCT=" + ids +
+                               "\nE: TYPE=0/0/0\nE: BUSNUM=001\nE: DEVNUM=" + LowerHex(keyboard.port + 1, 3) +
+                               "\nA: idVendor=" + LowerHex(vendor, 4) + "\nA: idProduct=" + LowerHex(product, 4) +
+                               "\nA: bcdDevice=0100\nA: bDeviceClass=00\nA: bNumConfigurations=1"
+                               "\nA: bConfigurationValue=1\nA: busnum=1\nA: devnum=" +
+                               std::to_string(keyboard.port + 1) + "\nA: speed=12\nA: manufacturer=Keyboard Kit" +
+                               "\nA: product=" + name + "\n";
+    GError* error = nullptr;
+    if (!umockdev_testbed_add_from_string(testbed_, record.c_str(), &error)) {
+        const std::string message = error->message;
+        g_error_free(error);
+        throw std::runtime_error("umockdev refused the USB device: " + message);
+    }
+    return keyboard;
+}
+
+EmulatedHidraw::Node& EmulatedHidraw::AddInterface(const UsbKeyboard& keyboard, int number, HidInterfaceKind kind,
+                                                   bool readableDescriptor) {
+    const int index = static_cast<int>(nodes_.size());
+    const std::string node = "hidraw" + std::to_string(index);
+    const std::string interface = keyboard.devicePath + "/1-" + std::to_string(keyboard.port) + ":1." +
+                                  std::to_string(number);
+    const std::string hid = interface + "/0003:" + Hex(keyboard.vendor, 4) + ":" + Hex(keyboard.product, 4) + "." +
+                            Hex(++hidDevices_, 4);
+    const std::string_view descriptor = DescriptorHex(kind);
+    std::string record =
+        "P: " + interface + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nE: DRIVER=usbhid\nE: INTERFACE=" +
+        InterfaceTriple(kind) + "\nA: bInterfaceNumber=" + LowerHex(static_cast<unsigned>(number), 2) +
+        "\nA: bAlternateSetting= 0\nA: bInterfaceClass=03\nA: bNumEndpoints=02\n\nP: " + hid +
+        "\nE: SUBSYSTEM=hid\nE: DRIVER=hid-generic\nE: HID_ID=0003:" + Hex(keyboard.vendor, 8) + ":" +
+        Hex(keyboard.product, 8) + "\nE: HID_NAME=Keyboard Kit " + keyboard.name + "\nE: HID_PHYS=usb-0000:00:14.0-" +
+        std::to_string(keyboard.port) + "/input" + std::to_string(number) + "\nE: HID_UNIQ=" +
+        "\nH: report_descriptor=" + std::string(descriptor) + "\n\nP: " + hid + "/hidraw/" + node + "\nN: " + node +
+        "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node + "\nA: dev=243:" + std::to_string(index) + "\n";
+    if (readableDescriptor) {
+        record += "L: device=../../\n";
+    }
+    return AddNode(record, node, static_cast<int>(descriptor.size() / 2));
+}
+
+EmulatedHidraw::Node& EmulatedHidraw::AddNode(const std::string& record, const std::string& node,
+                                              int descriptorSize) {
     GError* error = nullptr;
     if (!umockdev_testbed_add_from_string(testbed_, record.c_str(), &error)) {
         const std::string message = error->message;
@@ -193,7 +287,7 @@ EmulatedHidraw::Node& EmulatedHidraw::AddDevice(std::uint16_t vendor, std::uint1
     if (watch < 0) {
         throw std::runtime_error("cannot open the pty behind " + path);
     }
-    nodes_.push_back(std::make_unique<Node>(path, master, watch));
+    nodes_.push_back(std::make_unique<Node>(path, master, watch, descriptorSize));
     Node& added = *nodes_.back();
 
     UMockdevIoctlBase* handler = umockdev_ioctl_base_new();
@@ -207,6 +301,33 @@ EmulatedHidraw::Node& EmulatedHidraw::AddDevice(std::uint16_t vendor, std::uint1
         throw std::runtime_error("umockdev cannot serve " + path + ": " + message);
     }
     return added;
+}
+
+std::string EmulatedHidraw::Root() const {
+    return umockdev_testbed_get_root_dir(testbed_);
+}
+
+void EmulatedHidraw::OpenToOthers() {
+    namespace fs = std::filesystem;
+    // The testbed is made private (0700); its sysfs tree and the sockets through which the
+    // preload library reaches the ioctl handlers must be open to the other user.
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(Root())) {
+        if (entry.is_directory(ignored) || entry.is_socket(ignored)) {
+            fs::permissions(entry.path(), fs::perms::others_all | fs::perms::group_all, fs::perm_options::add,
+                            ignored);
+        }
+    }
+    fs::permissions(Root(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+}
+
+void EmulatedHidraw::SetNodeAccess(const Node& node, unsigned mode, unsigned owner) {
+    // The testbed's node leads to the pty that stands for it: that is what open() reaches.
+    const std::string path = Root() + node.Path();
+    if (::chown(path.c_str(), owner, owner) != 0 || ::chmod(path.c_str(), mode) != 0) {
+        throw std::runtime_error("cannot set the access of " + path);
+    }
 }
 
 } // namespace kit::test

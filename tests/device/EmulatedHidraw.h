@@ -20,6 +20,13 @@ typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 
 namespace kit::test {
 
+// The HID interfaces of a composite USB keyboard.
+enum class HidInterfaceKind {
+    Typing,         // the boot keyboard the keys type through (the card reader's swipes too)
+    Programming,    // our protocol's vendor-defined interface (usage page 0xFF00)
+    ConsumerControl // volume and media keys
+};
+
 class EmulatedHidraw {
 public:
     // Runs on umockdev's thread with each report the host writes.
@@ -27,7 +34,8 @@ public:
 
     class Node {
     public:
-        Node(std::string path, int master, int watch) : path_(std::move(path)), master_(master), watch_(watch) {}
+        Node(std::string path, int master, int watch, int descriptorSize)
+            : path_(std::move(path)), master_(master), watch_(watch), descriptorSize_(descriptorSize) {}
         ~Node();
         Node(const Node&) = delete;
         Node& operator=(const Node&) = delete;
@@ -36,6 +44,9 @@ public:
         void OnWrite(WriteHandler handler);
         void QueueInput(const proto::Report& report);
         std::size_t PendingInput();
+        // How many reports the host has written to this node.
+        std::size_t WrittenReports();
+        int DescriptorSize() const { return descriptorSize_; }
 
         // Called from the ioctl handler.
         bool TakeInput(proto::Report& report);
@@ -47,7 +58,9 @@ public:
         std::string path_;
         int master_; // the pty's master end: a byte written here makes the node readable
         int watch_;  // our own descriptor of the pty's other end, to take that byte back
+        int descriptorSize_;
         std::mutex mutex_;
+        std::size_t written_ = 0;
         std::deque<proto::Report> input_;
         WriteHandler handler_;
     };
@@ -57,12 +70,40 @@ public:
     EmulatedHidraw(const EmulatedHidraw&) = delete;
     EmulatedHidraw& operator=(const EmulatedHidraw&) = delete;
 
-    // Adds a USB HID device with these IDs and our keyboard's report descriptor, with its
-    // hidraw node /dev/hidrawN (N counting from 0).
+    // Adds a HID device with these IDs and our keyboard's report descriptor, without a USB
+    // parent (as uhid makes), with its hidraw node /dev/hidrawN (N counting from 0).
     Node& AddDevice(std::uint16_t vendor, std::uint16_t product, const std::string& name);
 
+    // A USB keyboard as the kernel shows one: the USB device on its own port, then (AddInterface)
+    // for each HID interface the interface, its HID device and its hidraw node. Interfaces may be
+    // added in any order and at any time, as a keyboard's nodes appear one after another.
+    struct UsbKeyboard {
+        std::uint16_t vendor = 0;
+        std::uint16_t product = 0;
+        std::string name;
+        std::string devicePath; // sysfs path of the USB device, under /devices
+        int port = 0;
+    };
+    UsbKeyboard AddUsbKeyboard(std::uint16_t vendor, std::uint16_t product, const std::string& name);
+    // Adds interface `number` of the keyboard. Without a readable descriptor the node carries
+    // no link to its HID device, so hidapi cannot read the report descriptor and reports usage
+    // page 0, as older hidraw backends do.
+    Node& AddInterface(const UsbKeyboard& keyboard, int number, HidInterfaceKind kind, bool readableDescriptor = true);
+
+    // The testbed's folder: umockdev's stand-in for /sys and /dev.
+    std::string Root() const;
+    // Lets other users (an unprivileged child process) see the testbed and talk to the node's
+    // ioctl handler; whether they may open the node itself is up to its mode.
+    void OpenToOthers();
+    // The node's mode and owner, as chmod and chown set them on a real /dev node.
+    void SetNodeAccess(const Node& node, unsigned mode, unsigned owner);
+
 private:
+    Node& AddNode(const std::string& record, const std::string& node, int descriptorSize);
+
     UMockdevTestbed* testbed_;
+    int usbPorts_ = 0;
+    int hidDevices_ = 0;
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<UMockdevIoctlBase*> handlers_;
 };

@@ -29,7 +29,7 @@ public:
         }
         return out;
     }
-    Handle Open(const std::string&) override { return &handle; }
+    Handle Open(const std::string&, std::string&) override { return &handle; }
     void Close(Handle) override { closed = true; }
     int Write(Handle, const std::uint8_t* data, std::size_t length) override {
         written.emplace_back(data, data + length);
@@ -121,10 +121,10 @@ TEST(HidLinkTest, DrainDiscardsWaitingReportsOnly) {
 
 TEST(HidTransportTest, ListsOnlyOurKeyboardsSortedByPath) {
     auto hid = std::make_shared<FakeHid>();
-    hid->devices = {{"/dev/hidraw7", 0xF055, 0x4B03, "", ""},
-                    {"/dev/hidraw2", 0xF055, 0x4B03, "", ""},
-                    {"/dev/hidraw1", 0x046D, 0xC52B, "", ""}, // somebody's mouse receiver
-                    {"/dev/hidraw3", 0xF055, 0x4B04, "", ""}};
+    hid->devices = {{"/dev/hidraw7", 0xF055, 0x4B03, "", "", 0xFF00, 0x01, 1},
+                    {"/dev/hidraw2", 0xF055, 0x4B03, "", "", 0xFF00, 0x01, 1},
+                    {"/dev/hidraw1", 0x046D, 0xC52B, "", "", 0xFF00, 0x01, 1}, // somebody's mouse receiver
+                    {"/dev/hidraw3", 0xF055, 0x4B04, "", "", 0xFF00, 0x01, 1}};
     HidTransport transport({{{0xF055, 0x4B03}, "Tallow"}}, hid);
     const auto found = transport.Enumerate();
     ASSERT_EQ(found.size(), 2u);
@@ -132,6 +132,51 @@ TEST(HidTransportTest, ListsOnlyOurKeyboardsSortedByPath) {
     EXPECT_EQ(found[1].selector, "hid:/dev/hidraw7");
     EXPECT_TRUE(transport.Handles("hid:/dev/hidraw2"));
     EXPECT_FALSE(transport.Handles("emu:tallow-1"));
+}
+
+// A keyboard is a composite device; hidapi lists each top-level collection of each of its
+// nodes. Only the programming interface counts, found by its usage, or by its interface
+// number where the backend could not read the report descriptor (usage page 0).
+TEST(HidTransportTest, ListsOnlyTheProgrammingInterfaceOfEachKeyboard) {
+    struct Case {
+        const char* what;
+        std::vector<HidDeviceEntry> entries;
+        std::vector<std::string> selectors;
+    };
+    const Case cases[] = {
+        {"typing, programming and consumer interfaces",
+         {{"/dev/hidraw4", 0xF055, 0x4B03, "", "", 0x0001, 0x06, 0},
+          {"/dev/hidraw5", 0xF055, 0x4B03, "", "", 0xFF00, 0x01, 1},
+          {"/dev/hidraw6", 0xF055, 0x4B03, "", "", 0x000C, 0x01, 2}},
+         {"hid:/dev/hidraw5"}},
+        {"a node with two collections is listed once",
+         {{"/dev/hidraw5", 0xF055, 0x4B03, "", "", 0xFF00, 0x01, 1},
+          {"/dev/hidraw5", 0xF055, 0x4B03, "", "", 0xFF00, 0x01, 1}},
+         {"hid:/dev/hidraw5"}},
+        {"the vendor page with another usage is not ours",
+         {{"/dev/hidraw5", 0xF055, 0x4B03, "", "", 0xFF00, 0x02, 1}},
+         {}},
+        {"no descriptor: interface 1 is the programming interface",
+         {{"/dev/hidraw0", 0xF055, 0x4B03, "", "", 0, 0, 0}, {"/dev/hidraw1", 0xF055, 0x4B03, "", "", 0, 0, 1}},
+         {"hid:/dev/hidraw1"}},
+        {"no descriptor and no interface number: not listed", {{"/dev/hidraw0", 0xF055, 0x4B03, "", "", 0, 0, -1}}, {}},
+        {"a keyboard without a programming interface", {{"/dev/hidraw0", 0xF055, 0x4B03, "", "", 0x0001, 0x06, 0}}, {}},
+        {"two keyboards stay two",
+         {{"/dev/hidraw1", 0xF055, 0x4B03, "", "", 0xFF00, 0x01, 1},
+          {"/dev/hidraw3", 0xF055, 0x4B03, "", "", 0xFF00, 0x01, 1}},
+         {"hid:/dev/hidraw1", "hid:/dev/hidraw3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hid = std::make_shared<FakeHid>();
+        hid->devices = c.entries;
+        HidTransport transport({{{0xF055, 0x4B03}, "Tallow"}}, hid);
+        std::vector<std::string> selectors;
+        for (const auto& device : transport.Enumerate()) {
+            selectors.push_back(device.selector);
+        }
+        EXPECT_EQ(selectors, c.selectors);
+    }
 }
 
 } // namespace

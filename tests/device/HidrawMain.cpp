@@ -1,6 +1,8 @@
 // The hidraw tests need libumockdev-preload in the process from its start, so that hidapi's
 // sysfs, udev and /dev accesses reach the testbed. Run without it, the program starts itself
-// again with it, so that ctest and a developer can run it as it is.
+// again with it, so that ctest and a developer can run it as it is. Programs it runs (kitctl)
+// inherit the preload and the testbed.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +40,7 @@ void RestartWithPreload(char** argv) {
 
 int main(int argc, char** argv) {
     RestartWithPreload(argv);
+    QCoreApplication app(argc, argv); // the device library's messages are posted Qt events
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -55,17 +55,16 @@ Keyboard Connect(const ToolContext& context, const std::string& selector) {
         throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
     }
     if (selector.empty()) {
-        keyboard.selector = attached.front().selector;
-        return keyboard;
-    }
-    const bool found = std::any_of(attached.begin(), attached.end(),
-                                   [&](const DeviceInfo& info) { return info.selector == selector; });
-    if (!found) {
+        // Chosen as the windows choose, then fixed, so that the keyboard the command names is
+        // the one it used, also when another comes or goes meanwhile.
+        keyboard.selector = DefaultDevice(attached)->selector;
+    } else if (std::none_of(attached.begin(), attached.end(),
+                            [&](const DeviceInfo& info) { return info.selector == selector; })) {
         throw ToolError("no keyboard '" + selector + "' attached (see 'kitctl --model " + context.modelName +
                             " devices')",
                         kExitNoDevice);
     }
-    keyboard.link->SelectDevice(selector);
+    keyboard.link->SelectDevice(keyboard.selector);
     return keyboard;
 }
 

@@ -180,6 +180,7 @@ void CTallowKitDlg::InstallHandlers() {
     OnMessage(UM_KEY_LEAVE, [this](std::intptr_t id, std::intptr_t) { OnKeyLeave(static_cast<int>(id)); });
     OnMessage(UM_USB_ONLINE, [this](std::intptr_t, std::intptr_t) { OnUsbOnline(); });
     OnMessage(UM_USB_OFFLINE, [this](std::intptr_t, std::intptr_t) { OnUsbOffline(); });
+    OnMessage(UM_USB_NO_ACCESS, [this](std::intptr_t, std::intptr_t) { OnUsbNoAccess(); });
     Commands().Set(res::commands::kQuit, [this] { OnQuit(); });
 }
 
@@ -258,6 +259,20 @@ void CTallowKitDlg::OnUsbOnline() {
 void CTallowKitDlg::OnUsbOffline() {
     deviceConnected_ = false;
     linkStatus_->SetOnline(false);
+}
+
+// The keyboard is there but closed to this user: off-line, and the user learns why now rather
+// than from a failed transfer.
+void CTallowKitDlg::OnUsbNoAccess() {
+    OnUsbOffline();
+    const QString model = QString::fromLatin1(app_.profile.modelName.data(),
+                                              static_cast<qsizetype>(app_.profile.modelName.size()))
+                              .toLower();
+    CMsgBox box(this);
+    box.SetContent(UiResources::String(res::strings::kNoAccessTitle),
+                   UiResources::String(res::strings::kNoAccessText).arg(model),
+                   CMsgBox::MSGBOX_OK | CMsgBox::MSGBOX_ICON_ERROR);
+    box.DoModal();
 }
 
 void CTallowKitDlg::OnQuit() {

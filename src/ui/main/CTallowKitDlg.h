@@ -65,6 +65,7 @@ public:
     void OnKeyLeave(int controlId);
     void OnUsbOnline();
     void OnUsbOffline();
+    void OnUsbNoAccess();
     void OnQuit();
 
 protected:
