@@ -37,8 +37,8 @@ public:
                 continue;
             }
             entries.push_back({info->path != nullptr ? info->path : "", info->vendor_id, info->product_id,
-                               Narrow(info->product_string), Narrow(info->serial_number), info->usage_page,
-                               info->usage, info->interface_number});
+                               Narrow(info->product_string), Narrow(info->serial_number), info->usage_page, info->usage,
+                               info->interface_number});
         }
         hid_free_enumeration(list);
         return entries;

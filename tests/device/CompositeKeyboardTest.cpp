@@ -167,8 +167,7 @@ const Shape kShapes[] = {
     {"TypingProgrammingConsumer", {{kTyping, kProgramming, kConsumer}}},
     {"ProgrammingNodeFirst", {{kProgramming, kTyping, kConsumer}}},
     {"ProgrammingNodeLast", {{kTyping, kConsumer, kProgramming}}},
-    {"DescriptorsUnreadable",
-     {{{0, HidInterfaceKind::Typing, false}, {1, HidInterfaceKind::Programming, false}}}},
+    {"DescriptorsUnreadable", {{{0, HidInterfaceKind::Typing, false}, {1, HidInterfaceKind::Programming, false}}}},
     {"TwoKeyboardsOfOneModel", {{kTyping, kProgramming, kConsumer}, {kProgramming, kTyping}}},
 };
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <linux/hidraw.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <stdexcept>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -207,12 +207,11 @@ EmulatedHidraw::Node& EmulatedHidraw::AddDevice(std::uint16_t vendor, std::uint1
     const std::string hidName = "0003:" + Hex(vendor, 4) + ":" + Hex(product, 4) + "." + Hex(++hidDevices_, 4);
     const std::string node = "hidraw" + std::to_string(index);
     const std::string parent = std::string("/devices/virtual/misc/uhid/") + hidName;
-    const std::string record = "P: " + parent + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:" + Hex(vendor, 8) + ":" +
-                               Hex(product, 8) + "\nE: HID_NAME=" + name +
-                               "\nE: HID_UNIQ=\nH: report_descriptor=" + std::string(kReportDescriptorHex) +
-                               "\n\nP: " + parent + "/hidraw/" + node + "\nN: " + node +
-                               "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node +
-                               "\nA: dev=243:" + std::to_string(index) + "\nL: device=../../\n";
+    const std::string record =
+        "P: " + parent + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:" + Hex(vendor, 8) + ":" + Hex(product, 8) +
+        "\nE: HID_NAME=" + name + "\nE: HID_UNIQ=\nH: report_descriptor=" + std::string(kReportDescriptorHex) +
+        "\n\nP: " + parent + "/hidraw/" + node + "\nN: " + node + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node +
+        "\nA: dev=243:" + std::to_string(index) + "\nL: device=../../\n";
     return AddNode(record, node, static_cast<int>(kReportDescriptorHex.size() / 2));
 }
 
@@ -244,28 +243,29 @@ EmulatedHidraw::Node& EmulatedHidraw::AddInterface(const UsbKeyboard& keyboard, 
                                                    bool readableDescriptor) {
     const int index = static_cast<int>(nodes_.size());
     const std::string node = "hidraw" + std::to_string(index);
-    const std::string interface = keyboard.devicePath + "/1-" + std::to_string(keyboard.port) + ":1." +
-                                  std::to_string(number);
-    const std::string hid = interface + "/0003:" + Hex(keyboard.vendor, 4) + ":" + Hex(keyboard.product, 4) + "." +
-                            Hex(++hidDevices_, 4);
+    const std::string interface =
+        keyboard.devicePath + "/1-" + std::to_string(keyboard.port) + ":1." + std::to_string(number);
+    const std::string hid =
+        interface + "/0003:" + Hex(keyboard.vendor, 4) + ":" + Hex(keyboard.product, 4) + "." + Hex(++hidDevices_, 4);
     const std::string_view descriptor = DescriptorHex(kind);
     std::string record =
-        "P: " + interface + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nE: DRIVER=usbhid\nE: INTERFACE=" +
-        InterfaceTriple(kind) + "\nA: bInterfaceNumber=" + LowerHex(static_cast<unsigned>(number), 2) +
+        "P: " + interface +
+        "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nE: DRIVER=usbhid\nE: INTERFACE=" + InterfaceTriple(kind) +
+        "\nA: bInterfaceNumber=" + LowerHex(static_cast<unsigned>(number), 2) +
         "\nA: bAlternateSetting= 0\nA: bInterfaceClass=03\nA: bNumEndpoints=02\n\nP: " + hid +
         "\nE: SUBSYSTEM=hid\nE: DRIVER=hid-generic\nE: HID_ID=0003:" + Hex(keyboard.vendor, 8) + ":" +
         Hex(keyboard.product, 8) + "\nE: HID_NAME=Keyboard Kit " + keyboard.name + "\nE: HID_PHYS=usb-0000:00:14.0-" +
-        std::to_string(keyboard.port) + "/input" + std::to_string(number) + "\nE: HID_UNIQ=" +
-        "\nH: report_descriptor=" + std::string(descriptor) + "\n\nP: " + hid + "/hidraw/" + node + "\nN: " + node +
-        "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node + "\nA: dev=243:" + std::to_string(index) + "\n";
+        std::to_string(keyboard.port) + "/input" + std::to_string(number) +
+        "\nE: HID_UNIQ=" + "\nH: report_descriptor=" + std::string(descriptor) + "\n\nP: " + hid + "/hidraw/" + node +
+        "\nN: " + node + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node + "\nA: dev=243:" + std::to_string(index) +
+        "\n";
     if (readableDescriptor) {
         record += "L: device=../../\n";
     }
     return AddNode(record, node, static_cast<int>(descriptor.size() / 2));
 }
 
-EmulatedHidraw::Node& EmulatedHidraw::AddNode(const std::string& record, const std::string& node,
-                                              int descriptorSize) {
+EmulatedHidraw::Node& EmulatedHidraw::AddNode(const std::string& record, const std::string& node, int descriptorSize) {
     GError* error = nullptr;
     if (!umockdev_testbed_add_from_string(testbed_, record.c_str(), &error)) {
         const std::string message = error->message;
@@ -314,11 +314,11 @@ void EmulatedHidraw::OpenToOthers() {
     std::error_code ignored;
     for (const auto& entry : fs::recursive_directory_iterator(Root())) {
         if (entry.is_directory(ignored) || entry.is_socket(ignored)) {
-            fs::permissions(entry.path(), fs::perms::others_all | fs::perms::group_all, fs::perm_options::add,
-                            ignored);
+            fs::permissions(entry.path(), fs::perms::others_all | fs::perms::group_all, fs::perm_options::add, ignored);
         }
     }
-    fs::permissions(Root(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+    fs::permissions(Root(),
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
 }
 

@@ -265,9 +265,9 @@ void CTallowKitDlg::OnUsbOffline() {
 // than from a failed transfer.
 void CTallowKitDlg::OnUsbNoAccess() {
     OnUsbOffline();
-    const QString model = QString::fromLatin1(app_.profile.modelName.data(),
-                                              static_cast<qsizetype>(app_.profile.modelName.size()))
-                              .toLower();
+    const QString model =
+        QString::fromLatin1(app_.profile.modelName.data(), static_cast<qsizetype>(app_.profile.modelName.size()))
+            .toLower();
     CMsgBox box(this);
     box.SetContent(UiResources::String(res::strings::kNoAccessTitle),
                    UiResources::String(res::strings::kNoAccessText).arg(model),
