@@ -52,6 +52,32 @@ TEST(KitctlKeyboardTest, ExitCodesFollowTheOutcome) {
     EXPECT_EQ(body(readText), body(convertedText));
 }
 
+// Without --device the keyboard is chosen once: a leftover socket listed first (its emulator
+// ended, its process ID taken by another process) is the one chosen, and the command fails
+// naming it, never writing another keyboard under its name. The refused socket is removed, so
+// the next command finds the live keyboard and names it.
+TEST(KitctlKeyboardTest, TheKeyboardACommandNamesIsTheOneItUsed) {
+    test::PrivateRuntime runtime;
+    test::Kitemu emulator("tallow", runtime.File("flash.bin"));
+    ASSERT_TRUE(emulator.Attached());
+    const std::string live = "emu:tallow-" + std::to_string(emulator.Pid());
+    for (const char* command : {"write", "read"}) {
+        SCOPED_TRACE(command);
+        test::LeaveDeadSocket(runtime.File("kitemu/tallow-1.sock"));
+        const std::string file = std::string(command) == "write" ? kExample : runtime.File("read.dat");
+
+        const auto first = RunKitctl({"--model", "tallow", command, file});
+        EXPECT_EQ(first.exitCode, 1);
+        EXPECT_NE(first.err.find("tallow-1"), std::string::npos) << first.err;
+        EXPECT_EQ(first.out.find(live), std::string::npos) << first.out;
+
+        const auto second = RunKitctl({"--model", "tallow", command, file});
+        EXPECT_EQ(second.exitCode, 0) << second.err;
+        EXPECT_EQ((second.out + second.err).find("tallow-1"), std::string::npos) << second.out << second.err;
+    }
+    EXPECT_FALSE(test::ReadStoredImage(runtime.File("flash.bin")).empty());
+}
+
 TEST(KitctlKeyboardTest, AFailedReadLeavesTheOutputFileAlone) {
     test::PrivateRuntime runtime;
     test::Kitemu emulator("quill", runtime.File("flash.bin"), {"--fault", "drop@3"});

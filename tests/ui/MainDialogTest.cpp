@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "device/DeviceMessages.h"
+#include "ui/CMsgBox.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
@@ -277,6 +278,39 @@ TEST(MainDialog, LinkStateFollowsTheDeviceMessages) {
     DeliverPosted();
     EXPECT_FALSE(f.dialog->DeviceConnected());
     EXPECT_EQ(f.dialog->LinkPicture()->PictureId(), 165u);
+}
+
+// A keyboard this user may not open: off-line, and one box in the window's language that says
+// what to do; the product's own texts stay as they are.
+TEST(MainDialog, AKeyboardClosedToTheUserIsOffLineAndTheBoxSaysWhy) {
+    struct Case {
+        StringSet language;
+        QString title;
+        QString start;
+        QString offLine;
+    };
+    const Case cases[] = {
+        {StringSet::English, QStringLiteral("No Permission"), QStringLiteral("The keyboard is connected, but"),
+         QStringLiteral("USB Off-Line")},
+        {StringSet::Chinese, QStringLiteral("没有权限"), QStringLiteral("键盘已连接"), QStringLiteral("USB未连接")},
+    };
+    for (const Case& c : cases) {
+        MainWindowFixture f(Model::Quill, c.language);
+        CMsgBox::ClearShown();
+        CMsgBox::SetNextAnswer(1);
+        PostWindowMessage(f.dialog.get(), UM_USB_ONLINE);
+        PostWindowMessage(f.dialog.get(), UM_USB_NO_ACCESS);
+        DeliverPosted();
+        EXPECT_FALSE(f.dialog->DeviceConnected());
+        EXPECT_EQ(f.dialog->StatusText()->text(), c.offLine);
+        ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
+        EXPECT_EQ(CMsgBox::ShownBoxes()[0].title, c.title);
+        EXPECT_TRUE(CMsgBox::ShownBoxes()[0].text.startsWith(c.start)) << CMsgBox::ShownBoxes()[0].text.toStdString();
+        EXPECT_TRUE(CMsgBox::ShownBoxes()[0].text.contains(QStringLiteral("70-keyboardkit.rules")));
+        EXPECT_TRUE(CMsgBox::ShownBoxes()[0].text.contains(QStringLiteral("kitctl --model quill devices")));
+        CMsgBox::ClearAnswers();
+        CMsgBox::ClearShown();
+    }
 }
 
 TEST(MainDialog, EscapeEnterAndCtrlLabelsDoNothing) {
