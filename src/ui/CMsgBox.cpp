@@ -21,6 +21,8 @@ namespace {
 
 constexpr QSize kButtonSize(86, 30);
 constexpr int kProgressHeight = 20;
+// Wider than every one-line text of the product, narrow enough to read.
+constexpr int kWrapWidth = 520;
 
 QPointer<QWidget>& MainWindowPointer() {
     static QPointer<QWidget> window;
@@ -163,11 +165,21 @@ void CMsgBox::Initialise() {
     textLabel_->setText(text_);
     const int minimumWidth = CreateControlSet();
 
-    const int textWidth = textLabel_->fontMetrics().horizontalAdvance(text_);
-    textLabel_->resize(textWidth, textLabel_->height());
+    // The product's texts are one short line each; a longer one (an explanation of what to do)
+    // wraps at a readable width and the box grows downwards by the extra lines.
+    const int textWidth = std::min(textLabel_->fontMetrics().horizontalAdvance(text_), kWrapWidth);
+    int extraHeight = 0;
+    if (textWidth == kWrapWidth) {
+        textLabel_->setWordWrap(true);
+        textLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const int wrapped = textLabel_->heightForWidth(textWidth);
+        extraHeight = std::max(0, wrapped - textLabel_->height());
+        band_->resize(band_->width(), band_->height() + extraHeight);
+    }
+    textLabel_->resize(textWidth, textLabel_->height() + extraHeight);
     const int width = std::max(textWidth, minimumWidth) + textLabel_->x() + 28;
     band_->resize(width, band_->height());
-    setFixedSize(width, Units().Y(dialogTemplate.units.height()));
+    setFixedSize(width, Units().Y(dialogTemplate.units.height()) + extraHeight);
     PlaceControls();
 
     iconLabel_->setPixmap(Pictures::Load(IconPicture()));

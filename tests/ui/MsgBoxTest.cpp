@@ -66,6 +66,28 @@ TEST_F(MsgBoxTest, LongTextWidensTheBoxAndButtonsKeepTheirDistance) {
     EXPECT_EQ(box.FirstButton()->text(), QStringLiteral("&Yes"));
 }
 
+// A text that explains what to do is longer than a screen's width in one line: it wraps, the
+// box grows downwards, and every line stays inside the white band above the buttons.
+TEST_F(MsgBoxTest, ATextTooLongForOneLineWrapsAndTheBoxGrowsDownwards) {
+    CMsgBox shortBox;
+    shortBox.SetContent(QStringLiteral("T"), QStringLiteral("Hi"), 0x31);
+    shortBox.Initialise();
+    CMsgBox box;
+    const QString text =
+        QStringLiteral("The keyboard is connected, but this user may not open it. Install the package's "
+                       "udev rule, then unplug and replug the keyboard, or log in at the computer.");
+    box.SetContent(QStringLiteral("No Permission"), text, 0x31);
+    box.Initialise();
+    auto* label = static_cast<QLabel*>(box.Control(1103));
+    EXPECT_LE(box.width(), 640);
+    EXPECT_GT(box.height(), shortBox.height());
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_LE(label->geometry().bottom(), box.Control(1104)->geometry().bottom());
+    EXPECT_EQ(box.SecondButton()->pos(), QPoint(box.width() - 116, box.height() - 42));
+    EXPECT_GE(box.SecondButton()->y(), box.Control(1104)->geometry().bottom());
+}
+
 TEST_F(MsgBoxTest, MinimumWidthsAndIconsByStyle) {
     struct Case {
         int style;
