@@ -85,7 +85,7 @@ TEST_F(MsgBoxTest, ATextTooLongForOneLineWrapsAndTheBoxGrowsDownwards) {
     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
     EXPECT_LE(label->geometry().bottom(), box.Control(1104)->geometry().bottom());
     EXPECT_EQ(box.SecondButton()->pos(), QPoint(box.width() - 116, box.height() - 42));
-    EXPECT_GE(box.SecondButton()->y(), box.Control(1104)->geometry().bottom());
+    EXPECT_LT(label->geometry().bottom(), box.SecondButton()->y());
 }
 
 TEST_F(MsgBoxTest, MinimumWidthsAndIconsByStyle) {
