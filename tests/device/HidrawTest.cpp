@@ -2,8 +2,8 @@
 // umockdev: enumeration by USB IDs, opening, whole-image writes and reads in 64-byte reports,
 // stale input, a keyboard that stops answering.
 //
-// There is no case for a node the user may not open: the tests run as root in CI, and root
-// passes every permission check, so the no-permission message cannot be reached here.
+// A node the user may not open, and keyboards of several interfaces, are in
+// CompositeKeyboardTest.cpp.
 #include "EmulatedHidraw.h"
 #include "HidrawKeyboard.h"
 
@@ -81,7 +81,7 @@ TEST_F(HidrawTest, ListsOnlyTheNodesWithTheIdsLookedFor) {
 TEST_F(HidrawTest, OpeningANodeThatIsNotThereSaysWhy) {
     std::string error;
     EXPECT_EQ(transport_.Open("hid:/dev/hidraw99", error), nullptr);
-    EXPECT_EQ(error.rfind("cannot open /dev/hidraw99: ", 0), 0u) << error;
+    EXPECT_EQ(error, "cannot open /dev/hidraw99: no such device");
 }
 
 TEST_F(HidrawTest, WritesAWholeImageAndReadsItBack) {
