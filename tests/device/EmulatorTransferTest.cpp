@@ -294,9 +294,8 @@ TEST(EmulatorTransferTest, ASecondEmulatorOnTheSameStateFileIsRefused) {
     options.timeoutSeconds = 5; // one that starts serves until it is stopped
     const auto second = test::RunKitemu({"--model", "tallow", "--state", state, "--no-pacing"}, options);
     EXPECT_EQ(second.exitCode, 2);
-    EXPECT_EQ(second.err,
-              "kitemu: another kitemu is already using the state file '" + state +
-                  "': stop it first, or give this one another --state\n");
+    EXPECT_EQ(second.err, "kitemu: another kitemu is already using the state file '" + state +
+                              "': stop it first, or give this one another --state\n");
 
     emulator.Stop();
     Kitemu next("tallow", state); // free again once the first has ended

@@ -114,8 +114,8 @@ TEST(FlashStore, ACommitNeverWritesThroughAPlantedLink) {
     const std::string state = folder.File("tallow.bin");
     const std::string victim = folder.File("victim");
     WriteBytes(victim, "someone else's file");
-    for (const std::string& planted : {state + ".tmp-" + std::to_string(::getpid()),
-                                       state + ".tmp-" + std::to_string(::getpid()) + "-"}) {
+    for (const std::string& planted :
+         {state + ".tmp-" + std::to_string(::getpid()), state + ".tmp-" + std::to_string(::getpid()) + "-"}) {
         fs::create_symlink(victim, planted);
     }
     emu::FlashStore store(state, kImageBytes);

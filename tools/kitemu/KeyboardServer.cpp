@@ -153,7 +153,8 @@ void KeyboardServer::RefuseExtraHosts() {
 
 KeyboardServer::End KeyboardServer::Serve(int fd) {
     protocol_.OnHostConnected();
-    HostConnection host(fd, listenFd_, [this] { RefuseExtraHosts(); }, txPacer_, *stop_);
+    const auto refuseExtraHosts = [this] { RefuseExtraHosts(); };
+    HostConnection host(fd, listenFd_, refuseExtraHosts, txPacer_, *stop_);
     bool stalled = false;
     auto lastHeard = Clock::now();
     while (*stop_ == 0) {

@@ -139,9 +139,9 @@ bool SetUp(const Arguments& arguments, Keyboard& keyboard, std::string& error) {
     keyboard.settings.modelName = kit::EmulatorModelName(*model);
     keyboard.settings.packetCount = profile.packetCount;
     keyboard.settings.pacing = !arguments.noPacing;
-    keyboard.flash = OpenFlash(arguments.statePath, keyboard.settings.modelName,
-                               static_cast<std::size_t>(profile.packetCount) * kit::proto::kPacketBytes,
-                               keyboard.stateLock, error);
+    keyboard.flash =
+        OpenFlash(arguments.statePath, keyboard.settings.modelName,
+                  static_cast<std::size_t>(profile.packetCount) * kit::proto::kPacketBytes, keyboard.stateLock, error);
     if (!keyboard.flash) {
         return false;
     }
