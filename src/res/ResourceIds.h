@@ -69,6 +69,8 @@ struct Entry {
     X(kTransferText, 45, 1) \
     X(kOpenFailedText, 48, 1) \
     X(kCreateFileFailedText, 49, 1) \
+    X(kHandOverFailedText, 50, 1)     /* the language switch cannot set the configuration aside */ \
+    X(kHandOverKeptText, 51, 1)       /* ... or it could not be carried over: %1 is where it was kept */ \
     X(kFirstKeyName, 1000, kKeyValueCount)        /* value v: 1000 + v */ \
     X(kFirstShiftedKeyName, 2000, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstToolbarTooltip, 32788, 8) /* a toolbar button's tooltip: the string of its command's number */
