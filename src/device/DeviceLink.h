@@ -26,6 +26,9 @@ public:
     virtual void Drain() = 0;
     // What went wrong with the last Gone or Error result.
     virtual std::string Error() const = 0;
+    // Whether the keyboard answered that another program is using it: Error() then says so
+    // whole, whichever step of the transfer it ended.
+    virtual bool Busy() const { return false; }
 };
 
 } // namespace kit

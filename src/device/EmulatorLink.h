@@ -23,6 +23,7 @@ public:
     LinkResult Receive(proto::Report& report, std::chrono::milliseconds timeout) override;
     void Drain() override;
     std::string Error() const override { return error_; }
+    bool Busy() const override { return busy_; }
 
 private:
     LinkResult Wait(short events, std::chrono::milliseconds timeout);

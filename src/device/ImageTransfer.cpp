@@ -157,6 +157,8 @@ TransferOutcome ImageTransfer::Fail(LinkResult result, const std::string& during
                           Seconds(control_.stallTimeout) + " " + during;
     } else if (result == LinkResult::Timeout) {
         outcome.message = "no answer from the keyboard for " + Seconds(control_.stallTimeout) + " " + during;
+    } else if (link_.Busy()) {
+        outcome.message = link_.Error(); // an answer, as a status would be: the step adds nothing
     } else {
         outcome.message = link_.Error() + " " + during;
     }

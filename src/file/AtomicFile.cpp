@@ -18,17 +18,13 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
 // The temporary file: removed again unless it was renamed over the target.
 class TemporaryFile {
 public:
-    TemporaryFile(const std::filesystem::path& target, const std::string& fixedName) {
-        if (fixedName.empty()) {
-            const std::string pattern = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
-            name_.assign(pattern.begin(), pattern.end());
-            name_.push_back('\0');
-            fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-        } else {
-            name_.assign(fixedName.begin(), fixedName.end());
-            name_.push_back('\0');
-            fd_ = ::open(name_.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        }
+    TemporaryFile(const std::filesystem::path& target, const std::string& prefix) {
+        const std::string pattern =
+            (prefix.empty() ? (FolderOf(target) / ("." + target.filename().string() + ".")).string() : prefix) +
+            "XXXXXX";
+        name_.assign(pattern.begin(), pattern.end());
+        name_.push_back('\0');
+        fd_ = ::mkostemp(name_.data(), O_CLOEXEC); // O_CREAT | O_EXCL: a new file, a link is not followed
         created_ = fd_ >= 0;
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -96,7 +92,7 @@ int WriteAllBytes(int fd, std::string_view bytes) {
 
 AtomicWriteResult ReplaceFileAtomically(const std::string& target, std::string_view bytes,
                                         const AtomicWriteOptions& options) {
-    TemporaryFile temporary(target, options.temporaryPath);
+    TemporaryFile temporary(target, options.temporaryPrefix);
     if (temporary.Fd() < 0) {
         return Failed(AtomicWriteStep::CreateTemporary, errno);
     }

@@ -11,10 +11,12 @@
 namespace kit {
 
 struct AtomicWriteOptions {
-    // Where the bytes go first; it must be in the target's folder for the rename to be atomic.
-    // Empty: a new hidden file ".NAME.XXXXXX" beside the target, with a unique suffix.
-    // Otherwise this path, created or emptied.
-    std::string temporaryPath;
+    // Where the bytes go first: a new file, this prefix followed by a unique suffix of six
+    // characters; it must name the target's folder for the rename to be atomic. Empty: a hidden
+    // file ".NAME." beside the target. The file is always made new (never an existing file,
+    // never through a link), so that in a folder others may write nobody can plant a link that
+    // has the writer replace a file of their choosing.
+    std::string temporaryPrefix;
     // The permissions the target gets; none: those the temporary file was made with (0600 less
     // the umask).
     std::optional<mode_t> mode;

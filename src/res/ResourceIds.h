@@ -69,6 +69,8 @@ struct Entry {
     X(kTransferText, 45, 1) \
     X(kOpenFailedText, 48, 1) \
     X(kCreateFileFailedText, 49, 1) \
+    X(kHandOverFailedText, 50, 1)     /* the language switch cannot set the configuration aside */ \
+    X(kHandOverKeptText, 51, 1)       /* ... or it could not be carried over: %1 is where it was kept */ \
     X(kNoAccessTitle, 60, 1)          /* the keyboard is there, but this user may not open it */ \
     X(kNoAccessText, 61, 1)           /* %1: the model's name for kitctl */ \
     X(kFirstKeyName, 1000, kKeyValueCount)        /* value v: 1000 + v */ \

@@ -1,6 +1,7 @@
 // The emulator's socket link on its own, against the other end of a socket pair: what a hang-up,
-// an empty message and a busy keyboard's answer become.
+// an empty message and a busy keyboard's answer become, in the link and in a transfer over it.
 #include "device/EmulatorLink.h"
+#include "device/ImageTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,23 @@ TEST_F(EmulatorLinkTest, ABusyKeyboardThatClosedIsReportedBusyNotGone) {
     link_->Drain();
     EXPECT_EQ(link_->Send(proto::EncodeCommand({proto::kBeginWrite, 332, 332 * 64, 0}), 100ms), LinkResult::Gone);
     EXPECT_EQ(link_->Error(), "the keyboard is busy: another program is using it");
+}
+
+// A keyboard that said "busy" and closed before the host's first command: the transfer ends
+// with the keyboard's words as they are, not with the step they interrupted.
+TEST_F(EmulatorLinkTest, ABusyKeyboardEndsATransferWithItsOwnWords) {
+    for (const bool write : {true, false}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        SetUp();
+        const auto busy = proto::EncodeStatus({0, proto::Status::Busy, 332, 0, 0});
+        KeyboardSends(busy.data(), busy.size());
+        CloseKeyboard();
+        ImageTransfer transfer(*link_, TransferControl{});
+        std::vector<std::uint8_t> image(332 * proto::kPacketBytes, 0);
+        const TransferOutcome outcome = write ? transfer.Write(image) : transfer.Read(332, image);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.message, "the keyboard is busy: another program is using it");
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -233,6 +234,72 @@ TEST(EmulatorTransferTest, ASecondHostIsToldTheKeyboardIsBusy) {
     EXPECT_EQ(secondWindow.WaitForResult(), kWriteFailed);
     EXPECT_EQ(second->LastError().rfind("the keyboard is busy", 0), 0u) << second->LastError();
     EXPECT_EQ(firstWindow.WaitForResult(), kWriteSucceeded) << first->LastError();
+}
+
+// A read streams from the keyboard with nothing from the host in between; here the host does not
+// take what comes, so that the stream waits on it. A second host is told all the same, at once.
+TEST(EmulatorTransferTest, ASecondHostIsToldTheKeyboardIsBusyWhileAReadStreams) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Tallow);
+    Kitemu emulator("tallow", runtime.File("t.bin"));
+    const int reader = test::ConnectRaw(runtime.File("kitemu/tallow-" + std::to_string(emulator.Pid()) + ".sock"));
+    ASSERT_GE(reader, 0);
+    const auto begin = proto::EncodeCommand({proto::kBeginRead, 508, 0, 0});
+    ASSERT_EQ(::send(reader, begin.data(), begin.size(), 0), 64);
+    proto::Report first{};
+    ASSERT_EQ(::recv(reader, first.data(), first.size(), 0), 64); // the stream has begun
+    ASSERT_EQ(first[0], proto::kReadDataReport);
+
+    auto library = Library(Model::Tallow);
+    DeviceImage image(DeviceImageBytes(profile), 0x42);
+    MessageRecorder window;
+    const auto asked = std::chrono::steady_clock::now();
+    library->Write(&window, image.data(), profile.packetCount);
+    EXPECT_EQ(window.WaitForResult(), kWriteFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_EQ(library->LastError(), "the keyboard is busy: another program is using it");
+    ::close(reader);
+}
+
+// A host that connected while the keyboard could not answer (here: the emulator stopped), asked
+// for a read and left: when the keyboard takes the connection, the read it left queued is not
+// run. That read would use up the fault planned for the next read, which the next host gets.
+TEST(EmulatorTransferTest, WhatAHostLeftQueuedWhenItWentIsNotRun) {
+    PrivateRuntime runtime;
+    const auto& profile = ProfileFor(Model::Tallow);
+    Kitemu emulator("tallow", runtime.File("t.bin"), {"--fault", "fail-read"});
+    ASSERT_EQ(::kill(emulator.Pid(), SIGSTOP), 0);
+    const int gone = test::ConnectRaw(runtime.File("kitemu/tallow-" + std::to_string(emulator.Pid()) + ".sock"));
+    const auto begin = proto::EncodeCommand({proto::kBeginRead, 508, 0, 0});
+    const bool asked = gone >= 0 && ::send(gone, begin.data(), begin.size(), 0) == 64;
+    ::close(gone);
+    ASSERT_EQ(::kill(emulator.Pid(), SIGCONT), 0);
+    ASSERT_TRUE(asked);
+
+    auto library = Library(Model::Tallow);
+    DeviceImage readBack(DeviceImageBytes(profile), 0xEE);
+    MessageRecorder window;
+    library->Read(&window, readBack.data(), profile.packetCount);
+    EXPECT_EQ(window.WaitForResult(), kReadFailed);
+    EXPECT_EQ(library->LastError(), proto::StatusText(proto::Status::ReadFailed));
+}
+
+// Two emulators on one state file would each serve their own copy of it: the second is refused.
+TEST(EmulatorTransferTest, ASecondEmulatorOnTheSameStateFileIsRefused) {
+    PrivateRuntime runtime;
+    const std::string state = runtime.File("t.bin");
+    Kitemu emulator("tallow", state);
+    ASSERT_TRUE(emulator.Attached());
+    test::ProgramOptions options;
+    options.timeoutSeconds = 5; // one that starts serves until it is stopped
+    const auto second = test::RunKitemu({"--model", "tallow", "--state", state, "--no-pacing"}, options);
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_EQ(second.err, "kitemu: another kitemu is already using the state file '" + state +
+                              "': stop it first, or give this one another --state\n");
+
+    emulator.Stop();
+    Kitemu next("tallow", state); // free again once the first has ended
+    EXPECT_TRUE(next.Attached());
 }
 
 // A host that connected, started a write and fell silent: after 5 s the keyboard hangs up on it

@@ -54,17 +54,14 @@ protected:
 TEST_F(AtomicFileTest, ReplacesTheTargetWholeAndLeavesNoTemporaryFile) {
     const struct {
         const char* name;
-        std::string temporaryName; // "" for the unique hidden one
-    } cases[] = {{"unique temporary", ""}, {"given temporary", "target.bin.tmp-1"}};
+        std::string temporaryPrefix; // "" for the hidden one
+    } cases[] = {{"hidden temporary", ""}, {"given prefix", "target.bin.tmp-1-"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string target = PathOf("target.bin");
         Write(target, "old bytes, longer than the new ones");
-        if (!c.temporaryName.empty()) {
-            Write(PathOf(c.temporaryName), "a leftover of an earlier run");
-        }
         AtomicWriteOptions options;
-        options.temporaryPath = c.temporaryName.empty() ? "" : PathOf(c.temporaryName);
+        options.temporaryPrefix = c.temporaryPrefix.empty() ? "" : PathOf(c.temporaryPrefix);
         const std::string bytes("new\0bytes", 9);
 
         const AtomicWriteResult result = ReplaceFileAtomically(target, bytes, options);

@@ -90,6 +90,10 @@ int Kitemu::WaitForExit(std::chrono::milliseconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+ProgramResult RunKitemu(const std::vector<std::string>& args, const ProgramOptions& options) {
+    return RunProgram(KITEMU_PATH, args, options);
+}
+
 namespace {
 
 sockaddr_un AddressOf(const std::string& path) {

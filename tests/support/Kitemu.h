@@ -1,6 +1,8 @@
 #pragma once
 // The built kitemu, run as a child process in the current XDG_RUNTIME_DIR (a PrivateRuntime),
 // and the leftovers of an emulator that died.
+#include "RunProgram.h"
+
 #include <chrono>
 #include <string>
 #include <sys/types.h>
@@ -30,6 +32,9 @@ private:
     bool attached_ = false;
     int exitStatus_ = -1; // once it has ended
 };
+
+// Runs kitemu with args to its end, for a start that is refused: its exit code and messages.
+ProgramResult RunKitemu(const std::vector<std::string>& args, const ProgramOptions& options = {});
 
 // A Unix-domain socket file at path that nothing listens on, as an emulator that died leaves.
 void LeaveDeadSocket(const std::string& path);

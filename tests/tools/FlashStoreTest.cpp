@@ -69,15 +69,17 @@ TEST(FlashStore, AtStartRemovesOnlyTheLeftoversOfEndedRuns) {
     const std::string ownNumber = state + ".tmp-" + std::to_string(::getpid()); // an earlier run with our number
     const std::string running = state + ".tmp-" + std::to_string(::getppid());  // another kitemu, committing now
     const std::string otherState = folder.File("quill.bin.tmp-") + std::to_string(FinishedProcess());
+    const std::string deadUnique = dead + "-a1B2c3"; // as commits name their temporary files now
     const std::string notOurs = state + ".tmp-notes";
-    for (const std::string& path : {state, dead, ownNumber, running, otherState, notOurs})
+    const std::string notOursEither = state + ".tmp-12x";
+    for (const std::string& path : {state, dead, deadUnique, ownNumber, running, otherState, notOurs, notOursEither})
         WriteBytes(path, "x");
 
     emu::FlashStore(state, kImageBytes).RemoveLeftoverTemporaries();
 
-    EXPECT_FALSE(fs::exists(dead));
-    EXPECT_FALSE(fs::exists(ownNumber));
-    for (const std::string& kept : {state, running, otherState, notOurs})
+    for (const std::string& removed : {dead, deadUnique, ownNumber})
+        EXPECT_FALSE(fs::exists(removed)) << removed;
+    for (const std::string& kept : {state, running, otherState, notOurs, notOursEither})
         EXPECT_TRUE(fs::exists(kept)) << kept;
 }
 
@@ -102,8 +104,26 @@ TEST(FlashStore, AFailedCommitKeepsTheStoredImageAndSaysWhichFile) {
 
     const std::string noFolder = folder.File("missing/tallow.bin");
     EXPECT_FALSE(emu::FlashStore(noFolder, kImageBytes).Commit(second, error));
-    EXPECT_EQ(error,
-              "cannot create '" + noFolder + ".tmp-" + std::to_string(::getpid()) + "': No such file or directory");
+    EXPECT_EQ(error, "cannot create a temporary file beside '" + noFolder + "': No such file or directory");
+}
+
+// In a folder that others may write, a link planted where the temporary file would go (the name
+// holds the process number, which anyone can see) must not have a commit write through it.
+TEST(FlashStore, ACommitNeverWritesThroughAPlantedLink) {
+    const TempFolder folder;
+    const std::string state = folder.File("tallow.bin");
+    const std::string victim = folder.File("victim");
+    WriteBytes(victim, "someone else's file");
+    for (const std::string& planted :
+         {state + ".tmp-" + std::to_string(::getpid()), state + ".tmp-" + std::to_string(::getpid()) + "-"}) {
+        fs::create_symlink(victim, planted);
+    }
+    emu::FlashStore store(state, kImageBytes);
+    std::string error;
+    ASSERT_TRUE(store.Commit(std::vector<std::uint8_t>(kImageBytes, 7), error)) << error;
+    EXPECT_TRUE(ReadBytes(victim) == "someone else's file") << "the victim was written";
+    EXPECT_FALSE(fs::is_symlink(state));
+    EXPECT_TRUE(ReadBytes(state) == std::string(kImageBytes, '\7'));
 }
 
 } // namespace

@@ -373,7 +373,7 @@ TEST(MainDialog, QuitClosesWithoutRestarting) {
     MainWindowFixture f(Model::Tallow);
     int restarts = 0;
     SetRestartHook([&restarts](const QString&) { return ++restarts > 0; });
-    f.dialog->SetRestartPending(true);
+    f.dialog->RestartOnClose({});
     f.dialog->Commands().Dispatch(32795);
     DeliverPosted();
     EXPECT_FALSE(f.dialog->isVisible());

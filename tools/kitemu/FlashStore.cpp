@@ -32,16 +32,18 @@ std::string NotAStateFile(const std::string& path, mode_t mode) {
 
 constexpr std::string_view kTemporaryInfix = ".tmp-";
 
-// The process number in a temporary state file's name (state name, ".tmp-", digits), or 0.
+// The process number in a temporary state file's name (state name, ".tmp-", digits, then "-"
+// and the unique suffix, or nothing as older runs named it), or 0.
 pid_t OwnerOfTemporary(std::string_view name, std::string_view stateName) {
     if (name.size() <= stateName.size() + kTemporaryInfix.size() || !name.starts_with(stateName) ||
         name.substr(stateName.size(), kTemporaryInfix.size()) != kTemporaryInfix) {
         return 0;
     }
-    const std::string_view digits = name.substr(stateName.size() + kTemporaryInfix.size());
+    const std::string_view rest = name.substr(stateName.size() + kTemporaryInfix.size());
     pid_t pid = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    return error == std::errc() && end == digits.data() + digits.size() ? pid : 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    const bool named = end == rest.data() + rest.size() || *end == '-';
+    return error == std::errc() && named ? pid : 0;
 }
 
 bool ProcessIsGone(pid_t pid) {
@@ -116,14 +118,15 @@ void FlashStore::RemoveLeftoverTemporaries() const {
 
 bool FlashStore::Commit(std::span<const std::uint8_t> image, std::string& error) {
     // The temporary file carries the process number, so that a later start can tell an ended
-    // run's leftover from another kitemu's commit in progress.
+    // run's leftover from another kitemu's commit in progress; its unique suffix keeps anyone
+    // from planting a link under the name beforehand.
     AtomicWriteOptions options;
-    options.temporaryPath = path_ + std::string(kTemporaryInfix) + std::to_string(::getpid());
+    options.temporaryPrefix = path_ + std::string(kTemporaryInfix) + std::to_string(::getpid()) + "-";
     const AtomicWriteResult result = ReplaceFileAtomically(
         path_, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), options);
     if (!result.Succeeded()) {
         const bool creating = result.failedStep == AtomicWriteStep::CreateTemporary;
-        error = (creating ? "cannot create " + Shown(options.temporaryPath) : "cannot store " + Shown(path_)) + ": " +
+        error = (creating ? "cannot create a temporary file beside " : "cannot store ") + Shown(path_) + ": " +
                 std::strerror(result.error);
         return false;
     }

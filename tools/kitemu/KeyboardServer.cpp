@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,18 +20,27 @@ using namespace std::chrono_literals;
 constexpr auto kHostSilence = 5s;
 
 // The connected host as the protocol sees it: reports go out on its socket at the endpoint's pace.
+// While it sends (a whole read streams from here), a second host is told at once that the
+// keyboard is busy, as it is between the reports of a write.
 class HostConnection final : public HostChannel {
 public:
-    HostConnection(int fd, Pacer& pacer, const volatile std::sig_atomic_t& stop)
-        : fd_(fd), pacer_(pacer), stop_(stop) {}
+    HostConnection(int fd, int listenFd, std::function<void()> refuseExtraHosts, Pacer& pacer,
+                   const volatile std::sig_atomic_t& stop)
+        : fd_(fd), listenFd_(listenFd), refuseExtraHosts_(std::move(refuseExtraHosts)), pacer_(pacer), stop_(stop) {}
 
     bool Send(const proto::Report& report) override {
         pacer_.Wait();
         // Waits in slices so that a signal or a host that stopped reading does not hold us for ever.
         const auto deadline = Clock::now() + std::chrono::seconds(5);
         while (stop_ == 0 && Clock::now() < deadline) {
-            pollfd entry{fd_, POLLOUT, 0};
-            if (::poll(&entry, 1, 100) <= 0) {
+            pollfd entries[2] = {{fd_, POLLOUT, 0}, {listenFd_, POLLIN, 0}};
+            if (::poll(entries, 2, 100) <= 0) {
+                continue;
+            }
+            if ((entries[1].revents & POLLIN) != 0) {
+                refuseExtraHosts_();
+            }
+            if ((entries[0].revents & (POLLOUT | POLLHUP | POLLERR)) == 0) {
                 continue;
             }
             const ssize_t sent = ::send(fd_, report.data(), report.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -48,6 +58,8 @@ public:
 
 private:
     int fd_;
+    int listenFd_;
+    std::function<void()> refuseExtraHosts_;
     Pacer& pacer_;
     const volatile std::sig_atomic_t& stop_;
 };
@@ -141,7 +153,8 @@ void KeyboardServer::RefuseExtraHosts() {
 
 KeyboardServer::End KeyboardServer::Serve(int fd) {
     protocol_.OnHostConnected();
-    HostConnection host(fd, txPacer_, *stop_);
+    const auto refuseExtraHosts = [this] { RefuseExtraHosts(); };
+    HostConnection host(fd, listenFd_, refuseExtraHosts, txPacer_, *stop_);
     bool stalled = false;
     auto lastHeard = Clock::now();
     while (*stop_ == 0) {
@@ -156,7 +169,12 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
         }
         proto::Report report{};
         const Received received = Receive(fd, events, report);
-        if (received == Received::HungUp) {
+        // A host that has closed its end left its last reports behind: they are not run, as
+        // nobody waits for their answers (a write it sent whole and did not wait for is not stored).
+        if (received == Received::HungUp || (received != Received::Nothing && HostHungUp(fd))) {
+            if (received != Received::HungUp) {
+                Log("host left: the reports it left behind are not run");
+            }
             if (protocol_.WriteInProgress()) {
                 Log("host left during a write: nothing stored");
             }

@@ -1,8 +1,9 @@
 #pragma once
 // The emulated keyboard's socket in the emulator folder: listens, serves one host at a time (a
-// second connection is told "busy" and closed, as a busy keyboard would do), drops a host that
-// falls silent, and paces the reports both ways like a USB endpoint. What the reports mean is
-// the KeyboardProtocol's business.
+// second connection is told "busy" and closed at once, as a busy keyboard would do, also while
+// a read streams), drops a host that falls silent or has gone (what it left queued is not run),
+// and paces the reports both ways like a USB endpoint. What the reports mean is the
+// KeyboardProtocol's business.
 #include "EmulatorLog.h"
 #include "FaultPlan.h"
 #include "FlashStore.h"

@@ -3,6 +3,7 @@
 #include "FaultPlan.h"
 #include "FlashStore.h"
 #include "KeyboardServer.h"
+#include "StateLock.h"
 
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
@@ -65,7 +66,9 @@ struct Arguments {
 std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
     CLI::App app{"kitemu: a software keyboard that the programs and kitctl see as an attached keyboard"};
     app.add_option("--model", arguments.model, "keyboard model: brindle, sorrel, tallow or quill")->required();
-    app.add_option("--state", arguments.statePath, "file that holds the keyboard's stored configuration");
+    app.add_option("--state", arguments.statePath,
+                   "file that holds the keyboard's stored configuration; one kitemu at a time uses it (it holds a "
+                   "lock on STATE.lock beside it, and a second one on the same file exits with code 2)");
     app.add_flag("--no-pacing", arguments.noPacing, "answer at once instead of one report per millisecond");
     app.add_option("--fault", arguments.faults,
                    "inject a fault into the next transfers, in order: KIND@N with KIND unplug, corrupt, drop, "
@@ -90,15 +93,20 @@ bool PlanFaults(const std::vector<std::string>& texts, kit::emu::FaultPlan& faul
     return true;
 }
 
-// The keyboard's flash from its state file (the default one unless given), left-over temporary
-// files of ended runs removed first.
+// The keyboard's flash from its state file (the default one unless given), locked against a
+// second emulator first, then left-over temporary files of ended runs removed.
 std::optional<kit::emu::FlashStore> OpenFlash(std::string statePath, const std::string& modelName,
-                                              std::size_t imageBytes, std::string& error) {
+                                              std::size_t imageBytes, std::optional<kit::emu::StateLock>& lock,
+                                              std::string& error) {
     if (statePath.empty()) {
         statePath = DefaultStatePath(modelName, error);
         if (statePath.empty()) {
             return std::nullopt;
         }
+    }
+    lock = kit::emu::StateLock::Take(statePath, error);
+    if (!lock) {
+        return std::nullopt;
     }
     kit::emu::FlashStore flash(std::move(statePath), imageBytes);
     flash.RemoveLeftoverTemporaries();
@@ -112,6 +120,7 @@ std::optional<kit::emu::FlashStore> OpenFlash(std::string statePath, const std::
 struct Keyboard {
     kit::emu::KeyboardServer::Settings settings;
     kit::emu::FaultPlan faults;
+    std::optional<kit::emu::StateLock> stateLock; // held until the emulator ends
     std::optional<kit::emu::FlashStore> flash;
 };
 
@@ -130,8 +139,9 @@ bool SetUp(const Arguments& arguments, Keyboard& keyboard, std::string& error) {
     keyboard.settings.modelName = kit::EmulatorModelName(*model);
     keyboard.settings.packetCount = profile.packetCount;
     keyboard.settings.pacing = !arguments.noPacing;
-    keyboard.flash = OpenFlash(arguments.statePath, keyboard.settings.modelName,
-                               static_cast<std::size_t>(profile.packetCount) * kit::proto::kPacketBytes, error);
+    keyboard.flash =
+        OpenFlash(arguments.statePath, keyboard.settings.modelName,
+                  static_cast<std::size_t>(profile.packetCount) * kit::proto::kPacketBytes, keyboard.stateLock, error);
     if (!keyboard.flash) {
         return false;
     }

@@ -1,8 +1,8 @@
 #include "ui/app/CTallowKitApp.h"
 
-#include "ui/app/ConfigHandOver.h"
 #include "ui/app/LanguageSettings.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/main/LanguageCommands.h"
 #include "ui/platform/UiResources.h"
 
 #include <QEvent>
@@ -83,8 +83,7 @@ void CTallowKitApp::InitInstance() {
 int CTallowKitApp::Run() {
     CTallowKitDlg dialog(*this);
     // After a language switch: the configuration the previous instance had.
-    TakeHandOver(TakeHandOverPathFromEnvironment(), profile, *config_,
-                 [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
+    TakeHandOverAtStart(dialog);
     ExitWhenShownIfAsked(dialog);
     return dialog.DoModal();
 }

@@ -64,6 +64,30 @@ std::optional<QByteArray> ReadPrivateFile(const QString& path) {
     return bytes;
 }
 
+// The folder the programs' Open and Save start in: the user's data home.
+QString KeptFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+// Writes bytes, a hand-over's, to a new private file in the kept folder and only then deletes
+// the hand-over at path; returns the new file's path, or path when none could be written.
+QString KeepBytes(const QString& path, const QByteArray& bytes, const ModelProfile& profile) {
+    const QString folder = KeptFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return path;
+    }
+    const QString program =
+        QString::fromUtf8(profile.programName.data(), static_cast<qsizetype>(profile.programName.size()));
+    QTemporaryFile file(folder + u'/' + program + QStringLiteral("-unsaved-XXXXXX.dat"));
+    file.setAutoRemove(true); // until every byte is written
+    if (!file.open() || !WriteAndFlush(file, bytes)) {
+        return path;
+    }
+    file.setAutoRemove(false);
+    QFile::remove(path);
+    return file.fileName();
+}
+
 } // namespace
 
 QString WriteHandOver(const KeyConfig& config, const ModelProfile& profile) {
@@ -81,16 +105,15 @@ QString WriteHandOver(const KeyConfig& config, const ModelProfile& profile) {
     return file.fileName();
 }
 
-bool TakeHandOver(const QString& path, const ModelProfile& profile, KeyConfig& config,
-                  const KeyLoadedCallback& onKeyLoaded) {
+HandOverResult TakeHandOver(const QString& path, const ModelProfile& profile, KeyConfig& config,
+                            const KeyLoadedCallback& onKeyLoaded) {
     if (path.isEmpty() || !IsHandOverName(path, profile)) {
-        return false;
+        return {};
     }
     const std::optional<QByteArray> bytes = ReadPrivateFile(path);
     if (!bytes) {
-        return false;
+        return {};
     }
-    QFile::remove(path);
     const std::string_view text =
         TextUpToNull(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     // The reader takes anything; only a whole file as the writer makes it replaces the
@@ -99,10 +122,22 @@ bool TakeHandOver(const QString& path, const ModelProfile& profile, KeyConfig& c
     std::vector<ParseIssue> issues;
     ParseConfigText(text, profile, trial, {}, &issues);
     if (!issues.empty() || text.find(kEndLine) == std::string_view::npos) {
-        return false;
+        return {false, KeepBytes(path, *bytes, profile)}; // what it holds may still be the user's work
     }
+    QFile::remove(path);
     ParseConfigText(text, profile, config, onKeyLoaded);
-    return true;
+    return {true, {}};
+}
+
+QString KeepHandOver(const QString& path, const ModelProfile& profile) {
+    if (path.isEmpty() || !IsHandOverName(path, profile)) {
+        return {};
+    }
+    const std::optional<QByteArray> bytes = ReadPrivateFile(path);
+    if (!bytes) {
+        return QFileInfo::exists(path) ? path : QString();
+    }
+    return KeepBytes(path, *bytes, profile);
 }
 
 QString TakeHandOverPathFromEnvironment() {

@@ -10,6 +10,7 @@
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/KeyTexts.h"
+#include "ui/main/LanguageCommands.h"
 #include "ui/main/LinkStatus.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainToolBar.h"
@@ -293,14 +294,14 @@ void CTallowKitDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTallowKitDlg::closeEvent(QCloseEvent* event) {
-    if (restartPending_) {
-        // The new instance opens with the configuration as it is now; the window closes
-        // whether or not it started.
-        const QString handOver = WriteHandOver(app_.Config(), app_.profile);
-        if (!RestartProgram(handOver) && !handOver.isEmpty()) {
-            QFile::remove(handOver);
-        }
+    if (restartPending_ && !RestartProgram(handOver_)) {
+        // The window closes all the same; the configuration stays in a file the user can open.
+        ShowHandOverKept(*this, KeepHandOver(handOver_, app_.profile));
+    } else if (!restartPending_ && !handOver_.isEmpty()) {
+        QFile::remove(handOver_); // a quit after the switch was chosen: no instance will take it
     }
+    restartPending_ = false;
+    handOver_.clear();
     DialogWindow::closeEvent(event);
 }
 

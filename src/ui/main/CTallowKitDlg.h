@@ -43,7 +43,12 @@ public:
 
     bool DeviceConnected() const { return deviceConnected_; }
     bool RestartPending() const { return restartPending_; }
-    void SetRestartPending(bool pending) { restartPending_ = pending; }
+    // A language switch: when the window closes the program starts again, and the new instance
+    // gets the hand-over file (the configuration set aside, see ConfigHandOver).
+    void RestartOnClose(QString handOver) {
+        restartPending_ = true;
+        handOver_ = std::move(handOver);
+    }
     CTallowInterface& DeviceInterface() { return *deviceInterface_; }
 
     CButtonCtrl* KeyButton(int keyIndex) const;
@@ -87,6 +92,7 @@ private:
     CTallowKitApp& app_;
     bool deviceConnected_ = false;
     bool restartPending_ = false;
+    QString handOver_; // the file for the instance a restart starts
     std::unique_ptr<CTallowInterface> deviceInterface_;
     MainToolBar* toolBar_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
