@@ -1,8 +1,10 @@
-// Reads any text as a configuration file for each model, checks the result and writes it again.
+// Reads any text as a configuration file for each model, checks the result, and follows it
+// through a save, a second open and the keyboard (support/ConfigRoundTrip.h, as the tests do).
 #include "FuzzChecks.h"
-#include "device/DeviceImage.h"
 #include "file/ConfigText.h"
+#include "support/ConfigRoundTrip.h"
 
+#include <cstdio>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,13 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(issue.line >= 1 && issue.column >= 1 && !issue.reason.empty());
         }
         RequireInvariants(config, profile);
-        // What was read can be written and packed.
-        const std::string written = FormatConfigText(config, profile, "f.dat", [] { return LocalTime{2024, 1, 1}; });
-        std::vector<ParseIssue> again;
-        KeyConfig reread = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-        ParseConfigText(written, profile, reread, {}, &again);
-        Require(again.empty());
-        Require(PackDeviceImage(config, profile).size() == DeviceImageBytes(profile));
+        if (const std::string fault = test::RoundTripFault(text, profile); !fault.empty()) {
+            std::fprintf(stderr, "%s: %s\n", std::string(profile.modelName).c_str(), fault.c_str());
+            Require(false);
+        }
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Applies any bytes as an image read from a keyboard, for each model, and checks the result.
 #include "FuzzChecks.h"
 #include "device/DeviceImage.h"
+#include "support/ConfigRoundTrip.h"
 
 #include <span>
 
@@ -16,13 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lastKey = key;
         });
         RequireInvariants(config, profile);
-        // Packing what was read and reading it back is stable from then on.
+        // What was read, written back to the keyboard and read again, is the same configuration.
         const DeviceImage packed = PackDeviceImage(config, profile);
         KeyConfig once = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
         UnpackDeviceImage(ReadImageFromWriteImage(packed), profile, once);
-        KeyConfig twice = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
-        UnpackDeviceImage(ReadImageFromWriteImage(PackDeviceImage(once, profile)), profile, twice);
-        Require(PackDeviceImage(twice, profile) == PackDeviceImage(once, profile));
+        Require(test::ConfigDifference(config, once, profile).empty());
+        Require(PackDeviceImage(once, profile) == packed);
     }
     return 0;
 }

@@ -10,6 +10,10 @@
 // - A value byte that gives no catalogue value (0, or above 114) is dropped on its own; the
 //   count is the number of values kept, so the configuration only holds catalogue values.
 // - Only whole 64-byte slots are read; a shorter last slot is ignored.
+// - A key slot whose first catalogue value is L1..L6 is a layer key, also when dropped bytes
+//   stand before it, as the file reader reads a key record: an ordinary key's sequence never
+//   starts with a layer value, which packing would turn into a layer key.
+// - A layer key on one layer's slot empties the key's sequences on every layer (LoadedConfig.h).
 
 namespace kit {
 
@@ -120,14 +124,16 @@ void ImageReader::KeySlot(const std::uint8_t* packet) {
         return;
     }
     KeyRecord& record = working_->keys[keyNumber - 1];
-    const int first = packet[kKeyValues];
-    if (first >= kFirstLayerKeyByte && first <= kLastLayerKeyByte) {
-        record.layerKey = first - kFirstLayerKeyValue; // on any layer, also one the model lacks
+    const std::uint8_t* values = packet + kKeyValues;
+    const int room = std::min(count, kReadKeyValueRoom);
+    const std::uint8_t* first =
+        std::find_if(values, values + room, [](std::uint8_t byte) { return IsCatalogueValue(byte - 1); });
+    if (first != values + room && *first >= kFirstLayerKeyByte && *first <= kLastLayerKeyByte) {
+        record.layerKey = *first - kFirstLayerKeyValue; // on any layer, also one the model lacks
         return;
     }
     LayerSequence& sequence = record.layers[layerNumber - 1];
-    sequence.count =
-        ReadValues(packet + kKeyValues, std::min(count, kReadKeyValueRoom), kSequenceCapacity, sequence.values.data());
+    sequence.count = ReadValues(values, room, kSequenceCapacity, sequence.values.data());
 }
 
 void ImageReader::CardSlot(const std::uint8_t* packet) {

@@ -14,14 +14,23 @@
 // - A key record with more than 54 values keeps the first 54 values.
 // - A key or card value outside the catalogue (stored 1..114) is dropped on its own; the rest
 //   of the record is used. So the configuration only ever holds catalogue values.
+// - A key record whose first catalogue value is L1..L6 makes the key a layer key, also when
+//   dropped values stand before it: "<1 1 0 112 5 >" reads as "<1 1 112 5 >", a layer key to
+//   layer 5. So an ordinary key's sequence never starts with a layer value, which the writer
+//   and the keyboard would take for a layer key; the same text always means the same key.
+// - A layer key sends nothing else: a key that is a layer key on any layer keeps no sequence.
+//   Its sequences read before are dropped and those read after are ignored, each reported.
 // - A card record with 4 to 6 numbers reads its missing numbers as 0 (empty slots).
 // - A card side with an empty slot before a value closes up: the values keep their order and
 //   fill slots 0, 1, ... so that every slot below the count holds a value of the record.
 // - enabled, Enter, repeat, sound and mode must be at most 1, compared as signed numbers: a
-//   negative one is stored as read and written back as read, so that its record (a track's
-//   prefix and suffix with it) is not lost. Nothing unsafe follows: a card track's mode byte
-//   for the keyboard is derived from them (0, 1 or 2), and the voice settings' editor takes
-//   any stored value.
+//   record with one above 1 is skipped. A negative one reads as 1 (on), reported, so that its
+//   record (a track's prefix and suffix with it) is not lost: the keyboard's card mode byte
+//   already took any value other than 0 as on, and a stored flag is always 0 or 1, which the
+//   keyboard image carries and gives back unchanged.
+// - A disabled card track reads its Enter as 0, without a report: the keyboard keeps no Enter
+//   for a track that is off (its mode byte is 0), so a track read from the file is the track
+//   the keyboard gives back. The writer writes it as 0 too; older saves hold a 1 there.
 
 namespace kit {
 
@@ -33,6 +42,24 @@ constexpr int kLastLayerKeyStored = kFirstLayerKeyValue + kMaxLayers;
 
 bool IsFlag(std::int32_t value) {
     return value <= 1;
+}
+
+bool IsLayerKeyStored(std::int32_t stored) {
+    return stored >= kFirstLayerKeyStored && stored <= kLastLayerKeyStored;
+}
+
+// Where a key record's first catalogue value stands (numbers.count when it has none).
+int FirstCatalogueValue(const RecordNumbers& numbers) {
+    int j = 2;
+    while (j < numbers.count && !IsCatalogueValue(numbers[j] - 1)) {
+        ++j;
+    }
+    return j;
+}
+
+bool HasSequence(const KeyRecord& key, int layerCount) {
+    return std::any_of(key.layers.begin(), key.layers.begin() + layerCount,
+                       [](const LayerSequence& sequence) { return sequence.count > 0; });
 }
 
 // Turns byte offsets into 1-based line and column; offsets mostly come in increasing order.
@@ -75,7 +102,10 @@ public:
 private:
     void ReadRecord(const ConfigRecord& record);
     void ReadKeyRecord(const RecordNumbers& numbers);
+    void ReadLayerKey(const RecordNumbers& numbers, int valueAt, bool usedKey, KeyRecord& key);
     void StoreSequence(const RecordNumbers& numbers, LayerSequence& sequence);
+    void ReportDropped(std::int32_t stored);
+    std::int32_t ReadFlag(std::int32_t stored, const char* name);
     void ReadCardRecord(const RecordNumbers& numbers);
     void ReadCardSide(const RecordNumbers& numbers, int first, int width, const char* sideName,
                       std::array<KeyValue, kSequenceCapacity>& values, std::int32_t& count);
@@ -188,19 +218,45 @@ void ConfigTextReader::ReadKeyRecord(const RecordNumbers& numbers) {
         ReportWith([&] { return "key " + Num(numbers[0]) + " is not used by this model: ignored"; });
     }
     KeyRecord& key = working_->keys[keyIndex];
-    if (numbers[2] >= kFirstLayerKeyStored && numbers[2] <= kLastLayerKeyStored) {
-        // A layer key on any of the six layers takes effect, also on a layer the model lacks.
-        key.layerKey = numbers[2] - kFirstLayerKeyValue;
-        if (numbers.count > 3) {
-            Report("numbers after the layer-key value are ignored");
-        }
+    const int first = FirstCatalogueValue(numbers);
+    if (first < numbers.count && IsLayerKeyStored(numbers[first])) {
+        ReadLayerKey(numbers, first, usedKey, key);
         return;
     }
     if (layer >= profile_.layerCount) {
         ReportWith([&] { return "layer " + Num(numbers[1]) + " is not used by this model: ignored"; });
     }
-    LayerSequence ignored; // what a key or layer outside the model reads into
-    StoreSequence(numbers, usedKey && layer < profile_.layerCount ? key.layers[layer] : ignored);
+    const bool storedKey = usedKey && layer < profile_.layerCount;
+    LayerSequence ignored; // what a key or layer outside the model, or a layer key, reads into
+    StoreSequence(numbers, storedKey && key.layerKey == 0 ? key.layers[layer] : ignored);
+    if (storedKey && key.layerKey != 0 && ignored.count > 0) {
+        ReportWith([&] {
+            return "key " + Num(numbers[0]) + " is a layer key: its sequence on layer " + Num(numbers[1]) +
+                   " is ignored";
+        });
+    }
+}
+
+void ConfigTextReader::ReadLayerKey(const RecordNumbers& numbers, int valueAt, bool usedKey, KeyRecord& key) {
+    for (int j = 2; j < valueAt; ++j) {
+        ReportDropped(numbers[j]);
+    }
+    // A layer key on any of the six layers takes effect, also on a layer the model lacks.
+    key.layerKey = numbers[valueAt] - kFirstLayerKeyValue;
+    if (numbers.count > valueAt + 1) {
+        Report("numbers after the layer-key value are ignored");
+    }
+    const int layers = std::clamp(profile_.layerCount, 0, kMaxLayers);
+    if (usedKey && HasSequence(key, layers)) {
+        ReportWith([&] { return "key " + Num(numbers[0]) + " becomes a layer key: its sequences are dropped"; });
+    }
+    for (int layer = 0; layer < layers; ++layer) {
+        key.layers[layer].count = 0;
+    }
+}
+
+void ConfigTextReader::ReportDropped(std::int32_t stored) {
+    ReportWith([&] { return "value " + Num(stored) + " is outside the catalogue: dropped"; });
 }
 
 void ConfigTextReader::StoreSequence(const RecordNumbers& numbers, LayerSequence& sequence) {
@@ -208,7 +264,7 @@ void ConfigTextReader::StoreSequence(const RecordNumbers& numbers, LayerSequence
     for (int j = 2; j < numbers.count; ++j) {
         const std::int32_t value = numbers[j] - 1;
         if (!IsCatalogueValue(value)) {
-            ReportWith([&] { return "value " + Num(numbers[j]) + " is outside the catalogue: dropped"; });
+            ReportDropped(numbers[j]);
         } else if (sequence.count == kSequenceCapacity) {
             Report("more than 54 values: kept the first 54");
             return;
@@ -245,8 +301,9 @@ void ConfigTextReader::ReadCardRecord(const RecordNumbers& numbers) {
         });
     }
     CardTrack& track = working_->cards[numbers[0]];
-    track.enabled = numbers[1];
-    track.enterKey = numbers[2];
+    track.enabled = ReadFlag(numbers[1], "card enable");
+    const std::int32_t enter = ReadFlag(numbers[2], "card Enter");
+    track.enterKey = track.enabled == 0 ? 0 : enter;
     ReadCardSide(numbers, 3, width, "prefix", track.prefix, track.prefixCount);
     ReadCardSide(numbers, 3 + width, width, "suffix", track.suffix, track.suffixCount);
 }
@@ -263,7 +320,7 @@ void ConfigTextReader::ReadCardSide(const RecordNumbers& numbers, int first, int
             continue;
         }
         if (!IsCatalogueValue(stored - 1)) {
-            ReportWith([&] { return "value " + Num(stored) + " is outside the catalogue: dropped"; });
+            ReportDropped(stored);
             continue;
         }
         if (gap && !closedUp) {
@@ -283,8 +340,17 @@ void ConfigTextReader::ReadVoiceRecord(const RecordNumbers& numbers) {
     } else if (!IsFlag(numbers[1]) || !IsFlag(numbers[2]) || !IsFlag(numbers[3])) {
         Report("voice settings must be at most 1: skipped");
     } else {
-        working_->voice = VoiceSet{numbers[1], numbers[2], numbers[3]};
+        working_->voice =
+            VoiceSet{ReadFlag(numbers[1], "repeat"), ReadFlag(numbers[2], "sound"), ReadFlag(numbers[3], "sound mode")};
     }
+}
+
+std::int32_t ConfigTextReader::ReadFlag(std::int32_t stored, const char* name) {
+    if (stored >= 0) {
+        return stored;
+    }
+    ReportWith([&] { return std::string(name) + " " + Num(stored) + " is negative: read as 1"; });
+    return 1;
 }
 
 void ConfigTextReader::Apply(KeyConfig& config, const KeyLoadedCallback& onKeyLoaded) const {

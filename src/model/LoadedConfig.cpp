@@ -22,8 +22,10 @@ void ApplyLoadedConfig(const KeyConfig& loaded, const ModelProfile& profile, Key
         to.layerKey = from.layerKey;
         for (int layer = 0; layer < layers; ++layer) {
             const LayerSequence& sequence = from.layers[layer];
-            to.layers[layer].count = sequence.count;
-            std::copy_n(sequence.values.begin(), sequence.count, to.layers[layer].values.begin());
+            // A layer key sends nothing else, as SetLayerKey leaves it: what is saved or packed
+            // of it is the layer key alone.
+            to.layers[layer].count = from.layerKey != 0 ? 0 : sequence.count;
+            std::copy_n(sequence.values.begin(), to.layers[layer].count, to.layers[layer].values.begin());
         }
         if (onKeyLoaded) {
             onKeyLoaded(keyIndex);

@@ -14,7 +14,8 @@ namespace kit {
 std::unique_ptr<KeyConfig> NewWorkingCopy();
 
 // Copies into config what a load replaces: for every record the model uses, in increasing
-// keyIndex, the layer key and the model's layers (onKeyLoaded is called right after each);
+// keyIndex, the layer key and the model's layers, all empty for a layer key (onKeyLoaded is
+// called right after each);
 // then each card track with its first ten prefix and suffix slots; then the voice set.
 // Records and layers the model does not use, and card slots beyond ten, keep what they held.
 void ApplyLoadedConfig(const KeyConfig& loaded, const ModelProfile& profile, KeyConfig& config,

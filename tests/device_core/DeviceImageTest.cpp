@@ -265,6 +265,27 @@ std::vector<UnpackCase> UnpackCases() {
          [](const KeyConfig& c) {
              EXPECT_EQ(Used(c.keys[0].layers[0]), (Values{4, 113}));
          }},
+        // Packed again, an ordinary key's sequence starting with L5 would be a layer key.
+        {"LayerValueAfterDroppedBytesIsALayerKey",
+         Model::Tallow,
+         {KeyPacket(1, 1, 3, "00 70 05"), KeyPacket(1, 2, 3, "ff 00 6c")},
+         [](const KeyConfig& c) {
+             EXPECT_EQ(c.keys[0].layerKey, 5);
+             EXPECT_EQ(c.keys[0].layers[0].count, 0);
+             EXPECT_EQ(c.keys[1].layerKey, 1);
+         }},
+        // Packed again, a layer key is the layer key alone on every layer.
+        {"LayerKeyEmptiesTheKeysOtherLayers",
+         Model::Tallow,
+         {KeyPacket(1, 1, 1, "05"), KeyPacket(2, 1, 1, "6e"), KeyPacket(2, 2, 1, "6e"), KeyPacket(1, 2, 1, "05")},
+         [](const KeyConfig& c) {
+             for (int key : {0, 1}) {
+                 EXPECT_EQ(c.keys[key].layerKey, 3);
+                 for (int layer = 0; layer < 6; ++layer) {
+                     EXPECT_EQ(c.keys[key].layers[layer].count, 0) << key << "/" << layer;
+                 }
+             }
+         }},
         {"CardCountsAbove10",
          Model::Tallow,
          {"f9 01 02 0c " + RepeatedHex("05", 10) + " 0b " + RepeatedHex("06", 10)},

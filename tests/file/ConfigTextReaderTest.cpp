@@ -127,14 +127,31 @@ std::vector<ReaderCase> ReaderCases() {
              EXPECT_EQ(PrefixOf(c.cards[0]), (Values{4, 5}));
          },
          {}},
-        {"LayerKeyAndSequenceBothTakeEffect",
+        {"LayerKeyOnOneLayerEmptiesTheOthers",
          Model::Tallow,
-         "<5 2 110 7 >\r\n<5 1 2 >\r\n<5 1 3 4 >\r\n",
+         "<6 3 9 >\r\n<5 2 110 7 >\r\n<5 1 2 >\r\n<5 1 3 4 >\r\n<6 1 111 >\r\n<6 2 0 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.keys[4].layerKey, 3);
-             EXPECT_EQ(Used(c.keys[4].layers[0]), (Values{2, 3}));
+             EXPECT_EQ(c.keys[4].layers[0].count, 0);
+             EXPECT_EQ(c.keys[5].layerKey, 4);
+             EXPECT_EQ(c.keys[5].layers[2].count, 0);
          },
-         {"numbers after the layer-key value"}},
+         {"numbers after the layer-key value", "key 5 is a layer key: its sequence on layer 1 is ignored",
+          "key 5 is a layer key: its sequence on layer 1 is ignored",
+          "key 6 becomes a layer key: its sequences are dropped", "value 0 is outside"}},
+        {"FirstCatalogueValueDecidesALayerKey",
+         Model::Tallow,
+         "<1 1 0 112 5 >\r\n<2 1 -4 300 108 >\r\n<80 2 0 109 >\r\n<3 1 0 5 112 >\r\n",
+         [](const KeyConfig& c) {
+             EXPECT_EQ(c.keys[0].layerKey, 5);
+             EXPECT_EQ(c.keys[0].layers[0].count, 0);
+             EXPECT_EQ(c.keys[1].layerKey, 1);
+             EXPECT_EQ(c.keys[79].layerKey, 2); // lock position 2
+             EXPECT_EQ(c.keys[2].layerKey, 0);
+             EXPECT_EQ(Used(c.keys[2].layers[0]), (Values{4, 111})); // a layer value further on stays
+         },
+         {"value 0 is outside", "numbers after the layer-key value", "value -4 is outside", "value 300 is outside",
+          "value 0 is outside", "value 0 is outside"}},
         {"QuillIgnoresKeysAndLayersItLacks",
          Model::Quill,
          "<83 1 5 >\r\n<1 5 5 >\r\n<2 6 113 >\r\n<51 1 5 >\r\n<82 1 5 >\r\n<51 1 >\r\n",
@@ -201,19 +218,29 @@ std::vector<ReaderCase> ReaderCases() {
              EXPECT_EQ(SuffixOf(c.cards[0]), (Values{5, 6}));
          },
          {"empty prefix slot", "empty suffix slot"}},
-        {"NegativeFlagsAreStoredAsRead",
+        {"NegativeFlagsReadAsOne",
          Model::Tallow,
-         kEnd + "<0 -1 1 5 6 7 8 >\r\n<1 0 -7 9 0 10 0 >\r\n" + kEnd + "<1 -1 -2 -3 >",
+         kEnd + "<0 -1 1 5 6 7 8 >\r\n<2 1 -7 9 0 10 0 >\r\n" + kEnd + "<1 -1 0 -3 >",
          [](const KeyConfig& c) {
-             EXPECT_EQ(c.cards[0].enabled, -1);
+             EXPECT_EQ(c.cards[0].enabled, 1);
              EXPECT_EQ(c.cards[0].enterKey, 1);
              EXPECT_EQ(PrefixOf(c.cards[0]), (Values{4, 5}));
              EXPECT_EQ(SuffixOf(c.cards[0]), (Values{6, 7}));
-             EXPECT_EQ(c.cards[1].enterKey, -7);
+             EXPECT_EQ(c.cards[2].enterKey, 1);
+             EXPECT_EQ(PrefixOf(c.cards[2]), (Values{8}));
+             EXPECT_EQ(c.voice.repeat, 1);
+             EXPECT_EQ(c.voice.sound, 0);
+             EXPECT_EQ(c.voice.mode, 1);
+         },
+         {"card enable -1 is negative: read as 1", "card Enter -7 is negative: read as 1", "repeat -1 is negative",
+          "sound mode -3 is negative"}},
+        {"DisabledTrackReadsEnterOff",
+         Model::Tallow,
+         kEnd + "<1 0 1 9 0 10 0 >\r\n",
+         [](const KeyConfig& c) {
+             EXPECT_EQ(c.cards[1].enabled, 0);
+             EXPECT_EQ(c.cards[1].enterKey, 0);
              EXPECT_EQ(PrefixOf(c.cards[1]), (Values{8}));
-             EXPECT_EQ(c.voice.repeat, -1);
-             EXPECT_EQ(c.voice.sound, -2);
-             EXPECT_EQ(c.voice.mode, -3);
          },
          {}},
         {"FlagsAboveOneAreSkipped",

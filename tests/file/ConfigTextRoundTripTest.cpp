@@ -1,4 +1,5 @@
 #include "file/ConfigText.h"
+#include "support/ConfigRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ KeyConfig BusyConfig(const ModelProfile& profile) {
     config.SetCardSequence(2, 0, {});
     config.SetCardSequence(2, 1, std::vector<KeyValue>{106, 105, 104});
     config.cards[1].enabled = 0;
+    config.cards[1].enterKey = 0; // a disabled track's Enter opens as 0 (ConfigTextReaderTest)
     config.cards[2].enterKey = 0;
     config.voice = VoiceSet{1, 0, 1};
     return config;
@@ -134,23 +136,56 @@ TEST(ConfigTextRoundTripOrder, CallbackSeesEachKeyStoredAndCardsNotYetApplied) {
     EXPECT_EQ(loaded.cards[0].prefixCount, 10);
 }
 
-// A negative flag is kept with its record and written back as it was read.
-TEST(ConfigTextRoundTripFlags, NegativeFlagsComeBackAsWritten) {
+// A negative flag reads as 1 with its record kept, and stays 1 from then on.
+TEST(ConfigTextRoundTripFlags, NegativeFlagsComeBackAsOne) {
     const ModelProfile& tallow = ProfileFor(Model::Tallow);
     KeyConfig original = BusyConfig(tallow);
     original.cards[1].enabled = -1;
     original.cards[2].enterKey = -5;
     original.voice = VoiceSet{-1, 0, -2};
-    const std::string text = FormatConfigText(original, tallow, "a.dat", FixedTime);
     KeyConfig loaded = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
-    ParseConfigText(text, tallow, loaded);
-    EXPECT_EQ(loaded.cards[1].enabled, -1);
-    EXPECT_EQ(loaded.cards[2].enterKey, -5);
+    ParseConfigText(FormatConfigText(original, tallow, "a.dat", FixedTime), tallow, loaded);
+    EXPECT_EQ(loaded.cards[1].enabled, 1);
+    EXPECT_EQ(loaded.cards[2].enterKey, 1);
     EXPECT_EQ(loaded.cards[2].suffixCount, 3);
-    EXPECT_EQ(loaded.voice.repeat, -1);
-    EXPECT_EQ(loaded.voice.mode, -2);
-    EXPECT_TRUE(FormatConfigText(loaded, tallow, "a.dat", FixedTime) == text);
+    EXPECT_EQ(loaded.voice.repeat, 1);
+    EXPECT_EQ(loaded.voice.mode, 1);
+    const std::string text = FormatConfigText(loaded, tallow, "a.dat", FixedTime);
+    EXPECT_EQ(test::RoundTripFault(text, tallow), "");
 }
+
+// Small hand edits that once read as one configuration and came back from a save, or from the
+// keyboard, as another. ConfigTextReaderTest shows how each now reads.
+struct HandEdit {
+    const char* label;
+    std::string text;
+};
+
+void PrintTo(const HandEdit& edit, std::ostream* out) {
+    *out << edit.label;
+}
+
+class ConfigTextRoundTripHandEdits : public ::testing::TestWithParam<HandEdit> {};
+
+TEST_P(ConfigTextRoundTripHandEdits, ReadSavedAndWrittenToTheKeyboardStayTheSame) {
+    for (Model model : kAllModels) {
+        EXPECT_EQ(test::RoundTripFault(GetParam().text, ProfileFor(model)), "") << ProfileFor(model).modelName;
+    }
+}
+
+const std::string kEnd = "<255 >\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Found, ConfigTextRoundTripHandEdits,
+    ::testing::Values(HandEdit{"LayerValueAfterADroppedValue", "<1 1 0 112 5 >\r\n"},
+                      HandEdit{"LayerValueAfterSeveralDroppedValues", "<2 3 -4 300 0 108 >\r\n"},
+                      HandEdit{"LockPositionLayerValueAfterADroppedValue", "<80 2 0 109 >\r\n"},
+                      HandEdit{"SequenceThenLayerKeyOnAnotherLayer", "<1 1 5 6 >\r\n<1 2 110 >\r\n"},
+                      HandEdit{"LayerKeyThenSequenceOnAnotherLayer", "<1 2 110 >\r\n<1 1 5 6 >\r\n"},
+                      HandEdit{"NegativeCardFlags", kEnd + "<0 -1 1 5 6 7 8 >\r\n<2 1 -1 9 0 10 0 >\r\n"},
+                      HandEdit{"NegativeVoiceFlags", kEnd + kEnd + "<1 -1 1 0 >\r\n"},
+                      HandEdit{"DisabledTrackWithEnter", kEnd + "<1 0 1 9 0 10 0 >\r\n"}),
+    [](const ::testing::TestParamInfo<HandEdit>& param) { return std::string(param.param.label); });
 
 } // namespace
 } // namespace kit

@@ -111,5 +111,15 @@ TEST(ConfigTextWriterTest, CardSidesWriteTenSlotsAtMost) {
     EXPECT_EQ(lines[522], "<2 1 1 1 2 3 4 5 6 7 8 9 10 0 0 0 0 0 0 0 0 0 0 >");
 }
 
+// The card dialog keeps the Enter tick of a track it turns off; the keyboard cannot hold it.
+TEST(ConfigTextWriterTest, DisabledTrackIsWrittenWithoutEnter) {
+    KeyConfig config = KeyConfig::StartUp(84, 6);
+    config.cards[1].enabled = 0;
+    const std::vector<std::string> lines =
+        LinesOf(FormatConfigText(config, ProfileFor(Model::Tallow), "x.dat", ExampleTime));
+    EXPECT_EQ(lines[520], "<0 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >");
+    EXPECT_EQ(lines[521], "<1 0 0 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >");
+}
+
 } // namespace
 } // namespace kit
