@@ -77,6 +77,15 @@ TEST_F(CardSetDlgTest, OpensWithTheStoredTracksAndTheCardPicture) {
     EXPECT_EQ(card_->windowTitle(), "Card Setting");
 }
 
+// A sequence longer than its box shows its start, where the card's data begins to be typed.
+TEST_F(CardSetDlgTest, ABoxTooNarrowForItsSequenceShowsItsStart) {
+    window_.Config().SetCardSequence(0, 0, std::vector<KeyValue>(30, kQ));
+    Open();
+    CEditCtrl* box = card_->SequenceBox(0);
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width());
+    EXPECT_EQ(box->cursorPosition(), 0);
+}
+
 TEST_F(CardSetDlgTest, TrackThatIsOffOpensGreyedWithItsEnterMarkShown) {
     Track(1).enabled = 0;
     Track(2).enabled = 0;

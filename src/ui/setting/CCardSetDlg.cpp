@@ -153,6 +153,9 @@ void CCardSetDlg::ShowSequence(int box) {
     if (CEditCtrl* edit = SequenceBox(box)) {
         const SideCopy& side = Side(box);
         edit->setText(FormatCardSequence(ShownValues(side.count, side.values)));
+        // setText leaves the cursor at the end, which scrolls a long sequence to its end; the
+        // box is read-only, so its start is what the user reads.
+        edit->setCursorPosition(0);
     }
 }
 
