@@ -24,7 +24,7 @@
 namespace kit::test {
 namespace {
 
-constexpr KeyValue kQ = 28, kW = 29, kE = 30, kFive = 18, kOne = 14;
+constexpr KeyValue kQ = 28, kW = 29, kE = 30, kFive = 18, kOne = 14, kNumEnter = 106;
 
 bool SameTracks(const std::array<CardTrack, kCardTrackCount>& a, const std::array<CardTrack, kCardTrackCount>& b) {
     for (std::size_t t = 0; t < a.size(); ++t) {
@@ -79,7 +79,7 @@ TEST_F(CardSetDlgTest, OpensWithTheStoredTracksAndTheCardPicture) {
 
 // A sequence longer than its box shows its start, where the card's data begins to be typed.
 TEST_F(CardSetDlgTest, ABoxTooNarrowForItsSequenceShowsItsStart) {
-    window_.Config().SetCardSequence(0, 0, std::vector<KeyValue>(30, kQ));
+    window_.Config().SetCardSequence(0, 0, std::vector<KeyValue>(10, kNumEnter));
     Open();
     CEditCtrl* box = card_->SequenceBox(0);
     ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width());
