@@ -1,10 +1,10 @@
 // Legend sheets of a full Tallow configuration (every key with a sequence of one to eight values
-// on every layer, some layer keys), all layers, into PDF, SVG and PNG files.
+// on every layer, some layer keys), all layers, drawn into PDF, SVG and PNG bytes; the "bytes"
+// counter is the size of all the files together.
 #include "FullConfig.h"
 #include "print/LegendWriter.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -14,16 +14,21 @@ namespace {
 void AllLayers(benchmark::State& state, const char* extension, StringSet strings) {
     const ModelProfile& profile = ProfileFor(Model::Tallow);
     const KeyConfig config = bench::FullConfig(profile);
-    QTemporaryDir folder;
     std::vector<int> layers;
     for (int layer = 0; layer < profile.layerCount; ++layer) {
         layers.push_back(layer);
     }
     const print::LegendRequest request{
-        profile, config, strings, layers, 14.0, "full.dat", (folder.path() + "/sheet." + extension).toStdString()};
+        profile, config, strings, layers, 14.0, "full.dat", std::string("sheet.") + extension};
+    qsizetype bytes = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(print::WriteLegend(request));
+        bytes = 0;
+        for (const print::LegendFile& file : print::DrawLegend(request)) {
+            bytes += file.bytes.size();
+        }
+        benchmark::DoNotOptimize(bytes);
     }
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 BENCHMARK_CAPTURE(AllLayers, Pdf, "pdf", StringSet::English)->Unit(benchmark::kMillisecond);

@@ -43,48 +43,108 @@ std::string Millimetres(double value) {
     return std::to_string(static_cast<int>(std::lround(value)));
 }
 
+// Where the keys go for one cell size, in millimetres from the keys' top-left corner.
+class Placement {
+public:
+    Placement(const std::vector<LegendCell>& cells, double cellMm)
+        : units_(Bounds(cells)),
+          // Sizes scale so that a key is one cell; positions spread a little further, so that the
+          // keys that touch in the window get a gutter between their cells on paper.
+          sizeScale_(cellMm / kKeyButtonUnits), placeScale_((cellMm + kGutterMm) / kClosestKeyPitchUnits) {
+        for (const LegendCell& cell : cells) {
+            keys_ = keys_.isNull() ? Placed(cell.rect) : keys_.united(Placed(cell.rect));
+        }
+    }
+
+    QRectF Placed(const QRectF& r) const {
+        return QRectF((r.x() - units_.x()) * placeScale_, (r.y() - units_.y()) * placeScale_, r.width() * sizeScale_,
+                      r.height() * sizeScale_);
+    }
+    const QRectF& Keys() const { return keys_; }
+    QSizeF Sheet() const { return {keys_.width(), keys_.height() + kTitleMm + kNoteMm}; }
+
+private:
+    QRectF units_;
+    double sizeScale_;
+    double placeScale_;
+    QRectF keys_;
+};
+
+QSizeF A4() {
+    return QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+}
+
+// The room inside the margins of a portrait A4 page.
+QSizeF Room() {
+    const QSizeF a4 = A4();
+    return {a4.width() - 2 * kMarginMm, a4.height() - 2 * kMarginMm};
+}
+
+bool FitsWithin(const QSizeF& sheet, const QSizeF& room) {
+    return sheet.width() <= room.width() && sheet.height() <= room.height();
+}
+
+bool FitsOnA4(const QSizeF& sheet) {
+    return FitsWithin(sheet, Room()) || FitsWithin(sheet, Room().transposed());
+}
+
 } // namespace
 
+double MaxCellMm(const ModelProfile& profile) {
+    const std::vector<LegendCell> cells = CellsInDialogUnits(profile);
+    // The sheet grows with the cell: halve the interval between a cell that fits and one that
+    // does not until it is far below a tenth of a millimetre.
+    double fits = 0;
+    double tooLarge = 1000;
+    while (tooLarge - fits > 1e-6) {
+        const double middle = (fits + tooLarge) / 2;
+        if (FitsOnA4(Placement(cells, middle).Sheet())) {
+            fits = middle;
+        } else {
+            tooLarge = middle;
+        }
+    }
+    return std::floor(fits * 10) / 10; // down, so that the cell named still fits
+}
+
+std::string MillimetreText(double mm) {
+    const long tenths = std::lround(mm * 10);
+    return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "");
+}
+
+std::string CellRangeText(const ModelProfile& profile) {
+    return MillimetreText(kMinCellMm) + " to " + MillimetreText(MaxCellMm(profile)) + " mm";
+}
+
 LegendLayout LayoutLegend(const ModelProfile& profile, double cellMm) {
-    if (!(cellMm >= kMinCellMm && cellMm <= kMaxCellMm)) {
-        throw LegendError("a cell must be between " + Millimetres(kMinCellMm) + " and " + Millimetres(kMaxCellMm) +
-                          " mm");
+    const std::string range = "a cell must be " + CellRangeText(profile) + " for the " + std::string(profile.modelName);
+    if (!(cellMm >= kMinCellMm)) {
+        throw LegendError(range);
     }
     std::vector<LegendCell> cells = CellsInDialogUnits(profile);
-    const QRectF units = Bounds(cells);
-    // Sizes scale so that a key is one cell; positions spread a little further, so that the
-    // keys that touch in the window get a gutter between their cells on paper.
-    const double sizeScale = cellMm / kKeyButtonUnits;
-    const double placeScale = (cellMm + kGutterMm) / kClosestKeyPitchUnits;
-    const auto placed = [&](const QRectF& r) {
-        return QRectF((r.x() - units.x()) * placeScale, (r.y() - units.y()) * placeScale, r.width() * sizeScale,
-                      r.height() * sizeScale);
-    };
-    QRectF keys;
-    for (const LegendCell& cell : cells) {
-        keys = keys.isNull() ? placed(cell.rect) : keys.united(placed(cell.rect));
-    }
-    const QSizeF sheet(keys.width(), keys.height() + kTitleMm + kNoteMm);
-
-    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const Placement placement(cells, cellMm);
+    const QRectF& keys = placement.Keys();
+    const QSizeF sheet = placement.Sheet();
+    const QSizeF a4 = A4();
     LegendLayout layout;
-    const QSizeF room(a4.width() - 2 * kMarginMm, a4.height() - 2 * kMarginMm);
-    if (sheet.width() <= room.width() && sheet.height() <= room.height()) {
+    if (cellMm > MaxCellMm(profile)) {
+        throw LegendError(range + ": with " + MillimetreText(cellMm) + " mm cells its sheet is " +
+                          Millimetres(sheet.width()) + " x " + Millimetres(sheet.height()) +
+                          " mm, larger than an A4 page");
+    }
+    if (FitsWithin(sheet, Room())) {
         layout.orientation = QPageLayout::Portrait;
         layout.pageMm = a4;
-    } else if (sheet.width() <= room.height() && sheet.height() <= room.width()) {
-        layout.orientation = QPageLayout::Landscape;
-        layout.pageMm = a4.transposed();
     } else {
-        throw LegendError("with " + Millimetres(cellMm) + " mm cells the sheet is " + Millimetres(sheet.width()) +
-                          " x " + Millimetres(sheet.height()) + " mm, larger than an A4 page");
+        layout.orientation = QPageLayout::Landscape; // fits, as MaxCellMm says
+        layout.pageMm = a4.transposed();
     }
     // Centred across the page, from the top margin down.
     const double left = (layout.pageMm.width() - sheet.width()) / 2;
     const double top = kMarginMm;
     layout.titleMm = QRectF(left, top, sheet.width(), kTitleMm);
     for (LegendCell& cell : cells) {
-        cell.rect = placed(cell.rect).translated(left, top + kTitleMm);
+        cell.rect = placement.Placed(cell.rect).translated(left, top + kTitleMm);
     }
     layout.noteMm = QRectF(left, top + kTitleMm + keys.height(), sheet.width(), kNoteMm);
     layout.cells = std::move(cells);

@@ -8,6 +8,7 @@
 #include <QSizeF>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kit::print {
@@ -34,10 +35,21 @@ struct LegendLayout {
 
 inline constexpr double kDefaultCellMm = 14.0;
 inline constexpr double kMinCellMm = 5.0;
-inline constexpr double kMaxCellMm = 40.0;
+
+// The largest cell with which the model's sheet still fits on an A4 page (in either
+// orientation), rounded down to a tenth of a millimetre: what a user may ask for. It differs by
+// model (the Tallow's wide keyboard fits the least).
+double MaxCellMm(const ModelProfile& profile);
+
+// A length in millimetres to a tenth, without a trailing ".0": "19.6", "5".
+std::string MillimetreText(double mm);
+
+// "5 to 19.6 mm": the cells the model's sheet takes.
+std::string CellRangeText(const ModelProfile& profile);
 
 // The model's keys and lock positions on an A4 page, portrait when the sheet fits across it,
-// else landscape. Throws LegendError when it fits neither way.
+// else landscape. Throws LegendError for a cell below kMinCellMm or above MaxCellMm, naming the
+// model's range.
 LegendLayout LayoutLegend(const ModelProfile& profile, double cellMm);
 
 } // namespace kit::print

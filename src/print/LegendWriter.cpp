@@ -4,8 +4,8 @@
 #include "model/KeyValueCatalogue.h"
 #include "print/LegendLayout.h"
 #include "print/LegendPainter.h"
-#include "save/SaveFile.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPdfWriter>
 #include <QSvgGenerator>
@@ -22,8 +22,18 @@ namespace {
 constexpr double kPdfDpi = 600;
 constexpr double kSvgDpi = 300;
 constexpr double kPngDpi = 300; // the paper inserts are cut from a print of this
-constexpr int kPngQuality = 90; // Qt's scale: 0 smallest file, 100 fastest
 constexpr double kMmPerInch = 25.4;
+
+// Qt's PNG writer takes a "quality" from 0 to 100 and turns it into zlib's compression level as
+// (100 - quality) * 9 / 91: 0 is level 9, and from 90 up it is level 0, no compression at all
+// (a 300 dpi page then takes 8.7 MB). zlib's own default level, 6, makes it about 90 kB and
+// stays quick to write.
+constexpr int kPngZlibLevel = 6;
+constexpr int PngQualityFor(int zlibLevel) {
+    return 100 - (zlibLevel * 91 + 8) / 9; // the largest quality that Qt maps to this level
+}
+constexpr int kPngQuality = PngQualityFor(kPngZlibLevel);
+static_assert((100 - kPngQuality) * 9 / 91 == kPngZlibLevel, "Qt's mapping of quality to zlib level");
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -36,11 +46,16 @@ QSize DeviceSize(const QSizeF& pageMm, double dpi) {
             static_cast<int>(std::lround(pageMm.height() * dpi / kMmPerInch))};
 }
 
-// Lets write fill the file and replaces the old file only when all went well.
-void SaveAtomically(const std::string& path, const std::function<bool(QIODevice&)>& write) {
-    if (QString error; !SaveFileAtomically(QString::fromStdString(path), write, &error)) {
-        throw LegendError("cannot write '" + MessageFileName(path) + "': " + error.toStdString());
+// Lets draw fill a buffer in memory, which cannot fail for want of room on a disk; the file is
+// written afterwards by whoever asked for it.
+QByteArray Drawn(const char* format, const std::function<bool(QIODevice&)>& draw) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !draw(buffer)) {
+        throw LegendError(std::string("cannot draw the sheet as ") + format);
     }
+    buffer.close();
+    return bytes;
 }
 
 struct Drawing {
@@ -48,8 +63,8 @@ struct Drawing {
     const LegendSheet& sheet;
 };
 
-void WritePdf(const std::string& path, const Drawing& drawing, const std::vector<int>& layers) {
-    SaveAtomically(path, [&](QIODevice& device) {
+QByteArray DrawPdf(const Drawing& drawing, const std::vector<int>& layers) {
+    return Drawn("PDF", [&](QIODevice& device) {
         QPdfWriter writer(&device);
         writer.setResolution(static_cast<int>(kPdfDpi));
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -72,8 +87,8 @@ void WritePdf(const std::string& path, const Drawing& drawing, const std::vector
     });
 }
 
-void WriteSvg(const std::string& path, const Drawing& drawing, int layer) {
-    SaveAtomically(path, [&](QIODevice& device) {
+QByteArray DrawSvg(const Drawing& drawing, int layer) {
+    return Drawn("SVG", [&](QIODevice& device) {
         QSvgGenerator generator;
         generator.setOutputDevice(&device);
         generator.setResolution(static_cast<int>(kSvgDpi));
@@ -90,7 +105,7 @@ void WriteSvg(const std::string& path, const Drawing& drawing, int layer) {
     });
 }
 
-void WritePng(const std::string& path, const Drawing& drawing, int layer) {
+QByteArray DrawPng(const Drawing& drawing, int layer) {
     QImage image(DeviceSize(drawing.layout.pageMm, kPngDpi), QImage::Format_RGB32);
     image.fill(Qt::white);
     const int dotsPerMetre = static_cast<int>(std::lround(kPngDpi / kMmPerInch * 1000));
@@ -103,7 +118,7 @@ void WritePng(const std::string& path, const Drawing& drawing, int layer) {
     // Black and grey on white: one byte a pixel is all it needs, and a third of the work to
     // compress; a middle compression level keeps a 300 dpi page quick to write.
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    SaveAtomically(path, [&](QIODevice& device) { return gray.save(&device, "PNG", kPngQuality); });
+    return Drawn("PNG", [&](QIODevice& device) { return gray.save(&device, "PNG", kPngQuality); });
 }
 
 } // namespace
@@ -138,7 +153,7 @@ std::vector<std::string> LegendFiles(const LegendRequest& request) {
     return files;
 }
 
-std::vector<std::string> WriteLegend(const LegendRequest& request) {
+std::vector<LegendFile> DrawLegend(const LegendRequest& request) {
     const auto format = LegendFormatFor(request.output);
     if (!format) {
         throw LegendError("cannot tell the format of '" + MessageFileName(request.output) +
@@ -154,17 +169,15 @@ std::vector<std::string> WriteLegend(const LegendRequest& request) {
         QString::fromUtf8(request.profile.modelName.data(), static_cast<qsizetype>(request.profile.modelName.size())),
         request.note};
     const Drawing drawing{layout, sheet};
-    std::vector<std::string> files = LegendFiles(request); // not const: returned by move
+    const std::vector<std::string> paths = LegendFiles(request);
+    std::vector<LegendFile> files;
     if (*format == LegendFormat::Pdf) {
-        WritePdf(files.front(), drawing, request.layers);
+        files.push_back({paths.front(), DrawPdf(drawing, request.layers)});
         return files;
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (*format == LegendFormat::Svg) {
-            WriteSvg(files[i], drawing, request.layers[i]);
-        } else {
-            WritePng(files[i], drawing, request.layers[i]);
-        }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        files.push_back({paths[i], *format == LegendFormat::Svg ? DrawSvg(drawing, request.layers[i])
+                                                                : DrawPng(drawing, request.layers[i])});
     }
     return files;
 }

@@ -1,9 +1,13 @@
 #pragma once
-// Writes legend sheets to a file: PDF (one page per layer), SVG or PNG (one file per layer), by
-// the output's extension. Needs a QGuiApplication (any platform, offscreen will do) for fonts.
+// Draws legend sheets into the bytes of their files: PDF (one page per layer), SVG or PNG (one
+// file per layer), by the output's extension. It writes no file itself: the caller puts the
+// bytes where they go (kitctl through its one output path, so that a legend goes to a FIFO, a
+// device or a regular file by the same rule as every other output). Needs a QGuiApplication
+// (any platform, offscreen will do) for fonts.
 #include "model/KeyConfig.h"
 #include "model/ModelProfile.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -31,8 +35,14 @@ struct LegendRequest {
 // which go to one file per layer, "name-layerN.ext" beside it.
 std::vector<std::string> LegendFiles(const LegendRequest& request);
 
-// Draws and writes the sheets; each file is replaced only once it is complete. Returns the
-// files written. Throws LegendError when the sheet cannot be laid out or a file not written.
-std::vector<std::string> WriteLegend(const LegendRequest& request);
+// One file's name (as LegendFiles gives it, byte for byte as the request named it) and bytes.
+struct LegendFile {
+    std::string path;
+    QByteArray bytes;
+};
+
+// Draws every sheet of the request into memory, one entry per file of LegendFiles, in order.
+// Throws LegendError when the format is unknown, the sheet cannot be laid out or not drawn.
+std::vector<LegendFile> DrawLegend(const LegendRequest& request);
 
 } // namespace kit::print

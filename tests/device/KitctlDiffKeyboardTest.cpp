@@ -40,6 +40,36 @@ TEST(KitctlDiffKeyboardTest, ComparesAFileWithWhatTheKeyboardHolds) {
     EXPECT_EQ(Brindle({"diff", "@emu:brindle-1", kExample}).exitCode, 3);
 }
 
+// A read that fails is not a difference: exit 4, not diff's 1 ("they differ"), one line on
+// stderr, and with --json a JSON object that says which side failed and how.
+TEST(KitctlDiffKeyboardTest, AFailedReadIsItsOwnExitCodeAndAJsonError) {
+    test::PrivateRuntime runtime;
+    // One fault for each of the four reads below, in order.
+    test::Kitemu keyboard(
+        "brindle", runtime.File("flash.bin"),
+        {"--fault", "fail-read", "--fault", "fail-read", "--fault", "fail-read", "--fault", "fail-read"});
+    ASSERT_TRUE(keyboard.Attached());
+    for (const std::string& source : {std::string("@"), "@emu:brindle-" + std::to_string(keyboard.Pid())}) {
+        SCOPED_TRACE(source);
+        const test::ProgramResult text = Brindle({"diff", kExample, source});
+        EXPECT_EQ(text.exitCode, 4) << text.err;
+        EXPECT_EQ(text.out, "");
+        ASSERT_EQ(text.ErrLines().size(), 1u) << text.err;
+        EXPECT_EQ(text.err.rfind("kitctl: read failed", 0), 0u) << text.err;
+
+        const test::ProgramResult json = Brindle({"diff", "--json", kExample, source});
+        EXPECT_EQ(json.exitCode, 4) << json.err;
+        EXPECT_EQ(json.ErrLines().size(), 1u) << json.err;
+        EXPECT_EQ(json.out.rfind("{\n  \"schema\": 1,\n  \"model\": \"brindle\",", 0), 0u) << json.out;
+        for (const std::string& field :
+             {"\"b\": \"" + source + "\"", std::string("\"side\": \"b\""), std::string("\"kind\": \"keyboardRead\""),
+              "\"message\": \"" + json.err.substr(8, json.err.size() - 9) + "\"", std::string("\"exitCode\": 4")}) {
+            EXPECT_NE(json.out.find(field), std::string::npos) << field << " in " << json.out;
+        }
+        EXPECT_EQ(json.out.find("\"equal\""), std::string::npos) << json.out;
+    }
+}
+
 TEST(KitctlProgressTest, NoProgressBarWhenStderrIsNotATerminal) {
     test::PrivateRuntime runtime;
     test::Kitemu emulator("brindle", runtime.File("flash.bin"));

@@ -12,7 +12,7 @@ class LegendLayoutTest : public ::testing::TestWithParam<Model> {};
 
 TEST_P(LegendLayoutTest, EveryKeyAndLockPositionHasOneCellInsideThePage) {
     const ModelProfile& profile = ProfileFor(GetParam());
-    for (const double cellMm : {kMinCellMm, kDefaultCellMm}) {
+    for (const double cellMm : {kMinCellMm, kDefaultCellMm, MaxCellMm(profile)}) {
         const LegendLayout layout = LayoutLegend(profile, cellMm);
         ASSERT_EQ(static_cast<int>(layout.cells.size()), profile.UsedRecordCount());
         const QRectF page(QPointF(0, 0), layout.pageMm);
@@ -44,6 +44,35 @@ TEST_P(LegendLayoutTest, TheA4PageTurnsWhenTheSheetIsTooWideAndOversizedCellsAre
     EXPECT_EQ(LayoutLegend(profile, 7).orientation, QPageLayout::Portrait);
     EXPECT_THROW(LayoutLegend(profile, 25), LegendError);
     EXPECT_THROW(LayoutLegend(profile, 0), LegendError);
+}
+
+// The largest cell is the model's own (the Tallow's wide sheet fits the least) and is what the
+// layout takes: a tenth of a millimetre more is refused with the model's range.
+TEST_P(LegendLayoutTest, TheLargestCellIsTheModelsAndATenthMoreIsRefusedNamingIt) {
+    const ModelProfile& profile = ProfileFor(GetParam());
+    const double largest = MaxCellMm(profile);
+    EXPECT_GT(largest, kDefaultCellMm);
+    EXPECT_LT(largest, 25);
+    EXPECT_NO_THROW(LayoutLegend(profile, largest));
+    try {
+        LayoutLegend(profile, largest + 0.1);
+        ADD_FAILURE() << "a cell larger than the page takes";
+    } catch (const LegendError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("5 to " + MillimetreText(largest) + " mm for the " + std::string(profile.modelName)),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("A4"), std::string::npos) << message;
+    }
+}
+
+TEST(LegendLayoutLimits, TheTallowTakesCellsUpToSixteenAndAHalfMillimetres) {
+    // The widest sheet: at 20 mm it is 326 x 197 mm, against 277 x 190 mm of room on a landscape
+    // A4 page. The help once promised 40 mm for every model.
+    EXPECT_DOUBLE_EQ(MaxCellMm(ProfileFor(Model::Tallow)), 16.5);
+    EXPECT_DOUBLE_EQ(MaxCellMm(ProfileFor(Model::Quill)), 20);
+    EXPECT_EQ(MillimetreText(5), "5");
+    EXPECT_EQ(MillimetreText(16.5), "16.5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, LegendLayoutTest, ::testing::ValuesIn(kAllModels));

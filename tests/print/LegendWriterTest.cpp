@@ -1,26 +1,20 @@
-// Legend sheets written as SVG, PDF and PNG: the expected page size and, from the SVG's text,
-// the expected captions.
+// Legend sheets drawn as SVG, PDF and PNG: the expected page size and, from the SVG's text,
+// the expected captions. Where the bytes go (files, FIFOs, devices, a full disk) is kitctl's
+// output path, tested with every other output in tests/tools/KitctlOutputTargetTest.cpp.
 #include "print/LegendWriter.h"
 #include "print/LegendLayout.h"
 
 #include "model/KeyConfig.h"
 
-#include "support/FileBytes.h"
-#include "support/FileSizeLimit.h"
 #include "support/SampleConfig.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <iterator>
 #include <regex>
 
 namespace kit::print {
 namespace {
-
-using test::ReadBytes;
 
 // The shared sample (key 1: LShift a 1 ' on layer 1; key 2 switches to layer 3; lock position 2
 // sends the half-second delay on layer 2) with 'z' on key 1's layer 2.
@@ -45,25 +39,30 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+std::string Bytes(const LegendFile& file) {
+    return file.bytes.toStdString();
+}
+
 class LegendWriterTest : public ::testing::Test {
 protected:
-    std::string File(const std::string& name) const { return folder_.File(name); }
-
-    std::vector<std::string> Write(const std::string& name, std::vector<int> layers,
-                                   StringSet strings = StringSet::English) {
-        const LegendRequest request{profile_,       config_,      strings,   std::move(layers),
-                                    kDefaultCellMm, "sample.dat", File(name)};
-        return WriteLegend(request);
+    std::vector<LegendFile> Draw(const std::string& name, std::vector<int> layers,
+                                 StringSet strings = StringSet::English) {
+        const LegendRequest request{profile_, config_, strings, std::move(layers), kDefaultCellMm, "sample.dat", name};
+        return DrawLegend(request);
+    }
+    std::string DrawOne(const std::string& name, int layer, StringSet strings = StringSet::English) {
+        const std::vector<LegendFile> files = Draw(name, {layer}, strings);
+        EXPECT_EQ(files.size(), 1u);
+        EXPECT_EQ(files.front().path, name);
+        return Bytes(files.front());
     }
 
-    test::TempFolder folder_;
     const ModelProfile& profile_ = ProfileFor(Model::Tallow);
     const KeyConfig config_ = Sample(profile_);
 };
 
 TEST_F(LegendWriterTest, SvgHoldsEachCaptionLineOnAnA4LandscapePage) {
-    Write("sheet.svg", {0});
-    const std::string svg = ReadBytes(File("sheet.svg"));
+    const std::string svg = DrawOne("sheet.svg", 0);
     std::smatch size;
     ASSERT_TRUE(std::regex_search(svg, size, std::regex(R"(<svg[^>]*width="([\d.]+)mm"[^>]*height="([\d.]+)mm")")));
     EXPECT_NEAR(std::stod(size[1].str()), 297, 0.1); // whole device pixels at 300 dpi
@@ -78,10 +77,10 @@ TEST_F(LegendWriterTest, SvgHoldsEachCaptionLineOnAnA4LandscapePage) {
 }
 
 TEST_F(LegendWriterTest, AllLayersAsSvgGiveOneFilePerLayerWithThatLayersCaptions) {
-    const auto files = Write("sheet.svg", {0, 1, 2, 3, 4, 5});
+    const auto files = Draw("out/sheet.svg", {0, 1, 2, 3, 4, 5});
     ASSERT_EQ(files.size(), 6u);
-    EXPECT_EQ(files[1], File("sheet-layer2.svg"));
-    const std::vector<std::string> texts = SvgTexts(ReadBytes(files[1]));
+    EXPECT_EQ(files[1].path, "out/sheet-layer2.svg");
+    const std::vector<std::string> texts = SvgTexts(Bytes(files[1]));
     for (const char* name : {"Tallow — Layer 2", "z", "L3", "Delay0.5s"}) {
         EXPECT_TRUE(Has(texts, name)) << name;
     }
@@ -89,15 +88,15 @@ TEST_F(LegendWriterTest, AllLayersAsSvgGiveOneFilePerLayerWithThatLayersCaptions
 }
 
 TEST_F(LegendWriterTest, ChineseNamesForTheLayer) {
-    Write("zh.svg", {1}, StringSet::Chinese);
-    const std::vector<std::string> texts = SvgTexts(ReadBytes(File("zh.svg")));
+    const std::vector<std::string> texts = SvgTexts(DrawOne("zh.svg", 1, StringSet::Chinese));
     // The Chinese name is a run of its own, in the font that has its glyphs.
     EXPECT_TRUE(Has(texts, "第二层"));
 }
 
 TEST_F(LegendWriterTest, PdfHasOneA4LandscapePagePerLayer) {
-    Write("sheet.pdf", {0, 1, 2, 3, 4, 5});
-    const std::string pdf = ReadBytes(File("sheet.pdf"));
+    const auto files = Draw("sheet.pdf", {0, 1, 2, 3, 4, 5});
+    ASSERT_EQ(files.size(), 1u) << "one file for every layer";
+    const std::string pdf = Bytes(files.front());
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     static const std::regex mediaBox(R"(/MediaBox \[0 0 (\d+(\.\d+)?) (\d+(\.\d+)?)\])");
@@ -111,8 +110,7 @@ TEST_F(LegendWriterTest, PdfHasOneA4LandscapePagePerLayer) {
 }
 
 TEST_F(LegendWriterTest, PngIsA4LandscapeAt300Dpi) {
-    Write("sheet.png", {0});
-    const std::string png = ReadBytes(File("sheet.png"));
+    const std::string png = DrawOne("sheet.png", 0);
     ASSERT_GE(png.size(), 24u);
     ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     const auto be32 = [&](std::size_t at) {
@@ -125,28 +123,20 @@ TEST_F(LegendWriterTest, PngIsA4LandscapeAt300Dpi) {
     EXPECT_EQ(be32(20), 2480u); // 210 mm
 }
 
-TEST_F(LegendWriterTest, AnUnknownExtensionOrAnUnwritableFolderIsAnErrorAndWritesNothing) {
-    EXPECT_THROW(Write("sheet.jpg", {0}), LegendError);
-    EXPECT_THROW(Write("missing/sheet.pdf", {0}), LegendError);
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+// Qt maps a PNG "quality" of 90 or more to zlib level 0: the page was stored raw, 8.7 MB
+// (3508 x 2480 grey bytes). Compressed, the black-on-white sheet takes about a hundredth.
+TEST_F(LegendWriterTest, PngIsCompressed) {
+    const std::string png = DrawOne("sheet.png", 0);
+    EXPECT_LT(png.size(), 500'000u) << "stored without compression";
+    // zlib's header names the level class: 0x78 then 0x01 for level 0 or 1, 0x9c for 6.
+    const std::size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(static_cast<unsigned char>(png[data + 4]), 0x78);
+    EXPECT_EQ(static_cast<unsigned char>(png[data + 5]), 0x9c) << "zlib's default level, 6";
 }
 
-TEST_F(LegendWriterTest, ADiskThatFillsUpAtTheLastByteIsAnErrorAndKeepsTheOldSheet) {
-    for (const char* name : {"sheet.svg", "sheet.pdf", "sheet.png"}) {
-        SCOPED_TRACE(name);
-        Write(name, {0});
-        const std::string old = ReadBytes(File(name));
-        {
-            // The same sheet again, with room for all but its last byte.
-            const test::FileSizeLimit limit(old.size() - 1);
-            ASSERT_TRUE(limit.Ok());
-            EXPECT_THROW(Write(name, {0}), LegendError);
-        }
-        EXPECT_EQ(ReadBytes(File(name)), old);
-    }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), std::filesystem::directory_iterator()),
-              3)
-        << "no temporary file left";
+TEST_F(LegendWriterTest, AnUnknownExtensionIsAnError) {
+    EXPECT_THROW(Draw("sheet.jpg", {0}), LegendError);
 }
 
 } // namespace

@@ -143,6 +143,37 @@ TEST(KitctlDiffJsonTest, EscapesEveryControlCharacter) {
     EXPECT_NE(json.find(R"("b": "\u0001\u001f\u007f nul\u0000end")"), std::string::npos) << json;
 }
 
+TEST(KitctlDiffJsonTest, AFailureSaysWhichSideFailedAndHow) {
+    const ctl::DiffFailure failure{"b", "keyboardRead", "read failed: the keyboard did not answer", 4};
+    EXPECT_EQ(ctl::FormatDiffFailureJson(failure, "tallow", "a.dat", "@"), R"({
+  "schema": 1,
+  "model": "tallow",
+  "a": "a.dat",
+  "b": "@",
+  "error": {
+    "side": "b",
+    "kind": "keyboardRead",
+    "message": "read failed: the keyboard did not answer",
+    "exitCode": 4
+  }
+}
+)");
+}
+
+TEST(KitctlDiffErrorTest, WithJsonAnUnreadableFileIsAJsonErrorToo) {
+    TempFolder folder;
+    const ModelProfile& profile = ProfileFor(Model::Tallow);
+    WriteBytes(folder.File("a.dat"), SavedFileBytes(SampleConfig(profile), profile, "a.dat"));
+    const std::string missing = folder.File("missing.dat");
+    const ProgramResult result = RunKitctl({"--model", "tallow", "diff", "--json", folder.File("a.dat"), missing});
+    EXPECT_EQ(result.exitCode, 2);
+    ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+    EXPECT_NE(result.out.find(R"("side": "b",)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"("kind": "file",)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"("exitCode": 2)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("cannot read '" + missing + "'"), std::string::npos) << result.out;
+}
+
 TEST(KitctlDiffErrorTest, AnUnreadableSideIsAUsageError) {
     TempFolder folder;
     const ProgramResult result =

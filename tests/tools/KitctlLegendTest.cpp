@@ -62,6 +62,47 @@ TEST_F(KitctlLegendTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_.File("OUT.pdf")));
 }
 
+// The help once said 5 to 40 for every model, and the Tallow refused 17. Each model takes up to
+// the largest cell whose sheet fits on A4; the help lists them and the error names the model's.
+TEST(KitctlLegendCellTest, TheHelpAndTheErrorSayEachModelsLargestCell) {
+    const ProgramResult help = RunKitctl({"legend", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("from 5 up to the largest whose sheet fits on an A4 page: Brindle 16.8, Sorrel 16.5, "
+                            "Tallow 16.5, Quill 20"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.out.find("40"), std::string::npos) << help.out;
+
+    TempFolder folder;
+    const struct {
+        Model model;
+        const char* name;
+        const char* largest;
+        const char* tooLarge;
+    } cases[] = {
+        {Model::Brindle, "brindle", "16.8", "16.9"},
+        {Model::Sorrel, "sorrel", "16.5", "16.6"},
+        {Model::Tallow, "tallow", "16.5", "17"},
+        {Model::Quill, "quill", "20", "20.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelProfile& profile = ProfileFor(c.model);
+        const std::string input = folder.File(std::string(c.name) + ".dat");
+        WriteBytes(input, SavedFileBytes(SampleConfig(profile), profile, "in.dat"));
+        const std::string sheet = folder.File(std::string(c.name) + ".svg");
+
+        const ProgramResult fits = RunKitctl({"--model", c.name, "legend", input, sheet, "--cell-mm", c.largest});
+        EXPECT_EQ(fits.exitCode, 0) << fits.err;
+        EXPECT_NE(ReadBytes(sheet).find(std::string(c.largest) + " mm cells"), std::string::npos);
+
+        const ProgramResult refused = RunKitctl({"--model", c.name, "legend", input, sheet, "--cell-mm", c.tooLarge});
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.err, "kitctl: --cell-mm must be 5 to " + std::string(c.largest) + " mm for the " +
+                                   std::string(profile.modelName) + " (larger cells do not fit on an A4 page)\n");
+    }
+}
+
 TEST(KitctlLinkTest, KitctlLinksNoWindowCode) {
     const ProgramResult ldd = RunProgram("ldd", {KitctlPath()});
     ASSERT_EQ(ldd.exitCode, 0) << ldd.err;

@@ -202,4 +202,16 @@ std::string FormatDiffJson(const std::vector<ConfigDifference>& differences, con
     return JsonText(json);
 }
 
+std::string FormatDiffFailureJson(const DiffFailure& failure, const std::string& modelName, const std::string& aName,
+                                  const std::string& bName) {
+    Json json;
+    json["schema"] = 1;
+    json["model"] = modelName;
+    json["a"] = aName;
+    json["b"] = bName;
+    json["error"] = {
+        {"side", failure.side}, {"kind", failure.kind}, {"message", failure.message}, {"exitCode", failure.exitCode}};
+    return JsonText(json);
+}
+
 } // namespace kit::ctl

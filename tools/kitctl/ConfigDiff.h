@@ -39,4 +39,17 @@ std::string FormatDiffText(const std::vector<ConfigDifference>& differences);
 std::string FormatDiffJson(const std::vector<ConfigDifference>& differences, const std::string& modelName,
                            const std::string& aName, const std::string& bName);
 
+// Why diff could not compare: which side failed and how, for --json.
+struct DiffFailure {
+    std::string side;    // "a" or "b"
+    std::string kind;    // "file", "noKeyboard", "keyboardChoice", "keyboardRead"
+    std::string message; // the line kitctl prints on stderr, without "kitctl: "
+    int exitCode = 0;
+};
+
+// {"schema": 1, "model", "a", "b", "error": {"side", "kind", "message", "exitCode"}}: what
+// --json prints in place of "equal" and "differences" when a side cannot be read.
+std::string FormatDiffFailureJson(const DiffFailure& failure, const std::string& modelName, const std::string& aName,
+                                  const std::string& bName);
+
 } // namespace kit::ctl

@@ -36,6 +36,18 @@ void RequireOneKeyboard(const ToolContext& context) {
     }
 }
 
+// A keyboard that cannot be read is not a difference: its own exit code, not diff's 1.
+KeyConfig ReadKeyboardSource(const ToolContext& context, const std::string& selector) {
+    try {
+        return ReadKeyboardConfig(context, selector);
+    } catch (const ToolError& error) {
+        if (error.ExitCode() == kExitFailed) {
+            throw ToolError(error.what(), kExitKeyboardFailed);
+        }
+        throw;
+    }
+}
+
 KeyConfig LoadSource(const ToolContext& context, const std::string& source) {
     if (!NamesKeyboard(source)) {
         return LoadConfigFile(source, context.profile)->config;
@@ -45,7 +57,45 @@ KeyConfig LoadSource(const ToolContext& context, const std::string& source) {
     if (selector.empty()) {
         RequireOneKeyboard(context);
     }
-    return ReadKeyboardConfig(context, selector);
+    return ReadKeyboardSource(context, selector);
+}
+
+std::string FailureKind(const std::string& source, int exitCode) {
+    if (!NamesKeyboard(source)) {
+        return "file";
+    }
+    switch (exitCode) {
+    case kExitNoDevice:
+        return "noKeyboard";
+    case kExitKeyboardFailed:
+        return "keyboardRead";
+    default:
+        return "keyboardChoice"; // several attached and none named
+    }
+}
+
+int RunDiff(const DiffOptions& options, const ToolContext& context) {
+    const std::string aName = MessageFileName(options.a);
+    const std::string bName = MessageFileName(options.b);
+    // With --json a failure is a JSON document too, so that a script reading stdout learns what
+    // failed; the one line on stderr and the exit code stay as without it.
+    const auto load = [&](const std::string& side, const std::string& source) {
+        try {
+            return LoadSource(context, source);
+        } catch (const ToolError& error) {
+            if (options.json) {
+                const DiffFailure failure{side, FailureKind(source, error.ExitCode()), error.what(), error.ExitCode()};
+                std::cout << FormatDiffFailureJson(failure, context.modelName, aName, bName) << std::flush;
+            }
+            throw;
+        }
+    };
+    const KeyConfig a = load("a", options.a);
+    const KeyConfig b = load("b", options.b);
+    const auto differences = DiffConfigs(a, b, context.profile, KeyValueCatalogue::ForStringSet(StringSet::English));
+    std::cout << (options.json ? FormatDiffJson(differences, context.modelName, aName, bName)
+                               : FormatDiffText(differences));
+    return differences.empty() ? kExitOk : kExitFailed;
 }
 
 } // namespace
@@ -55,17 +105,8 @@ void RegisterDiffCommand(CommandRegistry& registry) {
     CLI::App& command = registry.Add(
         "diff",
         "List every difference between two configurations, key by key and layer by layer, card track by card "
-        "track, and the key properties; exit 1 when they differ",
-        [options](const ToolContext& context) {
-            const KeyConfig a = LoadSource(context, options->a);
-            const KeyConfig b = LoadSource(context, options->b);
-            const auto differences =
-                DiffConfigs(a, b, context.profile, KeyValueCatalogue::ForStringSet(StringSet::English));
-            std::cout << (options->json ? FormatDiffJson(differences, context.modelName, MessageFileName(options->a),
-                                                         MessageFileName(options->b))
-                                        : FormatDiffText(differences));
-            return differences.empty() ? kExitOk : kExitFailed;
-        });
+        "track, and the key properties; exit 1 when they differ, 4 when reading the keyboard fails",
+        [options](const ToolContext& context) { return RunDiff(*options, context); });
     const char* sourceHelp = "configuration file (.dat), or @ for the attached keyboard (@SELECTOR for one of several)";
     command.add_option("A", options->a, sourceHelp)->required();
     command.add_option("B", options->b, sourceHelp)->required();

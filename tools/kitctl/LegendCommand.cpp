@@ -2,6 +2,7 @@
 
 #include "ExitCodes.h"
 #include "FileInput.h"
+#include "OutputFile.h"
 #include "ToolError.h"
 
 #include "file/FileNameText.h"
@@ -77,12 +78,31 @@ std::vector<int> ChosenLayers(const LegendOptions& options, const ModelProfile& 
     return {options.layer - 1};
 }
 
+// The largest cell differs by model: the sheet must fit on an A4 page.
+void CheckCellSize(const LegendOptions& options, const ModelProfile& profile) {
+    if (!(options.cellMm >= print::kMinCellMm && options.cellMm <= print::MaxCellMm(profile))) {
+        throw ToolError("--cell-mm must be " + print::CellRangeText(profile) + " for the " +
+                        std::string(profile.modelName) + " (larger cells do not fit on an A4 page)");
+    }
+}
+
+// "Brindle 16.8, Sorrel 16.5, ...": each model's largest cell, for the help.
+std::string LargestCells() {
+    std::string text;
+    for (const Model model : kAllModels) {
+        const ModelProfile& profile = ProfileFor(model);
+        text += (text.empty() ? "" : ", ") + std::string(profile.modelName) + " " +
+                print::MillimetreText(print::MaxCellMm(profile));
+    }
+    return text;
+}
+
 int RunLegend(const LegendOptions& options, const ToolContext& context) {
     if (!print::LegendFormatFor(options.output)) {
-        throw ToolError("cannot tell the format of " + Quoted(MessageFileName(options.output)) +
-                        ": name it .pdf, .svg or .png");
+        throw ToolError("cannot tell the format of " + Quoted(options.output) + ": name it .pdf, .svg or .png");
     }
     const std::vector<int> layers = ChosenLayers(options, context.profile);
+    CheckCellSize(options, context.profile);
     const auto loaded = LoadConfigFile(options.input, context.profile);
     OffscreenGuiScope scope;
     const std::string source = std::filesystem::path(options.input).filename().string();
@@ -94,12 +114,18 @@ int RunLegend(const LegendOptions& options, const ToolContext& context) {
                                        QString::fromStdString(source) + QStringLiteral(" · ") +
                                            QString::number(options.cellMm) + QStringLiteral(" mm cells"),
                                        options.output};
+    std::vector<print::LegendFile> files;
     try {
-        for (const std::string& file : print::WriteLegend(request)) {
-            std::cerr << "kitctl: written " << MessageFileName(file) << '\n';
-        }
+        files = print::DrawLegend(request);
     } catch (const print::LegendError& error) {
         throw ToolError(error.what());
+    }
+    // Every sheet is drawn before the first is written, and each goes out as every other
+    // output of kitctl does: a FIFO or a device is written into, a regular file replaced whole.
+    for (const print::LegendFile& file : files) {
+        WriteOutputFile(file.path,
+                        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
+        std::cerr << "kitctl: written " << MessageFileName(file.path) << '\n';
     }
     return kExitOk;
 }
@@ -122,9 +148,11 @@ void RegisterLegendCommand(CommandRegistry& registry) {
     CLI::Option* layer =
         command.add_option("--layer", options->layer, "layer to print, 1 to the model's count")->default_val(1);
     command.add_flag("--all-layers", options->allLayers, "print every layer of the model")->excludes(layer);
-    command.add_option("--cell-mm", options->cellMm, "size of a key's cell in millimetres")
-        ->default_val(print::kDefaultCellMm)
-        ->check(CLI::Range(print::kMinCellMm, print::kMaxCellMm));
+    command
+        .add_option("--cell-mm", options->cellMm,
+                    "size of a key's cell in millimetres, from " + print::MillimetreText(print::kMinCellMm) +
+                        " up to the largest whose sheet fits on an A4 page: " + LargestCells())
+        ->default_val(print::kDefaultCellMm);
     command.add_option("--language", options->language, "key and layer names: en or zh")
         ->default_val("en")
         ->check(CLI::IsMember({"en", "zh"}));

@@ -75,9 +75,16 @@ mode_t NewFileMode(const std::string& target) {
 // A regular file (or a new one) is replaced whole or not at all; it keeps its permissions.
 void WriteRegularFile(const std::string& path, std::string_view bytes) {
     const std::string target = ResolvedTarget(path);
-    // Said up front: renaming onto a folder fails with less telling errors (EBUSY for ".").
-    if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        CannotWrite(path, EISDIR);
+    if (struct stat info{}; ::stat(target.c_str(), &info) == 0) {
+        // Said up front: renaming onto a folder fails with less telling errors (EBUSY for ".").
+        if (S_ISDIR(info.st_mode))
+            CannotWrite(path, EISDIR);
+        // A file its owner made read-only stays as it is, as with a shell's redirection: the
+        // rename would replace it, since that needs only the folder's permission. The check is
+        // the one open() makes (root may write anything), by the effective user.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            CannotWrite(path, errno);
+    }
     AtomicWriteOptions options;
     options.mode = NewFileMode(target);
     if (const AtomicWriteResult result = ReplaceFileAtomically(target, bytes, options); !result.Succeeded())

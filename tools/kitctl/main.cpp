@@ -54,11 +54,11 @@ void Configure(CLI::App& app, std::string& modelName) {
     app.set_help_all_flag("--help-all", "Print help for every command and exit");
     app.footer("Run 'kitctl --model M COMMAND --help' for a command's arguments.\n"
                "Inputs must be regular files: a FIFO, a device or a folder is refused. An OUT of - is standard "
-               "output; an OUT that is a FIFO or a device is written straight into, a regular file is replaced "
-               "atomically.\n"
+               "output; every OUT (legend sheets too) that is a FIFO or a device is written straight into, a regular "
+               "file is replaced atomically, and a file you may not write (read-only) is refused and left as it is.\n"
                "Exit codes: 0 success; 1 check found problems, diff found differences or a transfer failed; 2 bad "
-               "usage, an unreadable "
-               "input or an unwritable output; 3 no keyboard attached.");
+               "usage, an unreadable input or an unwritable output; 3 no keyboard attached; 4 diff could not read "
+               "the keyboard.");
 }
 
 std::string CommandNames(CLI::App& app) {
