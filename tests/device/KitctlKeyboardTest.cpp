@@ -68,12 +68,16 @@ TEST(KitctlKeyboardTest, TheKeyboardACommandNamesIsTheOneItUsed) {
 
         const auto first = RunKitctl({"--model", "tallow", command, file});
         EXPECT_EQ(first.exitCode, 1);
-        EXPECT_NE(first.err.find("tallow-1"), std::string::npos) << first.err;
+        EXPECT_NE(first.err.find("'tallow-1'"), std::string::npos) << first.err;
         EXPECT_EQ(first.out.find(live), std::string::npos) << first.out;
 
         const auto second = RunKitctl({"--model", "tallow", command, file});
         EXPECT_EQ(second.exitCode, 0) << second.err;
-        EXPECT_EQ((second.out + second.err).find("tallow-1"), std::string::npos) << second.out << second.err;
+        // The live keyboard's process ID may itself start with 1: the dead one is named in quotes.
+        EXPECT_EQ((second.out + second.err).find("'tallow-1'"), std::string::npos) << second.out << second.err;
+        if (std::string(command) == "write") {
+            EXPECT_NE(second.err.find(live + " (verified)"), std::string::npos) << second.err;
+        }
     }
     EXPECT_FALSE(test::ReadStoredImage(runtime.File("flash.bin")).empty());
 }
