@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace kit {
 namespace {
 
@@ -73,7 +75,9 @@ TEST(KitctlKeyboardTest, TheKeyboardACommandNamesIsTheOneItUsed) {
 
         const auto second = RunKitctl({"--model", "tallow", command, file});
         EXPECT_EQ(second.exitCode, 0) << second.err;
-        EXPECT_EQ((second.out + second.err).find("tallow-1"), std::string::npos) << second.out << second.err;
+        // "tallow-1" not followed by a digit: the live keyboard's own process ID may start with 1.
+        EXPECT_FALSE(std::regex_search(second.out + second.err, std::regex("tallow-1([^0-9]|$)")))
+            << second.out << second.err;
     }
     EXPECT_FALSE(test::ReadStoredImage(runtime.File("flash.bin")).empty());
 }
