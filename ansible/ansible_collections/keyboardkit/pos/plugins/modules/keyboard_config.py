@@ -138,6 +138,7 @@ import json
 import os
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible.module_utils.common.text.converters import to_bytes
 from ansible_collections.keyboardkit.pos.plugins.module_utils.kitctl import (
     EXIT_FAILED, EXIT_OK, MODELS, Kitctl, KitctlError, choose_keyboards, kitctl_reason)
 
@@ -146,8 +147,9 @@ def config_file(module):
     """The configuration's path on this host: the one given, or the content put in a file."""
     if module.params['content'] is not None:
         path = os.path.join(module.tmpdir, 'keyboard.dat')
-        with open(path, 'w') as out:
-            out.write(module.params['content'])
+        # The bytes the controller read: a byte that is not UTF-8 came as a surrogate and goes back as it was.
+        with open(path, 'wb') as out:
+            out.write(to_bytes(module.params['content'], errors='surrogate_or_strict'))
         return path
     path = os.path.abspath(module.params['config'])
     if not os.path.isfile(path):
