@@ -2,7 +2,9 @@
 """The keyboardkit.pos collection run by the real ansible-playbook against a fleet of terminals
 on this machine: each terminal is a host with ansible_connection=local and its own runtime
 folder (XDG_RUNTIME_DIR, set by the play's environment), in which its own kitemu processes are
-its keyboards. The steps build on each other, as a fleet's administrator would run them:
+its keyboards. One terminal is reached over ssh instead, through an sshd the test starts on a
+loopback port with a throw-away host key and user key. The steps build on each other, as a
+fleet's administrator would run them:
 
   first run       every terminal with a keyboard is written (changed); a keyboard that refuses
                   to store fails its terminal with kitctl's reason, a terminal without keyboard
@@ -15,8 +17,10 @@ its keyboards. The steps build on each other, as a fleet's administrator would r
 Usage: fleet_test.py KITCTL KITEMU
 """
 
+import getpass
 import json
 import os
+import socket
 import shutil
 import signal
 import subprocess
@@ -37,12 +41,14 @@ TERMINALS = {
     'till2': {'keyboards': [[]], 'vars': {'content_from_controller': True}},
     'till3': {'keyboards': [[]], 'vars': {'kit_read_back': True}},
     'pair': {'keyboards': [[], []], 'vars': {'kit_device': 'all'}},
+    'remote': {'keyboards': [[]], 'vars': {}, 'ssh': True},
     # Refuses to store the first image it receives: its previous configuration stays.
     'faulty': {'keyboards': [['--fault', 'refuse-commit']], 'vars': {}},
     'empty': {'keyboards': [], 'vars': {}},
 }
 FAILING = ('faulty', 'empty')
 HEALTHY = [name for name in TERMINALS if name not in FAILING]
+KEYBOARDS_WRITTEN = sum(len(TERMINALS[name]['keyboards']) for name in HEALTHY)
 
 
 # The example with key 1 sending another key on layer 1, card track 2 on with Enter, and key
@@ -59,6 +65,68 @@ def changed_configuration(text):
     return text
 
 
+SSH_CONFIG = """Port {port}
+ListenAddress 127.0.0.1
+HostKey {root}/host_key
+AuthorizedKeysFile {root}/authorized_keys
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+UsePAM no
+StrictModes no
+PermitRootLogin prohibit-password
+PidFile none
+"""
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(('127.0.0.1', 0))
+        return probe.getsockname()[1]
+
+
+class SshServer:
+    """sshd on a loopback port for the user running the test, with its own keys."""
+
+    def __init__(self, root):
+        self.root = os.path.join(root, 'ssh')
+        os.mkdir(self.root, 0o700)
+        for key in ('host_key', 'user_key'):
+            subprocess.run(['ssh-keygen', '-q', '-t', 'ed25519', '-N', '', '-f', os.path.join(self.root, key)],
+                           check=True)
+        shutil.copyfile(os.path.join(self.root, 'user_key.pub'), os.path.join(self.root, 'authorized_keys'))
+        self.key = os.path.join(self.root, 'user_key')
+        self.port = free_port()
+        config = os.path.join(self.root, 'sshd_config')
+        with open(config, 'w') as out:
+            out.write(SSH_CONFIG.format(port=self.port, root=self.root))
+        if os.geteuid() == 0:
+            # sshd run by root wants its privilege separation folder, which the service makes at boot.
+            os.makedirs('/run/sshd', mode=0o755, exist_ok=True)
+        self.log = open(os.path.join(self.root, 'sshd.log'), 'w')
+        self.process = subprocess.Popen(['/usr/sbin/sshd', '-D', '-e', '-f', config], stderr=self.log)
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                socket.create_connection(('127.0.0.1', self.port), timeout=1).close()
+                return
+            except OSError:
+                if self.process.poll() is not None or time.monotonic() > deadline:
+                    self.stop()
+                    raise RuntimeError('sshd did not start: ' + open(self.log.name).read())
+                time.sleep(0.05)
+
+    def host_vars(self):
+        return {'ansible_connection': 'ssh', 'ansible_host': '127.0.0.1', 'ansible_port': self.port,
+                'ansible_user': getpass.getuser(), 'ansible_ssh_private_key_file': self.key,
+                'ansible_ssh_common_args': '-o UserKnownHostsFile=/dev/null -o StrictHostKeyChecking=no '
+                                           '-o IdentitiesOnly=yes'}
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.log.close()
+
+
 class Fleet:
     """The terminals' runtime folders and keyboards, the inventory and the configurations."""
 
@@ -68,6 +136,9 @@ class Fleet:
         self.root = tempfile.mkdtemp(prefix='kit-fleet-')
         self.processes = []
         self.selectors = {}
+        self.ssh = None
+        # The emulators' messages, shown when one does not attach.
+        self.emulator_log = open(os.path.join(self.root, 'kitemu.log'), 'w')
         with open(EXAMPLE, encoding='latin-1', newline='') as example:
             text = example.read()
         self.config_a = self.write_file('a.dat', text)
@@ -84,17 +155,20 @@ class Fleet:
         return os.path.join(self.root, terminal)
 
     def start(self):
+        self.ssh = SshServer(self.root)
         for terminal, spec in TERMINALS.items():
             os.mkdir(self.runtime(terminal), 0o700)
             for index, extra in enumerate(spec['keyboards']):
                 state = os.path.join(self.runtime(terminal), 'flash%d.bin' % index)
                 self.processes.append(subprocess.Popen(
                     [self.kitemu, '--model', MODEL, '--state', state, '--no-pacing'] + extra,
-                    env=self.env(terminal), stderr=subprocess.DEVNULL))
+                    env=self.env(terminal), stderr=self.emulator_log))
         for terminal, spec in TERMINALS.items():
             self.selectors[terminal] = self.wait_for_keyboards(terminal, len(spec['keyboards']))
 
     def stop(self):
+        if self.ssh is not None:
+            self.ssh.stop()
         for process in self.processes:
             process.send_signal(signal.SIGTERM)
         for process in self.processes:
@@ -103,6 +177,7 @@ class Fleet:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+        self.emulator_log.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
     def env(self, terminal):
@@ -119,7 +194,9 @@ class Fleet:
             selectors = [device['selector'] for device in json.loads(listed.stdout)['devices']]
             if len(selectors) == count or time.monotonic() > deadline:
                 if len(selectors) != count:
-                    raise RuntimeError('%s: %d keyboards attached, expected %d' % (terminal, len(selectors), count))
+                    with open(self.emulator_log.name) as log:
+                        raise RuntimeError('%s: %d keyboards attached, expected %d; kitemu said:\n%s'
+                                           % (terminal, len(selectors), count, log.read()))
                 return selectors
             time.sleep(0.05)
 
@@ -146,6 +223,8 @@ class Fleet:
             else:
                 host['kit_config'] = self.config
             host.update((key, value) for key, value in spec['vars'].items() if key.startswith('kit_'))
+            if spec.get('ssh'):
+                host.update(self.ssh.host_vars())
             hosts[terminal] = host
         inventory = {'terminals': {'hosts': hosts, 'vars': {'kitctl': self.kitctl}}}
         return self.write_file('inventory.yml', json.dumps(inventory, indent=2))
@@ -169,6 +248,7 @@ class Playbook:
                    ANSIBLE_RETRY_FILES_ENABLED='False',
                    ANSIBLE_LOCAL_TEMP=os.path.join(fleet.root, 'ansible-local'),
                    ANSIBLE_REMOTE_TEMP=os.path.join(fleet.root, 'ansible-remote'),
+                   ANSIBLE_SSH_CONTROL_PATH_DIR=os.path.join(fleet.root, 'cp'),
                    LC_ALL='C.UTF-8')
         command = ['ansible-playbook', '-i', fleet.inventory_path, os.path.join(HERE, playbook)]
         command += list(extra_args)
@@ -240,6 +320,9 @@ class FleetTest(unittest.TestCase):
         self.assertFalse(self.fleet.holds('faulty', self.fleet.config_a), 'the refused image was kept')
         self.assertRecap(run, 'faulty', changed=0, failed=1)
 
+        with open(self.fleet.ssh.log.name) as log:
+            self.assertIn('Accepted publickey', log.read(), 'the remote terminal was not reached over ssh')
+
         empty = run.result('empty')
         self.assertEqual(empty['rc'], 3)
         self.assertEqual(empty['msg'], 'no brindle keyboard attached to this host')
@@ -282,7 +365,7 @@ class FleetTest(unittest.TestCase):
         for line in ['-key 1, Layer 1: a + b', '+key 1, Layer 1: s', '-card track 2, enabled: off',
                      '+card track 2, enabled: on', '-card track 2, Enter: off', '+card track 2, Enter: on',
                      '-repeat: on', '+repeat: off']:
-            self.assertEqual(run.output.count('\n%s\n' % line), 5, line + '\n' + run.output)
+            self.assertEqual(run.output.count('\n%s\n' % line), KEYBOARDS_WRITTEN, line + '\n' + run.output)
 
     def test_5_several_keyboards_need_device(self):
         # Without device, a terminal with two keyboards is refused rather than one written at random.
