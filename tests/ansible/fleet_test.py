@@ -130,9 +130,12 @@ class SshServer:
 class Fleet:
     """The terminals' runtime folders and keyboards, the inventory and the configurations."""
 
-    def __init__(self, kitctl, kitemu):
+    # terminals as TERMINALS; pacing: the emulators answer at USB speed (for the benchmark).
+    def __init__(self, kitctl, kitemu, terminals=None, pacing=False):
         self.kitctl = kitctl
         self.kitemu = kitemu
+        self.terminals = TERMINALS if terminals is None else terminals
+        self.pacing = [] if pacing else ['--no-pacing']
         self.root = tempfile.mkdtemp(prefix='kit-fleet-')
         self.processes = []
         self.selectors = {}
@@ -155,15 +158,16 @@ class Fleet:
         return os.path.join(self.root, terminal)
 
     def start(self):
-        self.ssh = SshServer(self.root)
-        for terminal, spec in TERMINALS.items():
+        if any(spec.get('ssh') for spec in self.terminals.values()):
+            self.ssh = SshServer(self.root)
+        for terminal, spec in self.terminals.items():
             os.mkdir(self.runtime(terminal), 0o700)
             for index, extra in enumerate(spec['keyboards']):
                 state = os.path.join(self.runtime(terminal), 'flash%d.bin' % index)
                 self.processes.append(subprocess.Popen(
-                    [self.kitemu, '--model', MODEL, '--state', state, '--no-pacing'] + extra,
+                    [self.kitemu, '--model', MODEL, '--state', state] + self.pacing + extra,
                     env=self.env(terminal), stderr=self.emulator_log))
-        for terminal, spec in TERMINALS.items():
+        for terminal, spec in self.terminals.items():
             self.selectors[terminal] = self.wait_for_keyboards(terminal, len(spec['keyboards']))
 
     def stop(self):
@@ -214,7 +218,7 @@ class Fleet:
     def inventory(self):
         """The inventory (YAML, written as JSON): one host per terminal, all run on this machine."""
         hosts = {}
-        for terminal, spec in TERMINALS.items():
+        for terminal, spec in self.terminals.items():
             host = {'ansible_connection': 'local', 'ansible_python_interpreter': sys.executable,
                     'kit_runtime': self.runtime(terminal)}
             if spec['vars'].get('content_from_controller'):
