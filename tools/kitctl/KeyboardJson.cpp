@@ -44,8 +44,8 @@ std::string FormatWriteJson(const std::vector<KeyboardOutcome>& outcomes, const 
     json["model"] = modelName;
     json["file"] = inputName;
     json["readBack"] = readBack;
-    json["verified"] = std::all_of(outcomes.begin(), outcomes.end(),
-                                   [](const KeyboardOutcome& outcome) { return outcome.verified; });
+    json["verified"] =
+        std::all_of(outcomes.begin(), outcomes.end(), [](const KeyboardOutcome& outcome) { return outcome.verified; });
     json["keyboards"] = Json::array();
     for (const KeyboardOutcome& outcome : outcomes) {
         json["keyboards"].push_back(OutcomeJson(outcome));
