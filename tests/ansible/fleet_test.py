@@ -7,8 +7,9 @@ loopback port with a throw-away host key and user key. The steps build on each o
 fleet's administrator would run them:
 
   first run       every terminal with a keyboard is written (changed); a keyboard that refuses
-                  to store fails its terminal with kitctl's reason, a terminal without keyboard
-                  fails clearly, and the others succeed all the same
+                  to store fails its terminal with kitctl's reason (beside another one that is
+                  written), a terminal without keyboard fails clearly, and the others succeed
+                  all the same
   second run      nothing differs, nothing is written (changed=0)
   check mode      a new configuration: reported as changes, keyboards untouched
   diff mode       the new configuration written, the changed keys shown before and after
@@ -45,8 +46,10 @@ TERMINALS = {
     # Refuses to store the first image it receives: its previous configuration stays.
     'faulty': {'keyboards': [['--fault', 'refuse-commit']], 'vars': {}},
     'empty': {'keyboards': [], 'vars': {}},
+    # Two keyboards, the second refusing: the first is written all the same.
+    'mixed': {'keyboards': [[], ['--fault', 'refuse-commit']], 'vars': {'kit_device': 'all'}},
 }
-FAILING = ('faulty', 'empty')
+FAILING = ('faulty', 'empty', 'mixed')
 HEALTHY = [name for name in TERMINALS if name not in FAILING]
 KEYBOARDS_WRITTEN = sum(len(TERMINALS[name]['keyboards']) for name in HEALTHY)
 
@@ -75,6 +78,7 @@ UsePAM no
 StrictModes no
 PermitRootLogin prohibit-password
 PidFile none
+Subsystem sftp internal-sftp
 """
 
 
@@ -324,8 +328,17 @@ class FleetTest(unittest.TestCase):
         self.assertFalse(self.fleet.holds('faulty', self.fleet.config_a), 'the refused image was kept')
         self.assertRecap(run, 'faulty', changed=0, failed=1)
 
+        self.assertNotIn('transfer mechanism failed', run.output)
         with open(self.fleet.ssh.log.name) as log:
             self.assertIn('Accepted publickey', log.read(), 'the remote terminal was not reached over ssh')
+
+        mixed = run.result('mixed')
+        self.assertEqual([(k['selector'], k['outcome']) for k in mixed['keyboards']],
+                         list(zip(self.fleet.selectors['mixed'], ['written', 'failed'])))
+        self.assertTrue(mixed['changed'])
+        self.assertTrue(mixed['msg'].startswith('1 of 2 keyboards failed: %s: write failed'
+                                                % self.fleet.selectors['mixed'][1]), mixed['msg'])
+        self.assertRecap(run, 'mixed', changed=0, failed=1)  # the recap counts a failed task as failed only
 
         empty = run.result('empty')
         self.assertEqual(empty['rc'], 3)
@@ -384,6 +397,11 @@ class FleetTest(unittest.TestCase):
         self.assertEqual(run.rc, 0, run.output)
         self.assertEqual([(k['selector'], k['outcome']) for k in run.result('pair')['keyboards']],
                          [(second, 'unchanged')])
+
+    def test_5_a_terminal_without_kitctl_fails_naming_it(self):
+        run = Playbook(self.fleet, 'keyboards.yml', limit='till1', extra_vars={'kitctl': '/nonexistent/kitctl'})
+        self.assertEqual(run.rc, 2, run.output)
+        self.assertEqual(run.result('till1')['msg'], "kitctl '/nonexistent/kitctl' is not an executable file")
 
     def test_6_keyboard_info_lists_the_keyboards_and_what_they_store(self):
         run = Playbook(self.fleet, 'info.yml', extra_vars={'expected_key_1': KEY_1_CHANGED})
