@@ -151,8 +151,10 @@ def config_file(module):
         with open(path, 'wb') as out:
             out.write(to_bytes(module.params['content'], errors='surrogate_or_strict'))
         return path
+    # Absolute, so that a name starting with @ is never taken for a keyboard by kitctl diff.
     path = os.path.abspath(module.params['config'])
-    if not os.path.isfile(path):
+    if not os.path.exists(path):
+        # Said once here rather than by kitctl once per keyboard; kitctl judges any other file.
         module.fail_json(msg="cannot read config '%s': no such file on this host" % module.params['config'], rc=2)
     return path
 
