@@ -112,12 +112,24 @@ class SshServer:
         while True:
             try:
                 socket.create_connection(('127.0.0.1', self.port), timeout=1).close()
-                return
+                break
             except OSError:
                 if self.process.poll() is not None or time.monotonic() > deadline:
-                    self.stop()
-                    raise RuntimeError('sshd did not start: ' + open(self.log.name).read())
+                    self.fail('sshd did not start')
                 time.sleep(0.05)
+        # A login refused (an account sshd takes for locked, a shell it does not accept) is said
+        # here with sshd's reason, rather than as an unreachable host later.
+        probe = subprocess.run(['ssh', '-p', str(self.port), '-i', self.key, '-o', 'BatchMode=yes',
+                                '-o', 'UserKnownHostsFile=/dev/null', '-o', 'StrictHostKeyChecking=no',
+                                '-o', 'IdentitiesOnly=yes', '%s@127.0.0.1' % getpass.getuser(), 'true'],
+                               capture_output=True, text=True, timeout=30)
+        if probe.returncode != 0:
+            self.fail('ssh login to this user failed: ' + probe.stderr.strip())
+
+    def fail(self, what):
+        self.stop()
+        with open(self.log.name) as log:
+            raise RuntimeError('%s; sshd said:\n%s' % (what, log.read()))
 
     def host_vars(self):
         return {'ansible_connection': 'ssh', 'ansible_host': '127.0.0.1', 'ansible_port': self.port,
