@@ -10,6 +10,7 @@ __metaclass__ = type
 
 import json
 import os
+import subprocess
 
 MODELS = ['brindle', 'sorrel', 'tallow', 'quill']
 
@@ -57,11 +58,23 @@ class Kitctl:
             self.module.fail_json(msg="kitctl '%s' is not an executable file" % path, rc=127)
         return path
 
+    def start(self, args):
+        """kitctl --model MODEL args..., started and not waited for, so that several keyboards,
+        each on its own wire, are compared at once; finish() waits for it."""
+        # LC_ALL=C keeps kitctl's messages the same whatever the host's locale.
+        return subprocess.Popen([self.path, '--model', self.model] + args, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=dict(os.environ, LC_ALL='C'), universal_newlines=True)
+
+    @staticmethod
+    def finish(process):
+        """(rc, stdout, stderr) of a started kitctl once it has ended."""
+        out, err = process.communicate()
+        return process.returncode, out, err
+
     def run(self, args):
         """(rc, stdout, stderr) of kitctl --model MODEL args..."""
-        # LC_ALL=C keeps kitctl's messages the same whatever the host's locale.
-        return self.module.run_command([self.path, '--model', self.model] + args,
-                                       environ_update={'LC_ALL': 'C'})
+        return self.finish(self.start(args))
 
     def run_json(self, args, answers=(EXIT_OK,)):
         """The JSON document kitctl printed, for an exit code that comes with one; else KitctlError."""

@@ -13,8 +13,8 @@ module: keyboard_config
 short_description: Make a terminal's point-of-sale keyboards hold a configuration
 description:
   - Compares each chosen keyboard attached to the managed host with the configuration
-    (C(kitctl --model MODEL diff FILE @SELECTOR --json)) and writes only the keyboards that
-    differ, all at once, through kitctl's verified write (the keyboard reads back what it stored
+    (C(kitctl --model MODEL diff FILE @SELECTOR --json), all keyboards at once) and writes only
+    the keyboards that differ, all at once, through kitctl's verified write (the keyboard reads back what it stored
     and its checksum must match the image sent).
   - A keyboard that already holds the configuration is not written, so the task is idempotent;
     C(changed) is true only when a keyboard was written (in check mode, would be written).
@@ -159,10 +159,15 @@ def config_file(module):
     return path
 
 
-def compare(kitctl, path, selector):
-    """The keyboard's entry with its differences; failed with kitctl's reason when it cannot compare."""
+def compare(kitctl, path, selectors):
+    """Each keyboard's entry with its differences, all compared at once (each read takes as long
+    as a write); an entry is failed with kitctl's reason when its keyboard cannot be compared."""
+    started = [(selector, kitctl.start(['diff', path, '@' + selector, '--json'])) for selector in selectors]
+    return [compared_entry(selector, *kitctl.finish(process)) for selector, process in started]
+
+
+def compared_entry(selector, rc, out, err):
     entry = {'selector': selector, 'changed': False, 'differences': []}
-    rc, out, err = kitctl.run(['diff', path, '@' + selector, '--json'])
     if rc not in (EXIT_OK, EXIT_FAILED):
         entry.update(outcome='failed', reason=kitctl_reason(err, rc), rc=rc)
         return entry
@@ -242,7 +247,7 @@ def main():
     except KitctlError as error:
         module.fail_json(msg=error.reason, rc=error.rc, keyboards=[])
 
-    entries = [compare(kitctl, path, selector) for selector in chosen]
+    entries = compare(kitctl, path, chosen)
     differing = [entry for entry in entries if entry['outcome'] == 'would write']
     if module.check_mode:
         for entry in differing:
