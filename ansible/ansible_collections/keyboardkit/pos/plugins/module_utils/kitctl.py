@@ -40,7 +40,7 @@ def kitctl_reason(stderr, rc):
 
 
 class Kitctl:
-    """One model's kitctl, run on the managed host through AnsibleModule.run_command."""
+    """One model's kitctl, run on the managed host (as processes of the module's own)."""
 
     def __init__(self, module, path, model):
         self.module = module
