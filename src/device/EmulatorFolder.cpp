@@ -65,7 +65,9 @@ std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid) {
 
 std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileName) {
     constexpr std::string_view suffix = ".sock";
-    if (!fileName.ends_with(suffix)) {
+    // A leading dot marks a kitemu's socket before it listens (KeyboardServer::Listen): not a
+    // keyboard yet.
+    if (!fileName.ends_with(suffix) || fileName.starts_with('.')) {
         return std::nullopt;
     }
     const std::string name = fileName.substr(0, fileName.size() - suffix.size());
@@ -115,13 +117,17 @@ void RemoveStaleEmulatorSockets(const std::string& folder) {
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        const auto socket = ParseEmulatorSocketName(entry->d_name);
-        const std::string path = folder + "/" + entry->d_name;
+        const std::string fileName = entry->d_name;
+        // Another kitemu starting at the same moment binds under the hidden name and listens
+        // just after: its socket refuses until then, so only a dead owner makes it stale.
+        const bool binding = fileName.starts_with('.');
+        const auto socket = ParseEmulatorSocketName(binding ? fileName.substr(1) : fileName);
+        const std::string path = folder + "/" + fileName;
         struct stat info {};
         // A live process ID may have been given to another process since: a socket nobody
         // listens on is stale too.
         if (socket && ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid() &&
-            (!ProcessAlive(socket->pid) || SocketRefuses(path))) {
+            (!ProcessAlive(socket->pid) || (!binding && SocketRefuses(path)))) {
             ::unlink(path.c_str());
         }
     }

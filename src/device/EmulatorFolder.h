@@ -30,13 +30,13 @@ std::vector<EmulatorSocket> ListEmulatorSockets(const std::string& folder);
 // The model as socket names carry it: "tallow".
 std::string EmulatorModelName(Model model);
 // Removes our sockets whose emulator died without cleaning up (its process is gone, or nothing
-// listens on the socket any more).
+// listens on the socket any more), and the hidden sockets of emulators that died starting up.
 void RemoveStaleEmulatorSockets(const std::string& folder);
 // Whether a connection to the socket at path is refused: nothing listens there.
 bool SocketRefuses(const std::string& path);
 // "<model>-<pid>.sock"
 std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid);
-// Parses a socket file name; nothing when it is not one of ours.
+// Parses a socket file name; nothing when it is not one of ours (or not listening yet: ".name").
 std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileName);
 bool ProcessAlive(pid_t pid);
 

@@ -362,6 +362,25 @@ TEST(EmulatorTransferTest, ASocketThatRefusesTheConnectionIsStale) {
     EXPECT_EQ(library->Devices().size(), 2u); // the two running emulators
 }
 
+// Two kitemu starting at once in one folder: the one that starts second must not take the
+// other's socket, bound under its hidden name but not listening yet, for a dead one. Only the
+// hidden socket of an emulator that is gone is removed.
+TEST(EmulatorFolderTest, AHiddenSocketIsStaleOnlyWhenItsEmulatorIsGone) {
+    PrivateRuntime runtime;
+    Kitemu first("tallow", runtime.File("t.bin"));
+    ASSERT_TRUE(first.Attached());
+    const std::string starting = runtime.File("kitemu/.tallow-" + std::to_string(::getpid()) + ".sock");
+    const std::string dead = runtime.File("kitemu/.tallow-999999999.sock"); // beyond any process ID
+    test::LeaveDeadSocket(starting);
+    test::LeaveDeadSocket(dead);
+    EXPECT_EQ(Library(Model::Tallow)->Devices().size(), 1u) << "a hidden socket is no keyboard";
+
+    Kitemu second("tallow", runtime.File("u.bin"));
+    ASSERT_TRUE(second.Attached());
+    EXPECT_EQ(::access(starting.c_str(), F_OK), 0);
+    EXPECT_EQ(::access(dead.c_str(), F_OK), -1);
+}
+
 TEST(EmulatorFolderTest, UnsafeFoldersAndForeignSocketsAreIgnored) {
     PrivateRuntime runtime;
     Kitemu emulator("tallow", runtime.File("t.bin"));

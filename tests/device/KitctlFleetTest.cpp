@@ -5,6 +5,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -99,6 +100,58 @@ TEST_F(KitctlFleetTest, RepeatedDeviceWritesThoseNamedAndRefusesAnUnknownOneBefo
 
     EXPECT_EQ(Sorrel({"write", "--all", "--device", first, kExample}).exitCode, 2) << "--all names them all";
     EXPECT_EQ(Sorrel({"write", "--read-back", "--no-verify", kExample}).exitCode, 2);
+}
+
+// The JSON forms are the whole of stdout, so a script parses it as one document; each keyboard
+// carries its own outcome, and the exit code stays the one of the text form.
+TEST_F(KitctlFleetTest, JsonListsTheKeyboardsAndEachWriteOutcome) {
+    const test::ProgramResult none = Sorrel({"devices", "--json"});
+    EXPECT_EQ(none.exitCode, 3);
+    EXPECT_EQ(nlohmann::json::parse(none.out)["devices"], nlohmann::json::array()) << none.out;
+    const test::ProgramResult noTarget = Sorrel({"write", "--json", kExample});
+    EXPECT_EQ(noTarget.exitCode, 3);
+    EXPECT_EQ(noTarget.out, "") << "nothing was written, so there is no outcome to report";
+
+    StartThree({"--fault", "bad-store"});
+    const test::ProgramResult devices = Sorrel({"devices", "--json"});
+    ASSERT_EQ(devices.exitCode, 0) << devices.err;
+    const auto listed = nlohmann::json::parse(devices.out);
+    EXPECT_EQ(listed["schema"], 1);
+    EXPECT_EQ(listed["model"], "sorrel");
+    ASSERT_EQ(listed["devices"].size(), 3u) << devices.out;
+    for (const auto& device : listed["devices"]) {
+        EXPECT_EQ(device["kind"], "emulated");
+        EXPECT_EQ(device["mayOpen"], true);
+        EXPECT_NE(device["description"].get<std::string>().find("kitemu"), std::string::npos);
+    }
+
+    const test::ProgramResult all = Sorrel({"write", "--all", "--json", kExample});
+    EXPECT_EQ(all.exitCode, 1);
+    const auto written = nlohmann::json::parse(all.out);
+    EXPECT_EQ(written["verified"], false);
+    EXPECT_EQ(written["readBack"], false);
+    ASSERT_EQ(written["keyboards"].size(), 3u) << all.out;
+    for (const auto& keyboard : written["keyboards"]) {
+        const bool faulty = keyboard["selector"] == Selector(*keyboards_[1]);
+        EXPECT_EQ(keyboard["verified"], !faulty) << all.out;
+        EXPECT_EQ(keyboard["reason"].is_string(), faulty) << all.out;
+    }
+    EXPECT_NE(all.err.find(Selector(*keyboards_[1]) + ": write failed"), std::string::npos) << all.err;
+
+    // One keyboard named: the same document, with the one outcome.
+    const test::ProgramResult one =
+        Sorrel({"write", "--json", "--read-back", "--device", Selector(*keyboards_[1]), kExample});
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    const auto single = nlohmann::json::parse(one.out);
+    EXPECT_EQ(single["verified"], true);
+    EXPECT_EQ(single["readBack"], true);
+    ASSERT_EQ(single["keyboards"].size(), 1u);
+    EXPECT_EQ(single["keyboards"][0]["selector"], Selector(*keyboards_[1]));
+    EXPECT_EQ(single["keyboards"][0]["reason"], nullptr);
+
+    const test::ProgramResult unreadable = Sorrel({"write", "--json", "--all", runtime_.File("missing.dat")});
+    EXPECT_EQ(unreadable.exitCode, 2);
+    EXPECT_EQ(unreadable.out, "");
 }
 
 } // namespace

@@ -90,7 +90,8 @@ TEST(EmulatorSocketNameTest, OnlyModelDashPidDotSockIsOurs) {
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->modelName, "tallow");
     EXPECT_EQ(parsed->pid, 4711);
-    for (const char* name : {"tallow.sock", "tallow-.sock", "-12.sock", "tallow-12", "tallow-1x.sock", "."}) {
+    for (const char* name :
+         {"tallow.sock", "tallow-.sock", "-12.sock", "tallow-12", "tallow-1x.sock", ".", ".tallow-12.sock"}) {
         EXPECT_FALSE(ParseEmulatorSocketName(name)) << name;
     }
 }

@@ -3,6 +3,7 @@
 #include "ExitCodes.h"
 #include "FileInput.h"
 #include "KeyboardAccess.h"
+#include "KeyboardJson.h"
 #include "OutputFile.h"
 #include "ToolError.h"
 
@@ -19,19 +20,28 @@
 namespace kit::ctl {
 namespace {
 
+int ListDevices(const ToolContext& context, bool json) {
+    const auto attached = CTallowInterface(context.profile.model).Devices();
+    if (json) {
+        // An empty list is still an answer for a script: printed before the exit code says "none".
+        std::cout << FormatDevicesJson(attached, context.modelName);
+    } else {
+        for (const auto& info : attached) {
+            std::cout << info.selector << '\t' << info.description << '\n';
+        }
+    }
+    if (attached.empty()) {
+        throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
+    }
+    return kExitOk;
+}
+
 void AddDevices(CommandRegistry& registry) {
-    registry.Add("devices", "List the attached keyboards of the model, real and emulated, with their selectors",
-                 [](const ToolContext& context) {
-                     CTallowInterface keyboard(context.profile.model);
-                     const auto attached = keyboard.Devices();
-                     if (attached.empty()) {
-                         throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
-                     }
-                     for (const auto& info : attached) {
-                         std::cout << info.selector << '\t' << info.description << '\n';
-                     }
-                     return kExitOk;
-                 });
+    auto json = std::make_shared<bool>(false);
+    CLI::App& command =
+        registry.Add("devices", "List the attached keyboards of the model, real and emulated, with their selectors",
+                     [json](const ToolContext& context) { return ListDevices(context, *json); });
+    command.add_flag("--json", *json, "print JSON for scripts (schema in docs/kitctl.md)");
 }
 
 struct ReadOptions {

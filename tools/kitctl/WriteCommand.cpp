@@ -4,6 +4,7 @@
 #include "FileInput.h"
 #include "FleetWrite.h"
 #include "KeyboardAccess.h"
+#include "KeyboardJson.h"
 #include "ToolError.h"
 
 #include "device/DeviceTransport.h"
@@ -22,6 +23,7 @@ struct WriteOptions {
     bool all = false;
     bool readBack = false;
     bool noVerify = false;
+    bool json = false;
 
     // One line per keyboard, as for a fleet, whenever more than one could be meant.
     bool IsFleet() const { return all || devices.size() > 1; }
@@ -71,6 +73,20 @@ int ReportFleet(const std::vector<KeyboardOutcome>& outcomes) {
     return allVerified ? kExitOk : kExitFailed;
 }
 
+// The JSON carries every keyboard's outcome, also a failed one; stderr still names a failure for
+// the person reading the log.
+int ReportJson(const std::vector<KeyboardOutcome>& outcomes, const WriteOptions& options, const ToolContext& context) {
+    std::cout << FormatWriteJson(outcomes, context.modelName, MessageFileName(options.input), options.readBack);
+    bool allVerified = true;
+    for (const KeyboardOutcome& outcome : outcomes) {
+        if (!outcome.verified) {
+            std::cerr << "kitctl: " << outcome.selector << ": " << outcome.reason << '\n';
+        }
+        allVerified = allVerified && outcome.verified;
+    }
+    return allVerified ? kExitOk : kExitFailed;
+}
+
 int RunWrite(const WriteOptions& options, const ToolContext& context) {
     const auto loaded = LoadConfigFile(options.input, context.profile);
     const DeviceImage image = PackDeviceImage(loaded->config, context.profile);
@@ -81,6 +97,9 @@ int RunWrite(const WriteOptions& options, const ToolContext& context) {
     }
     FleetWrite write(context.profile, image, options.readBack);
     const std::vector<KeyboardOutcome> outcomes = write.Run(std::move(keyboards));
+    if (options.json) {
+        return ReportJson(outcomes, options, context);
+    }
     if (options.IsFleet()) {
         return ReportFleet(outcomes);
     }
@@ -110,6 +129,8 @@ void RegisterWriteCommand(CommandRegistry& registry) {
                                              "also read the whole configuration back and compare it after the write");
     command.add_flag("--no-verify", options->noVerify, "no read-back (the default; kept for older scripts)")
         ->excludes(readBack);
+    command.add_flag("--json", options->json,
+                     "print JSON for scripts: every keyboard's outcome (schema in docs/kitctl.md)");
 }
 
 } // namespace kit::ctl
