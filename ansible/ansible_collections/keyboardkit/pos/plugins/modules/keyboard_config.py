@@ -27,12 +27,9 @@ description:
 version_added: "1.4.0"
 author:
   - Keyboard Kit developers
+extends_documentation_fragment:
+  - keyboardkit.pos.kitctl
 options:
-  model:
-    description: The keyboard model.
-    type: str
-    required: true
-    choices: [brindle, sorrel, tallow, quill]
   config:
     description:
       - Path on the managed host of the configuration file (C(.dat)) the keyboards must hold.
@@ -58,17 +55,11 @@ options:
         --read-back)); this doubles the time of a write.
     type: bool
     default: false
-  kitctl:
-    description: The kitctl program on the managed host, a name looked up on C(PATH) or a path.
-    type: str
-    default: kitctl
 notes:
   - Supports check mode and diff mode.
   - The user the task runs as must be allowed to open the keyboard (the udev rule of the
     keyboardkit package grants the user logged in at the terminal; a service account needs the
     same rule or a group).
-requirements:
-  - kitctl (the keyboardkit package) on the managed host.
 '''
 
 EXAMPLES = r'''

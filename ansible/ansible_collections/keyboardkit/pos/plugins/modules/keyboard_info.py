@@ -19,26 +19,17 @@ description:
 version_added: "1.4.0"
 author:
   - Keyboard Kit developers
+extends_documentation_fragment:
+  - keyboardkit.pos.kitctl
 options:
-  model:
-    description: The keyboard model.
-    type: str
-    required: true
-    choices: [brindle, sorrel, tallow, quill]
   read:
     description:
       - Also read each keyboard's stored configuration (a few seconds per keyboard over USB).
       - A keyboard that cannot be read gets C(read_error) and a warning; the task does not fail.
     type: bool
     default: false
-  kitctl:
-    description: The kitctl program on the managed host, a name looked up on C(PATH) or a path.
-    type: str
-    default: kitctl
 notes:
   - Supports check mode (it changes nothing either way).
-requirements:
-  - kitctl (the keyboardkit package) on the managed host.
 '''
 
 EXAMPLES = r'''
