@@ -1,0 +1,111 @@
+# bash completion for kitctl: commands, options, models, file names and the selectors of the
+# attached keyboards (from 'kitctl devices', once --model is on the line).
+
+# The model named on the line, if any.
+_kitctl_model() {
+    local i
+    for ((i = 1; i < ${#words[@]} - 1; i++)); do
+        case ${words[i]} in
+        --model) printf '%s\n' "${words[i + 1]}" && return ;;
+        --model=*) printf '%s\n' "${words[i]#--model=}" && return ;;
+        esac
+    done
+}
+
+# The selectors of the model's attached keyboards, as 'kitctl devices' lists them.
+_kitctl_selectors() {
+    local model
+    model=$(_kitctl_model)
+    [[ -n $model ]] || return
+    "${words[0]}" --model "$model" devices 2>/dev/null | cut -f1
+}
+
+_kitctl() {
+    local cur prev words cword
+    _init_completion -n =: || return
+
+    local models='brindle sorrel tallow quill'
+    local commands='convert pack unpack show check devices read write diff legend'
+    case $prev in
+    --model)
+        COMPREPLY=($(compgen -W "$models" -- "$cur"))
+        return
+        ;;
+    --device)
+        COMPREPLY=($(compgen -W "$(_kitctl_selectors)" -- "$cur"))
+        __ltrim_colon_completions "$cur"
+        return
+        ;;
+    --layer)
+        COMPREPLY=($(compgen -W '1 2 3 4 5 6' -- "$cur"))
+        return
+        ;;
+    --language)
+        COMPREPLY=($(compgen -W 'en zh' -- "$cur"))
+        return
+        ;;
+    --cell-mm)
+        return
+        ;;
+    esac
+
+    # The command, and how many of its own arguments (not options) stand before the word.
+    local i command='' argument=0
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+        --model | --device | --layer | --language | --cell-mm) ((i++)) ;;
+        -*) ;;
+        *)
+            if [[ -z $command ]]; then
+                command=${words[i]}
+            else
+                ((argument++))
+            fi
+            ;;
+        esac
+    done
+
+    local global='--model --help --help-all --version'
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "$global" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        fi
+        return
+    fi
+
+    local options='--model --help --help-all'
+    case $command in
+    show | devices | diff) options+=' --json' ;;
+    read) options+=' --device' ;;
+    write) options+=' --device --all --read-back --no-verify --json' ;;
+    legend) options+=' --layer --all-layers --cell-mm --language' ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+
+    case $command:$argument in
+    convert:0 | pack:0 | show:0 | check:0 | write:0 | legend:0) _filedir dat ;;
+    unpack:0) _filedir bin ;;
+    convert:1 | unpack:1 | read:0) _filedir dat ;;
+    pack:1) _filedir bin ;;
+    legend:1) _filedir '@(pdf|svg|png)' ;;
+    diff:0 | diff:1)
+        if [[ $cur == @* ]]; then
+            local selector
+            COMPREPLY=(@)
+            for selector in $(_kitctl_selectors); do
+                COMPREPLY+=("@$selector")
+            done
+            COMPREPLY=($(compgen -W "${COMPREPLY[*]}" -- "$cur"))
+            __ltrim_colon_completions "$cur"
+        else
+            _filedir dat
+        fi
+        ;;
+    esac
+} &&
+    complete -F _kitctl kitctl
