@@ -60,7 +60,8 @@ void Configure(CLI::App& app, std::string& modelName) {
                "file is replaced atomically, and a file you may not write (read-only) is refused and left as it is.\n"
                "Exit codes: 0 success; 1 check found problems, diff found differences or a transfer failed; 2 bad "
                "usage, an unreadable input or an unwritable output; 3 no keyboard attached; 4 diff could not read "
-               "the keyboard.");
+               "the keyboard.\n"
+               "More in 'man kitctl'; the JSON schemas in " KIT_DOC_PATH "/kitctl.md.");
 }
 
 std::string CommandNames(CLI::App& app) {
