@@ -1,10 +1,10 @@
 # bash completion for kitctl: commands, options, models, file names and the selectors of the
 # attached keyboards (from 'kitctl devices', once --model is on the line).
 
-# The model named on the line, if any.
+# The model named on the line (--model M or --model=M), if any.
 _kitctl_model() {
     local i
-    for ((i = 1; i < ${#words[@]} - 1; i++)); do
+    for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
         --model) printf '%s\n' "${words[i + 1]}" && return ;;
         --model=*) printf '%s\n' "${words[i]#--model=}" && return ;;
@@ -12,17 +12,22 @@ _kitctl_model() {
     done
 }
 
-# The selectors of the model's attached keyboards, as 'kitctl devices' lists them.
+# The selectors of the model's attached keyboards that start with $cur, each with the prefix
+# $1, into COMPREPLY. They are compared as plain text: compgen -W would expand what they hold.
 _kitctl_selectors() {
-    local model
+    local model selector
     model=$(_kitctl_model)
     [[ -n $model ]] || return
-    "${words[0]}" --model "$model" devices 2>/dev/null | cut -f1
+    while IFS=$'\t' read -r selector _; do
+        [[ $1$selector == "$cur"* ]] && COMPREPLY+=("$1$selector")
+    done < <("${words[0]}" --model "$model" devices 2>/dev/null)
 }
 
 _kitctl() {
     local cur prev words cword
-    _init_completion -n =: || return
+    local split=false
+    # -s: --option=value is one word, split here into prev and cur.
+    _init_completion -s -n : || return
 
     local models='brindle sorrel tallow quill'
     local commands='convert pack unpack show check devices read write diff legend'
@@ -32,7 +37,7 @@ _kitctl() {
         return
         ;;
     --device)
-        COMPREPLY=($(compgen -W "$(_kitctl_selectors)" -- "$cur"))
+        _kitctl_selectors ''
         __ltrim_colon_completions "$cur"
         return
         ;;
@@ -95,12 +100,8 @@ _kitctl() {
     legend:1) _filedir '@(pdf|svg|png)' ;;
     diff:0 | diff:1)
         if [[ $cur == @* ]]; then
-            local selector
-            COMPREPLY=(@)
-            for selector in $(_kitctl_selectors); do
-                COMPREPLY+=("@$selector")
-            done
-            COMPREPLY=($(compgen -W "${COMPREPLY[*]}" -- "$cur"))
+            [[ $cur == @ ]] && COMPREPLY=(@)
+            _kitctl_selectors @
             __ltrim_colon_completions "$cur"
         else
             _filedir dat
