@@ -52,13 +52,16 @@ void Configure(CLI::App& app, std::string& modelName) {
     // --model may also follow the command name.
     app.fallthrough();
     app.set_help_all_flag("--help-all", "Print help for every command and exit");
+    // Handled as soon as it is seen, so that it needs no --model and no command.
+    app.set_version_flag("--version", "kitctl " KIT_VERSION, "Print kitctl's version and exit");
     app.footer("Run 'kitctl --model M COMMAND --help' for a command's arguments.\n"
                "Inputs must be regular files: a FIFO, a device or a folder is refused. An OUT of - is standard "
                "output; every OUT (legend sheets too) that is a FIFO or a device is written straight into, a regular "
                "file is replaced atomically, and a file you may not write (read-only) is refused and left as it is.\n"
                "Exit codes: 0 success; 1 check found problems, diff found differences or a transfer failed; 2 bad "
                "usage, an unreadable input or an unwritable output; 3 no keyboard attached; 4 diff could not read "
-               "the keyboard.");
+               "the keyboard.\n"
+               "More in 'man kitctl'; the JSON schemas in " KIT_DOC_PATH "/kitctl.md.");
 }
 
 std::string CommandNames(CLI::App& app) {
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
-            return app.exit(error); // --help, --help-all
+            return app.exit(error); // --help, --help-all, --version
         // The message can repeat an argument, such as a surplus file name: escaped to stay one line.
         ReportError(kit::MessageFileName(UsageMessage(app, error)) + " (see 'kitctl --help')");
         return kExitUsage;

@@ -62,9 +62,14 @@ struct Arguments {
     std::vector<std::string> faults;
 };
 
-// The exit code when the run ends here (--help, or a command line CLI11 refuses with its message).
+// Bad usage and a keyboard that cannot be set up end the run with this code, as kitctl's bad usage.
+constexpr int kExitCannotStart = 2;
+
+// The exit code when the run ends here: 0 after --help or --version, kExitCannotStart for a
+// command line CLI11 refuses (its message on stderr, prefixed like every other).
 std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
-    CLI::App app{"kitemu: a software keyboard that the programs and kitctl see as an attached keyboard"};
+    CLI::App app{"kitemu: a software keyboard that the programs and kitctl see as an attached keyboard", "kitemu"};
+    app.set_version_flag("--version", "kitemu " KIT_VERSION, "Print kitemu's version and exit");
     app.add_option("--model", arguments.model, "keyboard model: brindle, sorrel, tallow or quill")->required();
     app.add_option("--state", arguments.statePath,
                    "file that holds the keyboard's stored configuration; one kitemu at a time uses it (it holds a "
@@ -73,10 +78,16 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
     app.add_option("--fault", arguments.faults,
                    "inject a fault into the next transfers, in order: KIND@N with KIND unplug, corrupt, drop, "
                    "stall, refuse-commit, fail-read or bad-store and N the data report (from 0)");
+    app.footer("Exit codes: 0 when stopped (SIGINT, SIGTERM) or unplugged by a fault; 2 bad usage, or the keyboard "
+               "could not be set up (state file, emulator folder).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        if (e.get_exit_code() == 0) {
+            return app.exit(e); // --help, --version
+        }
+        std::cerr << "kitemu: " << e.what() << " (see 'kitemu --help')\n";
+        return kExitCannotStart;
     }
     return std::nullopt;
 }
@@ -171,7 +182,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!SetUp(arguments, keyboard, error)) {
         std::cerr << "kitemu: " << error << "\n";
-        return 2;
+        return kExitCannotStart;
     }
     return Serve(keyboard);
 }

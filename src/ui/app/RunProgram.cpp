@@ -2,6 +2,7 @@
 
 #include "ui/app/AppStyle.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/app/ProgramCommandLine.h"
 #include "ui/app/QtTranslations.h"
 #include "ui/platform/UiResources.h"
 
@@ -38,11 +39,18 @@ void SetUpAppearance() {
 }
 
 int RunProgram(Model model, int argc, char** argv) {
-    QApplication application(argc, argv);
     const ModelProfile& profile = ProfileFor(model);
+    if (const auto answered = AnswerHelpOrVersion(profile, argc, argv)) {
+        return *answered;
+    }
+    QApplication application(argc, argv);
+    if (const auto refused = RefuseOtherArguments(profile, QCoreApplication::arguments())) {
+        return *refused;
+    }
     const QString programName =
         QString::fromUtf8(profile.programName.data(), static_cast<qsizetype>(profile.programName.size()));
     QApplication::setApplicationName(programName);
+    QApplication::setApplicationVersion(ProgramVersion(profile));
     // Wayland compositors match the window with its desktop entry (name and icon) by this.
     QGuiApplication::setDesktopFileName(QStringLiteral(KIT_APP_ID_PREFIX ".") + programName);
     UiResources::SetModel(model);
