@@ -10,11 +10,11 @@ namespace {
 
 void AddDevices(CommandRegistry& registry) {
     auto options = std::make_shared<DevicesOptions>();
-    CLI::App& command = registry.Add(
-        "devices", "List the attached keyboards of the model, real and emulated, with their selectors",
-        [options](const ToolContext& context) {
-            return RunInModule(CommandModule::Keyboard, "kitctl_devices", context, options.get());
-        });
+    CLI::App& command =
+        registry.Add("devices", "List the attached keyboards of the model, real and emulated, with their selectors",
+                     [options](const ToolContext& context) {
+                         return RunInModule(CommandModule::Keyboard, "kitctl_devices", context, options.get());
+                     });
     command.add_flag("--json", options->json, "print JSON for scripts (schema in docs/kitctl.md)");
 }
 

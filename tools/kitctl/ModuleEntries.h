@@ -13,9 +13,9 @@ using ModuleEntry = int (*)(const ToolContext& context, const void* options);
 } // namespace kit::ctl
 
 // Module "keyboard".
-KITCTL_MODULE_ENTRY kitctl_devices(const kit::ctl::ToolContext& context, const void* options); // DevicesOptions
-KITCTL_MODULE_ENTRY kitctl_read(const kit::ctl::ToolContext& context, const void* options);    // ReadOptions
-KITCTL_MODULE_ENTRY kitctl_write(const kit::ctl::ToolContext& context, const void* options);   // WriteOptions
+KITCTL_MODULE_ENTRY kitctl_devices(const kit::ctl::ToolContext& context, const void* options);     // DevicesOptions
+KITCTL_MODULE_ENTRY kitctl_read(const kit::ctl::ToolContext& context, const void* options);        // ReadOptions
+KITCTL_MODULE_ENTRY kitctl_write(const kit::ctl::ToolContext& context, const void* options);       // WriteOptions
 KITCTL_MODULE_ENTRY kitctl_read_source(const kit::ctl::ToolContext& context, const void* options); // KeyboardSource
 
 // Module "legend".
