@@ -88,8 +88,11 @@ bool MeasureFleet(int runs, const std::string& folder) {
     }
     const auto [eight, eightOk] = Median(runs, kitctl);
     const bool ok = oneOk && eightOk;
-    std::printf("Tallow  write --all: 1 keyboard %.3f s | %d keyboards %.3f s = %.2fx %s\n", one, kFleetSize, eight,
-                eight / one, ok ? "" : "FAILED");
+    // All keyboards are written at once, each on its own wire: the wire limit is one keyboard's.
+    const double wire = profile.packetCount * 0.001;
+    std::printf(
+        "Tallow  write --all: 1 keyboard %.3f s = %.3fx wire | %d keyboards %.3f s = %.3fx wire = %.2fx one %s\n", one,
+        one / wire, kFleetSize, eight, eight / wire, eight / one, ok ? "" : "FAILED");
     return ok && eight / one <= kFleetGoal;
 }
 

@@ -1,14 +1,17 @@
 // The yardstick for the programs' start-up: a Qt Widgets program with the same style and
-// font that shows one dialog and, with KIT_EXIT_WHEN_SHOWN=1, ends as soon as it is shown.
+// font that shows one dialog of a program's size with as many controls (push buttons with a
+// caption, laid out in a grid that fills it) and, with KIT_EXIT_WHEN_SHOWN=1, ends as soon as it
+// is shown. Usage: bare_window [WIDTH HEIGHT CONTROLS]   (default 765 600 1)
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
-#include <QLabel>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +39,23 @@ private:
     bool done_ = false;
 };
 
+// count buttons in a grid of about square cells over the dialog.
+void AddButtons(QDialog& dialog, int count) {
+    const int columns = std::max(
+        1, static_cast<int>(std::ceil(std::sqrt(count * double(dialog.width()) / std::max(1, dialog.height())))));
+    const int rows = (count + columns - 1) / columns;
+    const int width = dialog.width() / columns;
+    const int height = dialog.height() / std::max(1, rows);
+    for (int i = 0; i < count; ++i) {
+        auto* button = new QPushButton(QStringLiteral("Key %1").arg(i + 1), &dialog);
+        button->setGeometry((i % columns) * width, (i / columns) * height, width - 2, height - 2);
+    }
+}
+
+int Argument(int argc, char** argv, int index, int fallback) {
+    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -45,9 +65,8 @@ int main(int argc, char** argv) {
     font.setPointSize(9);
     QApplication::setFont(font);
     QDialog dialog;
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Hello"), &dialog));
-    dialog.resize(765, 600);
+    dialog.resize(Argument(argc, argv, 1, 765), Argument(argc, argv, 2, 600));
+    AddButtons(dialog, Argument(argc, argv, 3, 1));
     const char* flag = std::getenv("KIT_EXIT_WHEN_SHOWN");
     ExitOnFirstPaint exit(dialog);
     if (flag != nullptr && std::strcmp(flag, "1") == 0) {

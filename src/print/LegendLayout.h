@@ -2,6 +2,7 @@
 // Where everything sits on a legend sheet, in millimetres from the page's top-left corner. Keys
 // keep the window's arrangement: the window's positions are scaled so that a key is one cell.
 #include "model/ModelProfile.h"
+#include "print/LegendSheetSize.h"
 
 #include <QPageLayout>
 #include <QRectF>
@@ -32,20 +33,6 @@ struct LegendLayout {
     QRectF noteMm;  // a line under the keys: the source and the cell size
     std::vector<LegendCell> cells;
 };
-
-inline constexpr double kDefaultCellMm = 14.0;
-inline constexpr double kMinCellMm = 5.0;
-
-// The largest cell with which the model's sheet still fits on an A4 page (in either
-// orientation), rounded down to a tenth of a millimetre: what a user may ask for. It differs by
-// model (the Tallow's wide keyboard fits the least).
-double MaxCellMm(const ModelProfile& profile);
-
-// A length in millimetres to a tenth, without a trailing ".0": "19.6", "5".
-std::string MillimetreText(double mm);
-
-// "5 to 19.6 mm": the cells the model's sheet takes.
-std::string CellRangeText(const ModelProfile& profile);
 
 // The model's keys and lock positions on an A4 page, portrait when the sheet fits across it,
 // else landscape. Throws LegendError for a cell below kMinCellMm or above MaxCellMm, naming the

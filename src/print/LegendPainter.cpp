@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit::print {
 namespace {
@@ -27,12 +28,18 @@ QStringList CaptionLines(const KeyRecord& key, int layer, const KeyValueCatalogu
     return lines;
 }
 
-bool Fits(const QStringList& lines, const QFontMetricsF& metrics, const QSizeF& room) {
-    if (metrics.lineSpacing() * static_cast<double>(lines.size()) > room.height()) {
-        return false;
+// The largest size, on the steps of kCaptionStepPt, at which the lines fit the room, given their
+// measurements at kLargestCaptionPt: text scales with its size, so one measurement tells.
+double FittingPoints(const QStringList& lines, const QFontMetricsF& largest, const QSizeF& room) {
+    double widest = 0;
+    for (const QString& line : lines) {
+        widest = std::max(widest, largest.horizontalAdvance(line));
     }
-    return std::all_of(lines.begin(), lines.end(),
-                       [&](const QString& line) { return metrics.horizontalAdvance(line) <= room.width(); });
+    const double height = largest.lineSpacing() * static_cast<double>(lines.size());
+    const double limit = std::min({1.0, room.width() / widest, room.height() / height});
+    // A hair over the step, so that an exact fit is not lost to rounding.
+    const double points = std::floor(kLargestCaptionPt * limit / kCaptionStepPt + 1e-9) * kCaptionStepPt;
+    return std::max(points, kSmallestCaptionPt);
 }
 
 // At the smallest size: as many lines as fit, each cut to the width, the last ending in "…"
@@ -112,31 +119,33 @@ void LegendPainter::PaintCutMarks(const QRectF& cell) const {
     }
 }
 
+// Every caption is laid out in the one font of the largest size and drawn scaled down as far as it
+// must shrink, so that the font engine is loaded once for all captions rather than once for each
+// size tried, and what was measured is exactly what is drawn.
 void LegendPainter::PaintCaption(const QStringList& lines, const QRectF& box, StringSet strings) const {
     const QRectF room = Device(box);
-    QFont font = Font(kLargestCaptionPt, strings);
-    QStringList shown = lines;
-    for (double points = kLargestCaptionPt;; points -= kCaptionStepPt) {
-        font.setPointSizeF(points);
-        const QFontMetricsF metrics(font, painter_.device());
-        if (Fits(lines, metrics, room.size())) {
-            break;
-        }
-        if (points - kCaptionStepPt < kSmallestCaptionPt) {
-            shown = Cut(lines, metrics, room.size());
-            break;
-        }
-    }
+    const QFont font = Font(kLargestCaptionPt, strings);
+    const QFontMetricsF metrics(font, painter_.device());
+    const double points = FittingPoints(lines, metrics, room.size());
+    const double scale = points / kLargestCaptionPt;
+    const QSizeF unscaledRoom = room.size() / scale;
+    // Still too large at the smallest size: cut, as measured in the unscaled room.
+    const QStringList shown =
+        points <= kSmallestCaptionPt && FittingPoints(lines, metrics, unscaledRoom) < kLargestCaptionPt
+            ? Cut(lines, metrics, unscaledRoom)
+            : lines;
+    painter_.save();
     painter_.setFont(font);
     painter_.setPen(Qt::black);
-    const QFontMetricsF metrics(font, painter_.device());
+    painter_.translate(room.center());
+    painter_.scale(scale, scale);
     // Each name on its own line, centred in the cell as the window centres its caption.
-    double y = room.center().y() - metrics.lineSpacing() * static_cast<double>(shown.size()) / 2 + metrics.ascent();
+    double y = -metrics.lineSpacing() * static_cast<double>(shown.size()) / 2 + metrics.ascent();
     for (const QString& line : shown) {
-        const double x = room.center().x() - metrics.horizontalAdvance(line) / 2;
-        painter_.drawText(QPointF(x, y), line);
+        painter_.drawText(QPointF(-metrics.horizontalAdvance(line) / 2, y), line);
         y += metrics.lineSpacing();
     }
+    painter_.restore();
 }
 
 } // namespace kit::print

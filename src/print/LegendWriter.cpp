@@ -2,6 +2,7 @@
 
 #include "file/FileNameText.h"
 #include "model/KeyValueCatalogue.h"
+#include "print/GrayPng.h"
 #include "print/LegendLayout.h"
 #include "print/LegendPainter.h"
 
@@ -23,17 +24,6 @@ constexpr double kPdfDpi = 600;
 constexpr double kSvgDpi = 300;
 constexpr double kPngDpi = 300; // the paper inserts are cut from a print of this
 constexpr double kMmPerInch = 25.4;
-
-// Qt's PNG writer takes a "quality" from 0 to 100 and turns it into zlib's compression level as
-// (100 - quality) * 9 / 91: 0 is level 9, and from 90 up it is level 0, no compression at all
-// (a 300 dpi page then takes 8.7 MB). zlib's own default level, 6, makes it about 90 kB and
-// stays quick to write.
-constexpr int kPngZlibLevel = 6;
-constexpr int PngQualityFor(int zlibLevel) {
-    return 100 - (zlibLevel * 91 + 8) / 9; // the largest quality that Qt maps to this level
-}
-constexpr int kPngQuality = PngQualityFor(kPngZlibLevel);
-static_assert((100 - kPngQuality) * 9 / 91 == kPngZlibLevel, "Qt's mapping of quality to zlib level");
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -105,21 +95,29 @@ QByteArray DrawSvg(const Drawing& drawing, int layer) {
     });
 }
 
-QByteArray DrawPng(const Drawing& drawing, int layer) {
-    QImage image(DeviceSize(drawing.layout.pageMm, kPngDpi), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const int dotsPerMetre = static_cast<int>(std::lround(kPngDpi / kMmPerInch * 1000));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-    {
-        QPainter painter(&image);
-        LegendPainter(painter, kPngDpi / kMmPerInch).Paint(drawing.sheet, layer);
+// Black and grey on white: painted straight into one byte a pixel, which is all the sheet needs
+// and a quarter of the memory to fill and compress; the page's canvas is reused for every layer,
+// so that a 300 dpi page is cleared rather than allocated (and faulted in) again.
+class PngCanvas {
+public:
+    explicit PngCanvas(const QSizeF& pageMm) : image_(DeviceSize(pageMm, kPngDpi), QImage::Format_Grayscale8) {
+        const int dotsPerMetre = static_cast<int>(std::lround(kPngDpi / kMmPerInch * 1000));
+        image_.setDotsPerMeterX(dotsPerMetre);
+        image_.setDotsPerMeterY(dotsPerMetre);
     }
-    // Black and grey on white: one byte a pixel is all it needs, and a third of the work to
-    // compress; a middle compression level keeps a 300 dpi page quick to write.
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    return Drawn("PNG", [&](QIODevice& device) { return gray.save(&device, "PNG", kPngQuality); });
-}
+
+    QByteArray Draw(const LegendSheet& sheet, int layer) {
+        image_.fill(Qt::white);
+        {
+            QPainter painter(&image_);
+            LegendPainter(painter, kPngDpi / kMmPerInch).Paint(sheet, layer);
+        }
+        return EncodeGrayPng(image_);
+    }
+
+private:
+    QImage image_;
+};
 
 } // namespace
 
@@ -175,9 +173,13 @@ std::vector<LegendFile> DrawLegend(const LegendRequest& request) {
         files.push_back({paths.front(), DrawPdf(drawing, request.layers)});
         return files;
     }
+    std::optional<PngCanvas> canvas;
+    if (*format == LegendFormat::Png) {
+        canvas.emplace(layout.pageMm);
+    }
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        files.push_back({paths[i], *format == LegendFormat::Svg ? DrawSvg(drawing, request.layers[i])
-                                                                : DrawPng(drawing, request.layers[i])});
+        files.push_back(
+            {paths[i], canvas ? canvas->Draw(sheet, request.layers[i]) : DrawSvg(drawing, request.layers[i])});
     }
     return files;
 }

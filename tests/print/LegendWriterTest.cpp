@@ -123,16 +123,18 @@ TEST_F(LegendWriterTest, PngIsA4LandscapeAt300Dpi) {
     EXPECT_EQ(be32(20), 2480u); // 210 mm
 }
 
-// Qt maps a PNG "quality" of 90 or more to zlib level 0: the page was stored raw, 8.7 MB
-// (3508 x 2480 grey bytes). Compressed, the black-on-white sheet takes about a hundredth.
-TEST_F(LegendWriterTest, PngIsCompressed) {
+// Stored raw, a page is 8.7 MB (3508 x 2480 grey bytes); compressed, the black-on-white sheet
+// takes about a fiftieth. The resolution goes with it, so that a print comes out at cell size.
+TEST_F(LegendWriterTest, PngIsCompressedGreyAt300DotsPerInch) {
     const std::string png = DrawOne("sheet.png", 0);
     EXPECT_LT(png.size(), 500'000u) << "stored without compression";
-    // zlib's header names the level class: 0x78 then 0x01 for level 0 or 1, 0x9c for 6.
-    const std::size_t data = png.find("IDAT");
-    ASSERT_NE(data, std::string::npos);
-    EXPECT_EQ(static_cast<unsigned char>(png[data + 4]), 0x78);
-    EXPECT_EQ(static_cast<unsigned char>(png[data + 5]), 0x9c) << "zlib's default level, 6";
+    ASSERT_GE(png.size(), 26u);
+    EXPECT_EQ(png[24], 8) << "bit depth";
+    EXPECT_EQ(png[25], 0) << "colour type: grey";
+    const std::size_t phys = png.find("pHYs");
+    ASSERT_NE(phys, std::string::npos);
+    // 300 dpi = 11811 dots a metre (0x2e23), both ways, unit metre.
+    EXPECT_EQ(png.substr(phys + 4, 9), std::string("\0\0\x2e\x23\0\0\x2e\x23\x01", 9));
 }
 
 TEST_F(LegendWriterTest, AnUnknownExtensionIsAnError) {

@@ -37,15 +37,31 @@ bool DropPrivileges() {
     return ::setgroups(1, &group) == 0 && ::setgid(kUnprivilegedId) == 0 && ::setuid(kUnprivilegedId) == 0;
 }
 
+void OpenToOthers(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+}
+
 // The program a child that drops its privileges can run: the build folder may be closed to
-// others (a checkout under /root), so a copy in a folder open to them.
+// others (a checkout under /root), so a copy in a folder open to them, "bin/" in it, with the
+// private modules it opens from beside itself (kitctl's) at the same place relative to it.
 std::string ReachableCopy(const std::string& program, const TempFolder& folder) {
     namespace fs = std::filesystem;
-    const std::string copy = folder.File(fs::path(program).filename().string());
+    const fs::path bin = folder.Path() / "bin";
+    fs::create_directory(bin);
+    const fs::path copy = bin / fs::path(program).filename();
     fs::copy_file(program, copy);
-    fs::permissions(folder.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    fs::permissions(copy, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    return copy;
+    const fs::path modules = fs::path(program).parent_path() / KIT_PRIVATE_LIB_DIR_FROM_BIN;
+    const fs::path modulesCopy = (bin / KIT_PRIVATE_LIB_DIR_FROM_BIN).lexically_normal();
+    if (fs::is_directory(modules)) {
+        fs::create_directories(modulesCopy);
+        fs::copy(modules, modulesCopy, fs::copy_options::recursive);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+        OpenToOthers(entry.path());
+    }
+    OpenToOthers(folder.Path());
+    return copy.string();
 }
 
 } // namespace

@@ -181,8 +181,8 @@ TEST(KitctlOutput, ReplacingAFileKeepsItsPermissionsAndWritesThroughALink) {
 }
 
 // Without room for its input, kitctl says so in one line instead of "std::bad_alloc". The
-// limit leaves room for the program and its libraries (about 50 MiB of address space) but not
-// for a 60 MB input as well.
+// limit leaves room for the program and its libraries (a file command loads no Qt: about 10 MiB
+// of address space) but not for a 60 MB input as well.
 TEST(KitctlMemory, RunningOutOfMemoryIsOneClearLine) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
@@ -196,7 +196,7 @@ TEST(KitctlMemory, RunningOutOfMemoryIsOneClearLine) {
     WriteBytes(in, bytes);
     bytes = {};
 
-    const ProgramResult result = RunKitctl({"--model", "tallow", "show", in}, {.addressSpaceLimit = 80L << 20});
+    const ProgramResult result = RunKitctl({"--model", "tallow", "show", in}, {.addressSpaceLimit = 40L << 20});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "kitctl: not enough memory to finish the command\n");
     EXPECT_EQ(result.out, "");

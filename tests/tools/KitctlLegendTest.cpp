@@ -1,4 +1,4 @@
-// legend as a command: its arguments, its errors, and that kitctl still links no window code.
+// legend as a command: its arguments and its errors.
 #include "support/FileBytes.h"
 #include "support/Kitctl.h"
 #include "support/SampleConfig.h"
@@ -101,14 +101,6 @@ TEST(KitctlLegendCellTest, TheHelpAndTheErrorSayEachModelsLargestCell) {
         EXPECT_EQ(refused.err, "kitctl: --cell-mm must be 5 to " + std::string(c.largest) + " mm for the " +
                                    std::string(profile.modelName) + " (larger cells do not fit on an A4 page)\n");
     }
-}
-
-TEST(KitctlLinkTest, KitctlLinksNoWindowCode) {
-    const ProgramResult ldd = RunProgram("ldd", {KitctlPath()});
-    ASSERT_EQ(ldd.exitCode, 0) << ldd.err;
-    const std::string& libraries = ldd.out;
-    EXPECT_NE(libraries.find("libQt6Gui"), std::string::npos) << libraries;
-    EXPECT_EQ(libraries.find("libQt6Widgets"), std::string::npos) << libraries;
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "DiffCommand.h"
 
+#include "CommandModule.h"
 #include "ConfigDiff.h"
 #include "ExitCodes.h"
 #include "FileInput.h"
-#include "KeyboardAccess.h"
+#include "KeyboardOptions.h"
 #include "ToolError.h"
 
-#include "device/DeviceTransport.h"
 #include "file/FileNameText.h"
+#include "model/KeyValueCatalogue.h"
 
 #include <iostream>
 #include <memory>
@@ -25,39 +26,15 @@ bool NamesKeyboard(const std::string& source) {
     return !source.empty() && source.front() == '@';
 }
 
-// A bare "@" with several keyboards attached would compare whichever came first; a shop checking
-// one till must say which.
-void RequireOneKeyboard(const ToolContext& context) {
-    const auto attached = CTallowInterface(context.profile.model).Devices();
-    if (attached.size() > 1) {
-        throw ToolError(std::to_string(attached.size()) + " " + context.modelName +
-                        " keyboards attached; name one as @SELECTOR (see 'kitctl --model " + context.modelName +
-                        " devices')");
-    }
-}
-
-// A keyboard that cannot be read is not a difference: its own exit code, not diff's 1.
-KeyConfig ReadKeyboardSource(const ToolContext& context, const std::string& selector) {
-    try {
-        return ReadKeyboardConfig(context, selector);
-    } catch (const ToolError& error) {
-        if (error.ExitCode() == kExitFailed) {
-            throw ToolError(error.what(), kExitKeyboardFailed);
-        }
-        throw;
-    }
-}
-
+// A keyboard is read in the keyboard module, so that a diff of two files loads no Qt.
 KeyConfig LoadSource(const ToolContext& context, const std::string& source) {
     if (!NamesKeyboard(source)) {
         return LoadConfigFile(source, context.profile)->config;
     }
-    const std::string selector = source.substr(1);
-    EventLoopScope scope;
-    if (selector.empty()) {
-        RequireOneKeyboard(context);
-    }
-    return ReadKeyboardSource(context, selector);
+    KeyConfig config;
+    const KeyboardSource keyboard{source.substr(1), &config};
+    RunInModule(CommandModule::Keyboard, "kitctl_read_source", context, &keyboard);
+    return config;
 }
 
 std::string FailureKind(const std::string& source, int exitCode) {

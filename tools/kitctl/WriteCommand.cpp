@@ -1,118 +1,11 @@
 #include "WriteCommand.h"
 
-#include "ExitCodes.h"
-#include "FileInput.h"
-#include "FleetWrite.h"
-#include "KeyboardAccess.h"
-#include "KeyboardJson.h"
-#include "ToolError.h"
+#include "CommandModule.h"
+#include "KeyboardOptions.h"
 
-#include "device/DeviceTransport.h"
-#include "file/FileNameText.h"
-
-#include <algorithm>
-#include <iostream>
 #include <memory>
 
 namespace kit::ctl {
-namespace {
-
-struct WriteOptions {
-    std::string input;
-    std::vector<std::string> devices;
-    bool all = false;
-    bool readBack = false;
-    bool noVerify = false;
-    bool json = false;
-
-    // One line per keyboard, as for a fleet, whenever more than one could be meant.
-    bool IsFleet() const { return all || devices.size() > 1; }
-};
-
-std::string ModelHint(const ToolContext& context) {
-    return " (see 'kitctl --model " + context.modelName + " devices')";
-}
-
-// Every named keyboard must be attached before any is written: a mistyped selector must not
-// leave a fleet half-written.
-std::vector<std::string> Targets(const WriteOptions& options, const ToolContext& context) {
-    const auto attached = CTallowInterface(context.profile.model).Devices();
-    if (attached.empty()) {
-        throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
-    }
-    if (options.all) {
-        std::vector<std::string> all;
-        for (const DeviceInfo& info : attached) {
-            all.push_back(info.selector);
-        }
-        return all;
-    }
-    if (options.devices.empty()) {
-        return {""}; // the first, as the library takes it
-    }
-    std::vector<std::string> targets;
-    for (const std::string& selector : options.devices) {
-        const bool found = std::any_of(attached.begin(), attached.end(),
-                                       [&](const DeviceInfo& info) { return info.selector == selector; });
-        if (!found) {
-            throw ToolError("no keyboard '" + selector + "' attached" + ModelHint(context), kExitNoDevice);
-        }
-        if (std::find(targets.begin(), targets.end(), selector) == targets.end()) {
-            targets.push_back(selector);
-        }
-    }
-    return targets;
-}
-
-int ReportFleet(const std::vector<KeyboardOutcome>& outcomes) {
-    bool allVerified = true;
-    for (const KeyboardOutcome& outcome : outcomes) {
-        std::cout << outcome.selector << '\t' << (outcome.verified ? "verified" : "failed: " + outcome.reason) << '\n';
-        allVerified = allVerified && outcome.verified;
-    }
-    return allVerified ? kExitOk : kExitFailed;
-}
-
-// The JSON carries every keyboard's outcome, also a failed one; stderr still names a failure for
-// the person reading the log.
-int ReportJson(const std::vector<KeyboardOutcome>& outcomes, const WriteOptions& options, const ToolContext& context) {
-    std::cout << FormatWriteJson(outcomes, context.modelName, MessageFileName(options.input), options.readBack);
-    bool allVerified = true;
-    for (const KeyboardOutcome& outcome : outcomes) {
-        if (!outcome.verified) {
-            std::cerr << "kitctl: " << outcome.selector << ": " << outcome.reason << '\n';
-        }
-        allVerified = allVerified && outcome.verified;
-    }
-    return allVerified ? kExitOk : kExitFailed;
-}
-
-int RunWrite(const WriteOptions& options, const ToolContext& context) {
-    const auto loaded = LoadConfigFile(options.input, context.profile);
-    const DeviceImage image = PackDeviceImage(loaded->config, context.profile);
-    EventLoopScope scope;
-    std::vector<Keyboard> keyboards;
-    for (const std::string& selector : Targets(options, context)) {
-        keyboards.push_back(Connect(context, selector));
-    }
-    FleetWrite write(context.profile, image, options.readBack);
-    const std::vector<KeyboardOutcome> outcomes = write.Run(std::move(keyboards));
-    if (options.json) {
-        return ReportJson(outcomes, options, context);
-    }
-    if (options.IsFleet()) {
-        return ReportFleet(outcomes);
-    }
-    const KeyboardOutcome& outcome = outcomes.front();
-    if (!outcome.verified) {
-        throw ToolError(outcome.reason, kExitFailed);
-    }
-    std::cerr << "kitctl: written " << MessageFileName(options.input) << " into the keyboard " << outcome.selector
-              << " (verified)\n";
-    return kExitOk;
-}
-
-} // namespace
 
 void RegisterWriteCommand(CommandRegistry& registry) {
     auto options = std::make_shared<WriteOptions>();
@@ -120,7 +13,9 @@ void RegisterWriteCommand(CommandRegistry& registry) {
         "write",
         "Write a configuration file into the keyboard (or several, or all of the model at once); each write is "
         "verified by the checksum of what the keyboard stored",
-        [options](const ToolContext& context) { return RunWrite(*options, context); });
+        [options](const ToolContext& context) {
+            return RunInModule(CommandModule::Keyboard, "kitctl_write", context, options.get());
+        });
     command.add_option("IN", options->input, "configuration file to write into the keyboard (.dat)")->required();
     CLI::Option* device = command.add_option(
         "--device", options->devices, "keyboard to use, by its selector from 'devices'; repeat it for several at once");

@@ -4,6 +4,7 @@
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/LanguageCommands.h"
 #include "ui/platform/UiResources.h"
+#include "ui/setting/BoardPreparation.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -28,7 +29,9 @@ public:
         if (watched == &dialog_ && event->type() == QEvent::Paint && !done_) {
             done_ = true;
             QTimer::singleShot(0, &dialog_, [this] {
-                std::puts("kit: main window shown");
+                // The size and the number of controls, for the start-up benchmark's yardstick.
+                std::printf("kit: main window shown %dx%d %d controls\n", dialog_.width(), dialog_.height(),
+                            static_cast<int>(dialog_.findChildren<QWidget*>().size()));
                 std::fflush(stdout);
                 dialog_.done(0);
             });
@@ -85,6 +88,7 @@ int CTallowKitApp::Run() {
     // After a language switch: the configuration the previous instance had.
     TakeHandOverAtStart(dialog);
     ExitWhenShownIfAsked(dialog);
+    PrepareBoardWhenIdle(*this, dialog);
     return dialog.DoModal();
 }
 

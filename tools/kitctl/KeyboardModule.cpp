@@ -1,0 +1,93 @@
+// The keyboard module's work for devices, read and diff's "@" (write's is in WriteWork.cpp):
+// everything here reaches a keyboard through the device library.
+#include "ExitCodes.h"
+#include "FileInput.h"
+#include "KeyboardAccess.h"
+#include "KeyboardJson.h"
+#include "KeyboardOptions.h"
+#include "ModuleEntries.h"
+#include "OutputFile.h"
+#include "ToolError.h"
+
+#include "device/CTallowInterface.h"
+#include "device/DeviceImage.h"
+#include "file/ConfigText.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace kit::ctl {
+namespace {
+
+int ListDevices(const ToolContext& context, bool json) {
+    const auto attached = CTallowInterface(context.profile.model).Devices();
+    if (json) {
+        // An empty list is still an answer for a script: printed before the exit code says "none".
+        std::cout << FormatDevicesJson(attached, context.modelName);
+    } else {
+        for (const auto& info : attached) {
+            std::cout << info.selector << '\t' << info.description << '\n';
+        }
+    }
+    if (attached.empty()) {
+        throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
+    }
+    return kExitOk;
+}
+
+int ReadIntoFile(const ToolContext& context, const ReadOptions& options) {
+    EventLoopScope scope;
+    Keyboard keyboard = Connect(context, options.device);
+    const DeviceImage image = ReadKeyboard(keyboard, context.profile, "read");
+    const auto loaded = StartUpConfig(context.profile);
+    UnpackDeviceImage(image, context.profile, loaded->config);
+    const std::string fileName = std::filesystem::path(options.output).filename().string();
+    WriteOutputFile(options.output, ConfigFileBytes(FormatConfigText(loaded->config, context.profile, fileName)));
+    return kExitOk;
+}
+
+// A bare "@" with several keyboards attached would compare whichever came first; a shop checking
+// one till must say which.
+void RequireOneKeyboard(const ToolContext& context) {
+    const auto attached = CTallowInterface(context.profile.model).Devices();
+    if (attached.size() > 1) {
+        throw ToolError(std::to_string(attached.size()) + " " + context.modelName +
+                        " keyboards attached; name one as @SELECTOR (see 'kitctl --model " + context.modelName +
+                        " devices')");
+    }
+}
+
+// A keyboard that cannot be read is not a difference: its own exit code, not diff's 1.
+KeyConfig ReadKeyboardSource(const ToolContext& context, const std::string& selector) {
+    EventLoopScope scope;
+    if (selector.empty()) {
+        RequireOneKeyboard(context);
+    }
+    try {
+        return ReadKeyboardConfig(context, selector);
+    } catch (const ToolError& error) {
+        if (error.ExitCode() == kExitFailed) {
+            throw ToolError(error.what(), kExitKeyboardFailed);
+        }
+        throw;
+    }
+}
+
+} // namespace
+} // namespace kit::ctl
+
+using namespace kit::ctl;
+
+KITCTL_MODULE_ENTRY kitctl_devices(const ToolContext& context, const void* options) {
+    return ListDevices(context, static_cast<const DevicesOptions*>(options)->json);
+}
+
+KITCTL_MODULE_ENTRY kitctl_read(const ToolContext& context, const void* options) {
+    return ReadIntoFile(context, *static_cast<const ReadOptions*>(options));
+}
+
+KITCTL_MODULE_ENTRY kitctl_read_source(const ToolContext& context, const void* options) {
+    const auto& source = *static_cast<const KeyboardSource*>(options);
+    *source.config = ReadKeyboardSource(context, source.selector);
+    return kExitOk;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The parsed arguments of the commands that reach a keyboard, handed from kitctl's command line
+// to the keyboard module (ModuleEntries.h).
+#include "model/KeyConfig.h"
+
+#include <string>
+#include <vector>
+
+namespace kit::ctl {
+
+struct DevicesOptions {
+    bool json = false;
+};
+
+struct ReadOptions {
+    std::string output;
+    std::string device;
+};
+
+struct WriteOptions {
+    std::string input;
+    std::vector<std::string> devices;
+    bool all = false;
+    bool readBack = false;
+    bool noVerify = false;
+    bool json = false;
+
+    // One line per keyboard, as for a fleet, whenever more than one could be meant.
+    bool IsFleet() const { return all || devices.size() > 1; }
+};
+
+// One side of diff that names a keyboard: "@" or "@SELECTOR"; the module fills config.
+struct KeyboardSource {
+    std::string selector; // without the "@"; empty for the one attached
+    KeyConfig* config = nullptr;
+};
+
+} // namespace kit::ctl

@@ -1,0 +1,18 @@
+#pragma once
+// The parsed arguments of legend, handed from kitctl's command line to the legend module.
+#include "print/LegendSheetSize.h"
+
+#include <string>
+
+namespace kit::ctl {
+
+struct LegendOptions {
+    std::string input;
+    std::string output;
+    int layer = 1;
+    bool allLayers = false;
+    double cellMm = print::kDefaultCellMm;
+    std::string language = "en";
+};
+
+} // namespace kit::ctl

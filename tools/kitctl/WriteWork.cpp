@@ -1,0 +1,109 @@
+// The keyboard module's work for write: every named keyboard checked first, then all written
+// at once (FleetWrite) and reported per keyboard, as JSON or as text.
+#include "ExitCodes.h"
+#include "FileInput.h"
+#include "FleetWrite.h"
+#include "KeyboardAccess.h"
+#include "KeyboardJson.h"
+#include "KeyboardOptions.h"
+#include "ModuleEntries.h"
+#include "ToolError.h"
+
+#include "device/DeviceTransport.h"
+#include "file/FileNameText.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace kit::ctl {
+namespace {
+
+std::string ModelHint(const ToolContext& context) {
+    return " (see 'kitctl --model " + context.modelName + " devices')";
+}
+
+// Every named keyboard must be attached before any is written: a mistyped selector must not
+// leave a fleet half-written.
+std::vector<std::string> Targets(const WriteOptions& options, const ToolContext& context) {
+    const auto attached = CTallowInterface(context.profile.model).Devices();
+    if (attached.empty()) {
+        throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
+    }
+    if (options.all) {
+        std::vector<std::string> all;
+        for (const DeviceInfo& info : attached) {
+            all.push_back(info.selector);
+        }
+        return all;
+    }
+    if (options.devices.empty()) {
+        return {""}; // the first, as the library takes it
+    }
+    std::vector<std::string> targets;
+    for (const std::string& selector : options.devices) {
+        const bool found = std::any_of(attached.begin(), attached.end(),
+                                       [&](const DeviceInfo& info) { return info.selector == selector; });
+        if (!found) {
+            throw ToolError("no keyboard '" + selector + "' attached" + ModelHint(context), kExitNoDevice);
+        }
+        if (std::find(targets.begin(), targets.end(), selector) == targets.end()) {
+            targets.push_back(selector);
+        }
+    }
+    return targets;
+}
+
+int ReportFleet(const std::vector<KeyboardOutcome>& outcomes) {
+    bool allVerified = true;
+    for (const KeyboardOutcome& outcome : outcomes) {
+        std::cout << outcome.selector << '\t' << (outcome.verified ? "verified" : "failed: " + outcome.reason) << '\n';
+        allVerified = allVerified && outcome.verified;
+    }
+    return allVerified ? kExitOk : kExitFailed;
+}
+
+// The JSON carries every keyboard's outcome, also a failed one; stderr still names a failure for
+// the person reading the log.
+int ReportJson(const std::vector<KeyboardOutcome>& outcomes, const WriteOptions& options, const ToolContext& context) {
+    std::cout << FormatWriteJson(outcomes, context.modelName, MessageFileName(options.input), options.readBack);
+    bool allVerified = true;
+    for (const KeyboardOutcome& outcome : outcomes) {
+        if (!outcome.verified) {
+            std::cerr << "kitctl: " << outcome.selector << ": " << outcome.reason << '\n';
+        }
+        allVerified = allVerified && outcome.verified;
+    }
+    return allVerified ? kExitOk : kExitFailed;
+}
+
+int RunWrite(const WriteOptions& options, const ToolContext& context) {
+    const auto loaded = LoadConfigFile(options.input, context.profile);
+    const DeviceImage image = PackDeviceImage(loaded->config, context.profile);
+    EventLoopScope scope;
+    std::vector<Keyboard> keyboards;
+    for (const std::string& selector : Targets(options, context)) {
+        keyboards.push_back(Connect(context, selector));
+    }
+    FleetWrite write(context.profile, image, options.readBack);
+    const std::vector<KeyboardOutcome> outcomes = write.Run(std::move(keyboards));
+    if (options.json) {
+        return ReportJson(outcomes, options, context);
+    }
+    if (options.IsFleet()) {
+        return ReportFleet(outcomes);
+    }
+    const KeyboardOutcome& outcome = outcomes.front();
+    if (!outcome.verified) {
+        throw ToolError(outcome.reason, kExitFailed);
+    }
+    std::cerr << "kitctl: written " << MessageFileName(options.input) << " into the keyboard " << outcome.selector
+              << " (verified)\n";
+    return kExitOk;
+}
+
+} // namespace
+} // namespace kit::ctl
+
+KITCTL_MODULE_ENTRY kitctl_write(const kit::ctl::ToolContext& context, const void* options) {
+    return kit::ctl::RunWrite(*static_cast<const kit::ctl::WriteOptions*>(options), context);
+}
