@@ -1,5 +1,5 @@
-"""A private desktop for tests through the accessibility tree: an Xvfb display, a D-Bus session
-bus (on which the at-spi bus is started on demand, as on a desktop), and the programs run there
+"""A private desktop for tests through the accessibility tree: an Xvfb display with a window
+manager (openbox), a D-Bus session bus (on which the at-spi bus is started on demand, as on a desktop), and the programs run there
 against a software keyboard (kitemu) in a runtime folder of their own. Waits are on the tree's
 state with a deadline, never plain sleeps.
 
@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 DEADLINE = 20.0  # seconds a window or a state may take to appear under a loaded CI machine
 
 
@@ -29,6 +30,10 @@ class Desktop:
         os.close(write_fd)
         display = self._read_line(read_fd, 'Xvfb')
         os.environ['DISPLAY'] = ':' + display
+        # A window manager, as on a desktop: it gives the focus back to the window below when a
+        # dialog closes, which is where the user's next key goes.
+        self._start(['openbox', '--sm-disable', '--config-file', os.path.join(HERE, 'openbox.xml')],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         read_fd, write_fd = os.pipe()
         self._start(['dbus-daemon', '--session', '--nofork', '--print-address=%d' % write_fd],
                     pass_fds=(write_fd,))

@@ -1,7 +1,10 @@
 """Finding and driving the programs' controls through the accessibility tree (pyatspi)."""
 
-import pyatspi
-from gi.repository import Atspi, GLib
+import gi
+
+gi.require_version('Atspi', '2.0')
+import pyatspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 import kit_desktop
 
@@ -140,30 +143,41 @@ def press(accessible):
 
 
 def focused(root):
+    """The control with the keyboard focus in root (the cell, in a list that has the focus), or None."""
+    found = None
     for accessible in descendants(root):
-        if accessible.getState().contains(pyatspi.STATE_FOCUSED):
-            return accessible
-    return None
+        if not accessible.getState().contains(pyatspi.STATE_FOCUSED):
+            continue
+        # A list marks its current cell focused also while the list itself has no focus.
+        if accessible.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM):
+            if not accessible.parent.getState().contains(pyatspi.STATE_FOCUSED):
+                continue
+        found = accessible
+    return found
 
 
 # X key symbols of the keys the tests press (X11/keysymdef.h).
 KEYSYMS = {
     'Return': 0xFF0D, 'Tab': 0xFF09, 'Escape': 0xFF1B, 'space': 0x0020, 'Left': 0xFF51, 'Up': 0xFF52,
-    'Right': 0xFF53, 'Down': 0xFF54, 'Menu': 0xFF67, 'F10': 0xFFC7, 'Shift_L': 0xFFE1, 'Alt_L': 0xFFE9,
+    'Right': 0xFF53, 'Down': 0xFF54, 'Menu': 0xFF67, 'F10': 0xFFC7,
 }
+
+
+# X modifier masks for the modifiers the tests hold down.
+MODIFIER_MASKS = {'Shift': 1 << 0, 'Alt': 1 << 3}
 
 
 def key(name, modifier=None):
     """A key press and release through the at-spi registry, as the user's keyboard sends it;
-    modifier (a name of KEYSYMS) is held down meanwhile."""
+    modifier ('Shift' or 'Alt') is held (locked) meanwhile."""
     keysym = KEYSYMS[name] if name in KEYSYMS else ord(name)
     if modifier is not None:
-        pyatspi.Registry.generateKeyboardEvent(KEYSYMS[modifier], None, pyatspi.KEY_SYM | pyatspi.KEY_PRESS)
+        pyatspi.Registry.generateKeyboardEvent(MODIFIER_MASKS[modifier], None, pyatspi.KEY_LOCKMODIFIERS)
     try:
         pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
     finally:
         if modifier is not None:
-            pyatspi.Registry.generateKeyboardEvent(KEYSYMS[modifier], None, pyatspi.KEY_SYM | pyatspi.KEY_RELEASE)
+            pyatspi.Registry.generateKeyboardEvent(MODIFIER_MASKS[modifier], None, pyatspi.KEY_UNLOCKMODIFIERS)
 
 
 # The programs' own texts, read from the string and menu tables, so that the tests find the
@@ -221,3 +235,22 @@ def template_text(language, dialog, control):
 
 def button(window, text):
     return find(window, text, pyatspi.ROLE_PUSH_BUTTON)
+
+
+def find_matching(root, matches, what, deadline=kit_desktop.DEADLINE):
+    def look():
+        for accessible in descendants(root):
+            if shown(accessible) and matches(accessible):
+                return accessible
+        return None
+    return kit_desktop.wait_for(look, what, deadline)
+
+
+def window_showing(app, text):
+    """The shown window that holds a control named text (a message box by its message)."""
+    def look():
+        for window in windows(app):
+            if any(accessible.name == text and shown(accessible) for accessible in descendants(window)):
+                return window
+        return None
+    return kit_desktop.wait_for(look, 'a window showing %r' % text)
