@@ -8,6 +8,7 @@
 #include "res/ResourceIds.h"
 
 #include "ui/controls/CButtonCtrl.h"
+#include "ui/controls/CEditCtrl.h"
 #include "ui/platform/PopupMenu.h"
 #include "ui/platform/ReportListView.h"
 #include "ui/platform/UiMessages.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -69,10 +71,10 @@ TEST(KeyboardUse, ArrowKeysMoveOverTheBoardsKeysAsOverAKeyboard) {
         int to; // -1 would mean the focus left the keys
     };
     const std::vector<Case> cases{
-        {kEsc, Qt::Key_Down, kGrave},  {kGrave, Qt::Key_Down, kTab}, {kTab, Qt::Key_Down, kCaps},
-        {kCaps, Qt::Key_Right, kA},    {kA, Qt::Key_Down, kZ},       {kZ, Qt::Key_Left, kLShiftValue},
-        {kEsc, Qt::Key_Up, kEsc},      {kEsc, Qt::Key_Left, kEsc}, // at the edge the focus stays
-        {kQ, Qt::Key_Up, kOne},        {kB, Qt::Key_Up, 46},         // G above B
+        {kEsc, Qt::Key_Down, kGrave}, {kGrave, Qt::Key_Down, kTab}, {kTab, Qt::Key_Down, kCaps},
+        {kCaps, Qt::Key_Right, kA},   {kA, Qt::Key_Down, kZ},       {kZ, Qt::Key_Left, kLShiftValue},
+        {kEsc, Qt::Key_Up, kEsc},     {kEsc, Qt::Key_Left, kEsc}, // at the edge the focus stays
+        {kQ, Qt::Key_Up, kOne},       {kB, Qt::Key_Up, 46},       // G above B
     };
     Board b;
     for (const Case& c : cases) {
@@ -105,8 +107,8 @@ TEST(KeyboardUse, InCardModeTabReachesTheFirstCharacterKeyAndArrowsSkipGreyedKey
     Focus(b.Key(kGrave));
     QTest::keyClick(b.Key(kGrave), Qt::Key_Up); // the function keys are greyed out
     EXPECT_EQ(b.FocusedKey(), kGrave);
-    QTest::keyClick(b.Key(kGrave), Qt::Key_Down); // Tab is greyed: Q is the nearest below
-    EXPECT_EQ(b.FocusedKey(), kQ);
+    QTest::keyClick(b.Key(kGrave), Qt::Key_Down); // Tab and CapsLock are greyed: Shift is straight below
+    EXPECT_EQ(b.FocusedKey(), kLShiftValue);
 }
 
 TEST(KeyboardUse, SpecialListAddsWithEnterAndSequenceListOpensTheRowMenuWithTheMenuKey) {
