@@ -42,7 +42,6 @@ class Desktop:
         # The programs see an accessibility bus only when something asks for it, as here.
         os.environ['QT_LINUX_ACCESSIBILITY_ALWAYS_ON'] = '1'
         os.environ['QT_ACCESSIBILITY'] = '1'
-        os.environ['NO_AT_BRIDGE'] = '0'
         for name in ('WAYLAND_DISPLAY', 'QT_QPA_PLATFORM', 'AT_SPI_BUS_ADDRESS'):
             os.environ.pop(name, None)
 
