@@ -172,6 +172,14 @@ DialogPoint ModelProfile::GridPosition(int slot, StringSet dialog) const {
     return {columns[slot / grid.rowsPerColumn], grid.rowY[slot % grid.rowsPerColumn]};
 }
 
+GridCell ModelProfile::GridCellOf(int slot) const {
+    if (!HasGridSlot(slot)) {
+        return {};
+    }
+    const GridGeometry& grid = GridOf(model);
+    return {slot % grid.rowsPerColumn + 1, slot / grid.rowsPerColumn + 1};
+}
+
 DialogPoint ModelProfile::LockPosition(int position, StringSet dialog) const {
     if (position < 0 || position >= lockPositions) {
         return {};

@@ -25,6 +25,12 @@ inline constexpr int kLockButtonHeightUnits = 11;
 inline constexpr int kDialWidthUnits = 53; // layer dial picture: 53 x 44
 inline constexpr int kDialHeightUnits = 44;
 
+// A grid key's row and column, counted from 1 as a user counts them (top row, left column first).
+struct GridCell {
+    int row = 0;
+    int column = 0;
+};
+
 struct ModelProfile {
     Model model;
     std::string_view modelName;     // "Tallow"
@@ -56,6 +62,8 @@ struct ModelProfile {
     DialogPoint GridPosition(int slot, StringSet dialog) const;
     DialogPoint LockPosition(int position, StringSet dialog) const;
     DialogPoint DialPosition(StringSet dialog) const;
+    // Where a grid slot sits in the key grid; {0, 0} for a slot the model does not have.
+    GridCell GridCellOf(int slot) const;
 };
 
 const ModelProfile& ProfileFor(Model model);

@@ -73,8 +73,23 @@ struct Entry {
     X(kHandOverKeptText, 51, 1)       /* ... or it could not be carried over: %1 is where it was kept */ \
     X(kNoAccessTitle, 60, 1)          /* the keyboard is there, but this user may not open it */ \
     X(kNoAccessText, 61, 1)           /* %1: the model's name for kitctl */ \
+    X(kKeyName, 62, 1)                /* a grid key's accessible name: %1 its number, %2 what it sends */ \
+    X(kLockName, 63, 1)               /* a key-lock position's: %1 the position, %2 what it sends */ \
+    X(kKeyPlace, 64, 1)               /* a grid key's accessible description: %1 row, %2 column */ \
+    X(kEmptyKey, 65, 1)               /* what an empty key sends, read out */ \
+    X(kLayerDialName, 66, 1)          /* %1: the layer shown */ \
+    X(kMenuBarName, 67, 1) \
+    X(kToolBarName, 68, 1) \
+    X(kContentBoxName, 69, 1) \
+    X(kPrefixBoxName, 70, 1)          /* the card setting's boxes: %1 the track */ \
+    X(kSuffixBoxName, 71, 1) \
+    X(kEnterBoxName, 72, 1) \
+    X(kSequenceBoxHint, 73, 1)        /* their accessible description */ \
+    X(kLockPlace, 74, 1)              /* a key-lock position's accessible description */ \
+    X(kNoCellText, 75, 1)             /* an empty cell of a list, read out */ \
     X(kFirstKeyName, 1000, kKeyValueCount)        /* value v: 1000 + v */ \
     X(kFirstShiftedKeyName, 2000, kKeyValueCount) /* value v with Shift: 2000 + v */ \
+    X(kFirstSpokenKeyName, 3000, kLastOrdinaryValue + 1) /* board key v spelled out: 3000 + v */ \
     X(kFirstToolbarTooltip, 32788, 8) /* a toolbar button's tooltip: the string of its command's number */
 
 // Pictures: the picture table in ui/platform/Pictures.cpp (res/art/README.md lists them).

@@ -1,9 +1,11 @@
 #include "ui/controls/CButtonCtrl.h"
 
 #include "device/WindowMessage.h"
+#include "ui/controls/FocusFrame.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiMessages.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -109,12 +111,43 @@ void CButtonCtrl::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(kCaptionLeft, top, lineWidth, lineHeight),
                          Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
     }
+    if (hasFocus()) {
+        DrawFocusFrame(painter, rect());
+    }
 }
 
-void CButtonCtrl::Notify(int message) {
+void CButtonCtrl::Notify(int message, std::intptr_t lParam) {
     if (QWidget* target = window()) {
-        PostWindowMessage(target, message, controlId_);
+        PostWindowMessage(target, message, controlId_, lParam);
     }
+}
+
+void CButtonCtrl::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        event->accept();
+        Notify(UM_KEY_RBUTTONUP, kMenuFromKeyboard);
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event); // Space clicks, as on any button
+}
+
+void CButtonCtrl::focusInEvent(QFocusEvent* event) {
+    Notify(UM_KEY_HOVER); // the content box shows the key the user moved to
+    QAbstractButton::focusInEvent(event);
+}
+
+void CButtonCtrl::focusOutEvent(QFocusEvent* event) {
+    if (!mouseInside_) {
+        Notify(UM_KEY_LEAVE);
+    }
+    QAbstractButton::focusOutEvent(event);
 }
 
 void CButtonCtrl::mouseMoveEvent(QMouseEvent* event) {

@@ -3,10 +3,14 @@
 // normal), the caption written over it in white, line by line, vertically centred and 4 px
 // from the left. It posts UM_KEY_HOVER on the first mouse move after entering, UM_KEY_LEAVE
 // when the mouse leaves and UM_KEY_RBUTTONUP when the right button is pressed and released over
-// it, to its window.
+// it, to its window. From the keyboard (it takes the focus by Tab, never by a click), Enter or
+// Space clicks it, the menu key or Shift+F10 posts UM_KEY_RBUTTONUP with kMenuFromKeyboard, and
+// taking or losing the focus posts UM_KEY_HOVER or UM_KEY_LEAVE as the mouse does.
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QStringList>
+
+#include <cstdint>
 
 namespace kit {
 
@@ -43,10 +47,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const QPixmap& Face() const;
-    void Notify(int message);
+    void Notify(int message, std::intptr_t lParam = 0);
 
     int controlId_;
     QPixmap normal_;

@@ -3,6 +3,7 @@
 #include "device/WindowMessage.h"
 #include "ui/platform/UiMessages.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace kit {
@@ -14,6 +15,17 @@ void CEditCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
         PostWindowMessage(window(), UM_EDIT_DBLCLK, controlId_);
     }
     QLineEdit::mouseDoubleClickEvent(event);
+}
+
+void CEditCtrl::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (isReadOnly() && event->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        PostWindowMessage(window(), UM_EDIT_DBLCLK, controlId_);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "ui/controls/CKeyCapCtrl.h"
 
 #include "res/ResourceIds.h"
+#include "ui/controls/FocusFrame.h"
 #include "ui/platform/Pictures.h"
 
 #include <QPainter>
@@ -61,6 +62,9 @@ void CKeyCapCtrl::paintEvent(QPaintEvent*) {
     }
     painter.setPen(QColor::fromRgb(isEnabled() ? kLegendColour : kDisabledLegendColour));
     painter.drawText(text, Qt::AlignCenter, legend_);
+    if (hasFocus()) {
+        DrawFocusFrame(painter, rect().marginsRemoved(kTopFace));
+    }
 }
 
 void CKeyCapCtrl::enterEvent(QEnterEvent* event) {

@@ -106,6 +106,7 @@ bool CTallowKitDlg::BuildSurface(QWidget* surface) {
     PlaceLayerDial(surface, yOffset);
     PlaceKeyGrid(surface, yOffset);
     FindTemplateControls();
+    NameControls();
     if (contentBox_ != nullptr) {
         FitContentLines(*contentBox_, app_.profile.layerCount);
     }
@@ -148,6 +149,17 @@ void CTallowKitDlg::FindTemplateControls() {
     decorationPicture_ = ControlAs<CPictureCtrl>(res::main_dialog::kDecorationPicture);
 }
 
+// What a screen reader says for the controls that show no name of their own; the keys name
+// themselves (KeyGrid, refreshKey), and the layer box takes its group's title.
+void CTallowKitDlg::NameControls() {
+    menuBar_->setAccessibleName(UiResources::String(res::strings::kMenuBarName));
+    toolBar_->setAccessibleName(UiResources::String(res::strings::kToolBarName));
+    if (contentBox_ != nullptr) {
+        contentBox_->setAccessibleName(UiResources::String(res::strings::kContentBoxName));
+        contentBox_->setTabChangesFocus(true); // read-only: Tab moves on to the keys
+    }
+}
+
 // The template's client size plus the toolbar's overlap; the toolbar spans the top, above the rest.
 void CTallowKitDlg::SizeSurface(const DialogTemplate& dialogTemplate, QWidget* surface, int yOffset) {
     const QSize client = Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height());
@@ -163,6 +175,12 @@ void CTallowKitDlg::ShowFirstPictures() {
         decorationPicture_->SetPicture(res::pictures::kDecoration);
     }
     layerDial_->SetPicture(res::pictures::kFirstDial);
+    NameLayerDial(0);
+}
+
+void CTallowKitDlg::NameLayerDial(int layer) {
+    layerDial_->setAccessibleName(UiResources::String(res::strings::kLayerDialName)
+                                      .arg(UiResources::String(res::strings::kFirstLayerName + layer)));
 }
 
 void CTallowKitDlg::FillLayerBox() {
@@ -195,7 +213,9 @@ void CTallowKitDlg::refreshKey(int keyIndex) {
         return;
     }
     const KeyRecord& key = app_.Config().keys[static_cast<std::size_t>(keyIndex)];
-    button->SetCaption(KeyCaption(key, app_.selection.currentLayer, app_.Catalogue()));
+    const QString caption = KeyCaption(key, app_.selection.currentLayer, app_.Catalogue());
+    button->SetCaption(caption);
+    button->setAccessibleName(KeyAccessibleName(keyIndex, caption));
 }
 
 void CTallowKitDlg::ResetLayerSelection() {
@@ -221,6 +241,7 @@ void CTallowKitDlg::OnLayerChanged(int index) {
     }
     app_.selection.currentLayer = index;
     layerDial_->SetPicture(static_cast<unsigned>(res::pictures::kFirstDial + index));
+    NameLayerDial(index);
     for (int k = 0; k < app_.profile.recordCount; ++k) {
         if (app_.Config().keys[static_cast<std::size_t>(k)].layerKey == 0) {
             refreshKey(k);

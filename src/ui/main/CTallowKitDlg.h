@@ -84,6 +84,8 @@ private:
     void PlaceLayerDial(QWidget* surface, int yOffset);
     void PlaceKeyGrid(QWidget* surface, int yOffset);
     void FindTemplateControls();
+    void NameControls();
+    void NameLayerDial(int layer);
     void SizeSurface(const DialogTemplate& dialogTemplate, QWidget* surface, int yOffset);
     void ShowFirstPictures();
     void FillLayerBox();

@@ -2,6 +2,7 @@
 
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/controls/CButtonCtrl.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/PopupMenu.h"
@@ -15,12 +16,22 @@
 namespace kit {
 namespace {
 
-void ShowMenu(CTallowKitDlg& dialog, int controlId) {
-    dialog.App().selection.currentKey = controlId - res::main_dialog::kFirstKeyButton;
+// At the pointer, or over the key when the keyboard asked for the menu.
+QPoint MenuPosition(const CTallowKitDlg& dialog, int keyIndex, std::intptr_t lParam) {
+    const QWidget* key = dialog.KeyButton(keyIndex);
+    if (lParam == kMenuFromKeyboard && key != nullptr) {
+        return key->mapToGlobal(key->rect().center());
+    }
+    return QCursor::pos();
+}
+
+void ShowMenu(CTallowKitDlg& dialog, int controlId, std::intptr_t lParam) {
+    const int keyIndex = controlId - res::main_dialog::kFirstKeyButton;
+    dialog.App().selection.currentKey = keyIndex;
     std::unique_ptr<QMenu> menu(MenuResource::LoadPopup(
         res::menus::kKey, 0, &dialog, [&dialog](int command) { dialog.Commands().Dispatch(command); }));
     if (menu) {
-        PopupMenu::Run(*menu, QCursor::pos());
+        PopupMenu::Run(*menu, MenuPosition(dialog, keyIndex, lParam));
     }
 }
 
@@ -38,8 +49,9 @@ template <class Operation> void OnCurrentKey(CTallowKitDlg& dialog, Operation op
 } // namespace
 
 void InstallKeyContextMenu(CTallowKitDlg& dialog) {
-    dialog.OnMessage(UM_KEY_RBUTTONUP,
-                     [&dialog](std::intptr_t id, std::intptr_t) { ShowMenu(dialog, static_cast<int>(id)); });
+    dialog.OnMessage(UM_KEY_RBUTTONUP, [&dialog](std::intptr_t id, std::intptr_t lParam) {
+        ShowMenu(dialog, static_cast<int>(id), lParam);
+    });
     CommandTable& commands = dialog.Commands();
     commands.Set(res::commands::kClearSelected, [&dialog] {
         OnCurrentKey(dialog, [](KeyConfig& config, int key, int, int layer) { config.ClearKeyLayer(key, layer); });

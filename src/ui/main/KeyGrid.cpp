@@ -2,6 +2,8 @@
 
 #include "res/ResourceIds.h"
 #include "ui/controls/CButtonCtrl.h"
+#include "ui/main/KeyTexts.h"
+#include "ui/platform/ArrowNavigation.h"
 #include "ui/platform/DialogUnits.h"
 
 namespace kit {
@@ -36,6 +38,16 @@ KeyGrid::KeyGrid(const ModelProfile& profile, StringSet dialogSet, const DialogU
         buttons_[static_cast<std::size_t>(record)] =
             MakeButton(res::main_dialog::kFirstLockButton + position, units.Point(at.x, at.y) + shift,
                        units.Size(kLockButtonWidthUnits, kLockButtonHeightUnits), lockFaces, surface, onClicked);
+    }
+    // The keys are one stop in the Tab order and the arrow keys move over them; each says which
+    // key it is (its name follows what it sends, see CTallowKitDlg::refreshKey).
+    auto* navigation = new ArrowNavigation(surface);
+    for (int k = 0; k < kKeyRecordCount; ++k) {
+        if (CButtonCtrl* button = Button(k)) {
+            navigation->Add(button);
+            button->setAccessibleName(KeyAccessibleName(k, QString()));
+            button->setAccessibleDescription(KeyAccessibleDescription(profile, k));
+        }
     }
 }
 

@@ -25,6 +25,25 @@ QString KeyCaption(const KeyRecord& key, int layer, const KeyValueCatalogue& cat
     return lines.join(kLineBreak);
 }
 
+QString KeyAccessibleName(int keyIndex, const QString& caption) {
+    QStringList lines = caption.split(kLineBreak, Qt::SkipEmptyParts);
+    const QString sends =
+        lines.isEmpty() ? UiResources::String(res::strings::kEmptyKey) : lines.join(QStringLiteral(", "));
+    if (keyIndex >= kFirstLockRecord) {
+        return UiResources::String(res::strings::kLockName)
+            .arg(QString::number(keyIndex - kFirstLockRecord + 1), sends);
+    }
+    return UiResources::String(res::strings::kKeyName).arg(QString::number(keyIndex + 1), sends);
+}
+
+QString KeyAccessibleDescription(const ModelProfile& profile, int keyIndex) {
+    if (keyIndex >= kFirstLockRecord) {
+        return UiResources::String(res::strings::kLockPlace);
+    }
+    const GridCell cell = profile.GridCellOf(keyIndex);
+    return UiResources::String(res::strings::kKeyPlace).arg(QString::number(cell.row), QString::number(cell.column));
+}
+
 QString KeyContentText(const KeyRecord& key, int layerCount, const KeyValueCatalogue& catalogue) {
     if (key.layerKey != 0) {
         return UiResources::String(res::strings::kFirstLayerKeyCaption - 1 + key.layerKey) + QStringLiteral(" (") +

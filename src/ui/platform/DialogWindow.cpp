@@ -27,6 +27,25 @@ protected:
     void nextCheckState() override {}
 };
 
+// The kinds of control that show no text of their own to be named by.
+bool ShowsNoLabel(const QString& kind) {
+    return kind == u"combo" || kind == u"list" || kind == u"memo" || kind == u"edit";
+}
+
+// The text of the innermost titled group box around a control, or an empty text.
+QString EnclosingGroupTitle(const DialogTemplate& dialogTemplate, const DialogControl& control) {
+    const DialogControl* best = nullptr;
+    for (const auto& group : dialogTemplate.controls) {
+        if (group.kind != u"group" || group.text.isEmpty() || !group.units.contains(control.units)) {
+            continue;
+        }
+        if (best == nullptr || best->units.contains(group.units)) {
+            best = &group;
+        }
+    }
+    return best != nullptr ? best->text : QString();
+}
+
 } // namespace
 
 DialogWindow::DialogWindow(QWidget* parent) : QDialog(parent), units_(font()) {}
@@ -68,6 +87,7 @@ void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate, QWidget*
         if (widget == nullptr) {
             continue;
         }
+        NameByGroup(dialogTemplate, control, *widget);
         QRect geometry = units_.Rect(control.units).translated(0, yOffset);
         if (control.kind == u"combo") {
             geometry.setHeight(widget->sizeHint().height()); // the template's height includes the list
@@ -76,6 +96,14 @@ void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate, QWidget*
         if (control.id != -1) {
             RegisterControl(control.id, widget);
         }
+    }
+}
+
+// A screen reader names a box or list by the group box that holds it, as a sighted user reads
+// the group's title; a dialog may give a more precise name afterwards.
+void DialogWindow::NameByGroup(const DialogTemplate& dialogTemplate, const DialogControl& control, QWidget& widget) {
+    if (ShowsNoLabel(control.kind)) {
+        widget.setAccessibleName(EnclosingGroupTitle(dialogTemplate, control));
     }
 }
 

@@ -55,6 +55,7 @@ protected:
 
 private:
     QWidget* CreateControl(const DialogControl& control, QWidget* surface);
+    static void NameByGroup(const DialogTemplate& dialogTemplate, const DialogControl& control, QWidget& widget);
 
     DialogUnits units_;
     QHash<int, QWidget*> controls_;

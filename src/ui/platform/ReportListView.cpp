@@ -1,6 +1,10 @@
 #include "ui/platform/ReportListView.h"
 
+#include "res/ResourceIds.h"
+#include "ui/platform/UiResources.h"
+
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace kit {
@@ -20,6 +24,7 @@ ReportListView::ReportListView(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(false);
 }
 
 void ReportListView::AddColumn(const QString& header, Qt::Alignment alignment, int width) {
@@ -37,14 +42,20 @@ void ReportListView::InsertRow(int row) {
     for (int column = 0; column < columnCount(); ++column) {
         auto* item = new QTableWidgetItem;
         item->setTextAlignment(alignments_.value(column, Qt::AlignLeft) | Qt::AlignVCenter);
+        SetCellText(*item, QString());
         setItem(row, column, item);
     }
 }
 
 void ReportListView::SetItemText(int row, int column, const QString& text) {
     if (QTableWidgetItem* cell = item(row, column)) {
-        cell->setText(text);
+        SetCellText(*cell, text);
     }
+}
+
+void ReportListView::SetCellText(QTableWidgetItem& cell, const QString& text) {
+    cell.setText(text);
+    cell.setData(Qt::AccessibleTextRole, text.isEmpty() ? UiResources::String(res::strings::kNoCellText) : QVariant());
 }
 
 QString ReportListView::ItemText(int row, int column) const {
@@ -88,6 +99,22 @@ void ReportListView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         emit RowDoubleClicked(HitRow(event->position().toPoint()));
     }
+}
+
+void ReportListView::keyPressEvent(QKeyEvent* event) {
+    const int row = currentRow();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit RowDoubleClicked(row);
+        return;
+    }
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        const QRect rowRect = visualRect(model()->index(row, 0));
+        emit RowRightClicked(row, viewport()->mapToGlobal(rowRect.isValid() ? rowRect.center() : QPoint()));
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 } // namespace kit

@@ -1,7 +1,10 @@
 #pragma once
 // A list view in report style: columns with headers, rows of texts, single selection of whole
 // rows and grid lines. Right clicks and double clicks are reported with the row they hit
-// (-1 beside the rows), as the platform's list notifications carry it.
+// (-1 beside the rows), as the platform's list notifications carry it. From the keyboard, Enter
+// on the current row counts as its double click and the menu key or Shift+F10 as its right
+// click; Tab leaves the list (the arrow keys move between rows). An empty cell is read out as
+// "none".
 #include <QTableWidget>
 
 namespace kit {
@@ -31,8 +34,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static void SetCellText(QTableWidgetItem& cell, const QString& text);
+
     QList<Qt::Alignment> alignments_;
 };
 

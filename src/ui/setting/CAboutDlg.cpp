@@ -3,9 +3,11 @@
 #include "model/ModelProfile.h"
 #include "res/ResourceIds.h"
 #include "ui/platform/Pictures.h"
+#include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
 #include "ui/setting/SettingDialogFrame.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -46,6 +48,16 @@ CAboutDlg::CAboutDlg(const ModelProfile& profile, QWidget* parent) : DialogWindo
     FillIn(ControlAs<QLabel>(res::about_dialog::kDateLine),
            FromView(chinese ? profile.aboutDateChinese : profile.aboutDateEnglish));
     ShowIcon(ControlAs<QLabel>(res::about_dialog::kIcon));
+}
+
+// With no button to be the default one, Enter closes the box as an OK button would.
+void CAboutDlg::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        done(IDOK);
+        return;
+    }
+    DialogWindow::keyPressEvent(event);
 }
 
 } // namespace kit

@@ -6,6 +6,7 @@
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiMessages.h"
+#include "ui/platform/UiResources.h"
 #include "ui/setting/CKeyboardDlg.h"
 #include "ui/setting/CardSequenceText.h"
 #include "ui/setting/SettingDialogFrame.h"
@@ -74,8 +75,26 @@ void CCardSetDlg::OnInitDialog() {
             box->setAlignment(Qt::AlignCenter);
         }
     }
+    NameControls();
     for (int box = 0; box < kSequenceBoxCount; ++box) {
         ShowSequence(box);
+    }
+}
+
+// The boxes say which track and side they hold (the group titles alone do not), and the three
+// "Enter Key" boxes which track they belong to.
+void CCardSetDlg::NameControls() {
+    for (int box = 0; box < kSequenceBoxCount; ++box) {
+        if (CEditCtrl* edit = SequenceBox(box)) {
+            const int name = box < kCardTrackCount ? res::strings::kPrefixBoxName : res::strings::kSuffixBoxName;
+            edit->setAccessibleName(UiResources::String(name).arg(box % kCardTrackCount + 1));
+            edit->setAccessibleDescription(UiResources::String(res::strings::kSequenceBoxHint));
+        }
+    }
+    for (int track = 0; track < kCardTrackCount; ++track) {
+        if (QWidget* enterBox = Control(res::card_set_dialog::kFirstEnterBox + track)) {
+            enterBox->setAccessibleName(UiResources::String(res::strings::kEnterBoxName).arg(track + 1));
+        }
     }
 }
 

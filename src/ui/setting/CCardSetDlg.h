@@ -37,6 +37,7 @@ private:
     };
 
     void OnInitDialog();
+    void NameControls();
     void InstallHandlers();
     void EnableTrackControls(int track, bool enabled);
     void OnTrackClicked(int track);

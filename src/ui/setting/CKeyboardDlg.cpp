@@ -4,6 +4,7 @@
 #include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/controls/CKeyCapCtrl.h"
+#include "ui/platform/ArrowNavigation.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/PopupMenu.h"
 #include "ui/platform/ReportListView.h"
@@ -43,13 +44,18 @@ void CKeyboardDlg::BuildControls() {
     }
 }
 
+// The keys are one stop in the Tab order, after the buttons; the arrow keys move over them and
+// Space adds the one with the focus, as a click does.
 void CKeyboardDlg::BuildKeyboard() {
+    keyNavigation_ = new ArrowNavigation(this);
     const std::span<const BoardKey> keys = BoardKeys();
     for (std::size_t value = 0; value < keys.size(); ++value) {
         const BoardKey& key = keys[value];
         const int id = res::key_set_board::kFirstKey + static_cast<int>(value);
         auto* button = new CKeyCapCtrl(id, QString::fromUtf8(key.legend), this);
         button->setGeometry(Units().Rect(QRect(key.x, key.y, key.width, key.height)));
+        button->setAccessibleName(UiResources::String(res::strings::kFirstSpokenKeyName + static_cast<int>(value)));
+        keyNavigation_->Add(button);
         connect(button, &QAbstractButton::clicked, this, [this, value] { OnAddValue(static_cast<KeyValue>(value)); });
         RegisterControl(id, button);
     }
@@ -91,6 +97,7 @@ void CKeyboardDlg::OnInitDialog() {
             key->setEnabled(!cardMode_ || IsCardModeKey(value));
         }
     }
+    keyNavigation_->ResetStop(); // in card mode the first keys are greyed out
     display_.Restart();
     LoadWorkingSequence();
     // Layer keys are made from the main window's key menu; the board offers only the delay.

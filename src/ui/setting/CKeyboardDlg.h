@@ -11,6 +11,7 @@
 
 namespace kit {
 
+class ArrowNavigation;
 class CTallowKitApp;
 class ReportListView;
 
@@ -65,6 +66,7 @@ private:
     ReportListView* sequenceList_ = nullptr;
     ReportListView* specialList_ = nullptr;
     ReportListView* userList_ = nullptr;
+    ArrowNavigation* keyNavigation_ = nullptr;
 };
 
 } // namespace kit
