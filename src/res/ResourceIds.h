@@ -73,6 +73,10 @@ struct Entry {
     X(kHandOverKeptText, 51, 1)       /* ... or it could not be carried over: %1 is where it was kept */ \
     X(kNoAccessTitle, 60, 1)          /* the keyboard is there, but this user may not open it */ \
     X(kNoAccessText, 61, 1)           /* %1: the model's name for kitctl */ \
+    X(kManualTitle, 70, 1)            /* the user manual could not be shown: */ \
+    X(kManualNotOpenedText, 71, 1)    /* ... nothing opened it; %1: where it is */ \
+    X(kManualMissingText, 72, 1)      /* ... it is not there; %1: its name, %2: the folders searched */ \
+    X(kManualWebPageOffer, 73, 1)     /* ... follows either: %1, the web page, offered to open */ \
     X(kFirstKeyName, 1000, kKeyValueCount)        /* value v: 1000 + v */ \
     X(kFirstShiftedKeyName, 2000, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstToolbarTooltip, 32788, 8) /* a toolbar button's tooltip: the string of its command's number */
