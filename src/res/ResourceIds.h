@@ -87,6 +87,10 @@ struct Entry {
     X(kSequenceBoxHint, 73, 1)        /* their accessible description */ \
     X(kLockPlace, 74, 1)              /* a key-lock position's accessible description */ \
     X(kNoCellText, 75, 1)             /* an empty cell of a list, read out */ \
+    X(kManualTitle, 76, 1)            /* the user manual could not be shown: */ \
+    X(kManualNotOpenedText, 77, 1)    /* ... nothing opened it; %1: where it is */ \
+    X(kManualMissingText, 78, 1)      /* ... it is not there; %1: its name, %2: the folders searched */ \
+    X(kManualWebPageOffer, 79, 1)     /* ... follows either: %1, the web page, offered to open */ \
     X(kFirstKeyName, 1000, kKeyValueCount)        /* value v: 1000 + v */ \
     X(kFirstShiftedKeyName, 2000, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstSpokenKeyName, 3000, kLastOrdinaryValue + 1) /* board key v spelled out: 3000 + v */ \

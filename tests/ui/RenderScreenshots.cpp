@@ -1,5 +1,5 @@
-// Renders the main window of each model in both languages, each message box style, the key
-// set board in its two modes and the setting dialogs to PNG files (offscreen platform):
+// Renders the main window and the about box of each model in both languages, each message box
+// style, the key set board in its two modes and the setting dialogs to PNG files (offscreen platform):
 // RenderScreenshots <output folder>.
 #include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
@@ -122,7 +122,8 @@ void RenderMessageBoxes(const QString& folder) {
     }
 }
 
-// The card setting (track 2 off, a few sequences), key property and about dialogs of TallowKit.
+// The card setting (track 2 off, a few sequences) and key property dialogs, which look the same
+// in every program.
 void RenderSettingDialogs(const QString& folder) {
     for (const char* language : {"en", "zh"}) {
         kit::CTallowKitApp app(kit::ProfileFor(kit::Model::Tallow));
@@ -140,8 +141,22 @@ void RenderSettingDialogs(const QString& folder) {
         app.Config().SetVoice(kit::VoiceSet{1, 1, 1});
         kit::CVoiceSetDlg keyProperty(app);
         Save(keyProperty, file("keyproperty"));
-        kit::CAboutDlg about(app.profile);
-        Save(about, file("about"));
+    }
+}
+
+// Each program's own about box, which names it with its version and dates: about-tallowkit-en.png.
+void RenderAboutBoxes(const QString& folder) {
+    for (kit::Model model : kit::kAllModels) {
+        for (const char* language : {"en", "zh"}) {
+            const kit::ModelProfile& profile = kit::ProfileFor(model);
+            kit::UiResources::SetModel(model); // the icon is the program's own
+            kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
+            kit::CAboutDlg about(profile);
+            const auto& name = profile.programName;
+            Save(about, QStringLiteral("%1/about-%2-%3.png")
+                            .arg(folder, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower(),
+                                 QLatin1String(language)));
+        }
     }
 }
 
@@ -180,5 +195,6 @@ int main(int argc, char** argv) {
     RenderMessageBoxes(folder);
     RenderKeyboardBoards(folder);
     RenderSettingDialogs(folder);
+    RenderAboutBoxes(folder);
     return anyFailed ? 1 : 0;
 }

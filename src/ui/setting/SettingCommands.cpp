@@ -24,7 +24,7 @@ void InstallSettingCommands(CTallowKitDlg& dialog) {
         CAboutDlg about(dialog.App().profile, &dialog);
         about.DoModal();
     });
-    commands.Set(res::commands::kUserManual, [&dialog] { UserManual::Open(dialog.App().profile); });
+    commands.Set(res::commands::kUserManual, [&dialog] { UserManual::Open(dialog.App().profile, &dialog); });
 }
 
 } // namespace kit
