@@ -9,11 +9,11 @@
 
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
 #include "device/WindowMessage.h"
+#include "file/DeviceImage.h"
 
 #include <QCoreApplication>
 

@@ -6,9 +6,9 @@
 #include "device/DeviceTransport.h"
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
-#include "ui/app/RunProgram.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/platform/UiResources.h"
+#include "ui/programs/RunProgram.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // wall time and as the process's CPU time (which other processes' load does not inflate).
 // Usage: board_bench [runs]   (default 200)
 #include "ui/app/CTallowKitApp.h"
-#include "ui/app/RunProgram.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/programs/RunProgram.h"
 #include "ui/setting/CKeyboardDlg.h"
 
 #include <QApplication>

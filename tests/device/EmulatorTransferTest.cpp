@@ -6,11 +6,11 @@
 
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "support/MessageRecorder.h"
 
 #include "device/CTallowInterface.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/Protocol.h"
+#include "file/DeviceImage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // pacing, in a private runtime folder per test).
 #include "CommandTestSupport.h"
 
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
 #include "device/EmulatorTransport.h"
+#include "file/DeviceImage.h"
 #include "support/FileBytes.h"
 #include "support/Kitemu.h"
 #include "ui/controls/CButtonCtrl.h"

@@ -1,11 +1,11 @@
 #include "UiTestSupport.h"
 #include "support/FileSizeLimit.h"
 
-#include "ui/CMsgBox.h"
 #include "ui/app/LanguageSettings.h"
 #include "ui/app/QtTranslations.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/main/LanguageCommands.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "ui/setting/UserManual.h"
 #include "UiTestSupport.h"
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
+#include "ui/msgbox/CMsgBox.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "ToolError.h"
 
 #include "device/CTallowInterface.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceTransport.h"
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 #include "file/FileNameText.h"
 
 #include <filesystem>

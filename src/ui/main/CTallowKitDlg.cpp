@@ -2,7 +2,6 @@
 
 #include "device/DeviceMessages.h"
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/ConfigHandOver.h"
 #include "ui/app/SelfRestart.h"
@@ -14,6 +13,7 @@
 #include "ui/main/LinkStatus.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainToolBar.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiMessages.h"

@@ -1,9 +1,9 @@
 #include "ui/setting/CKeyboardDlg.h"
 
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/controls/CKeyCapCtrl.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/PopupMenu.h"
 #include "ui/platform/ReportListView.h"

@@ -1,4 +1,4 @@
-#include "ui/CMsgBox.h"
+#include "ui/msgbox/CMsgBox.h"
 
 #include "res/ResourceIds.h"
 #include "ui/platform/Pictures.h"
