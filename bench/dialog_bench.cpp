@@ -53,8 +53,8 @@ struct MainWindow {
         app.InitInstance();
         kit::UiResources::SetInterfaceSet(language);
         dialog = std::make_unique<kit::CTallowKitDlg>(
-            app, std::make_unique<::CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
-                                                      ::CTallowInterface::Options{}));
+            app, std::make_unique<kit::CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
+                                                         kit::CTallowInterface::Options{}));
         dialog->show();
         QApplication::processEvents();
     }

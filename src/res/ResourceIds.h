@@ -8,9 +8,11 @@
 // Each list is written once and expanded twice: into the named constants the code uses
 // (res::strings::kWorkFailedTitle) and into a table of entries that the test walks. An entry
 // names the first of `count` consecutive numbers; kPerLayer means one for each layer of the
-// model. Header only and standard library only, so that every layer may use it.
+// model. Header only; it takes the counts and the key name numbers from the model's headers, which
+// own them, so that every layer above the model may use it.
 #include "model/KeyConfig.h"
 #include "model/KeyValue.h"
+#include "model/KeyValueCatalogue.h"
 
 #include <array>
 #include <span>
@@ -73,8 +75,8 @@ struct Entry {
     X(kHandOverKeptText, 51, 1)       /* ... or it could not be carried over: %1 is where it was kept */ \
     X(kNoAccessTitle, 60, 1)          /* the keyboard is there, but this user may not open it */ \
     X(kNoAccessText, 61, 1)           /* %1: the model's name for kitctl */ \
-    X(kFirstKeyName, 1000, kKeyValueCount)        /* value v: 1000 + v */ \
-    X(kFirstShiftedKeyName, 2000, kKeyValueCount) /* value v with Shift: 2000 + v */ \
+    X(kFirstKeyName, kFirstKeyNameString, kKeyValueCount)               /* value v: 1000 + v */ \
+    X(kFirstShiftedKeyName, kFirstShiftedKeyNameString, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstToolbarTooltip, 32788, 8) /* a toolbar button's tooltip: the string of its command's number */
 
 // Pictures: the picture table in ui/platform/Pictures.cpp (res/art/README.md lists them).

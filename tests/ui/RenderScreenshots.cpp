@@ -81,9 +81,9 @@ void RenderMainWindows(const QString& folder) {
             app.InitInstance();
             kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
             // No keyboard, whatever is attached: the pictures show the window off-line.
-            kit::CTallowKitDlg dialog(app,
-                                      std::make_unique<CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
-                                                                         CTallowInterface::Options{}));
+            kit::CTallowKitDlg dialog(
+                app, std::make_unique<kit::CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
+                                                             kit::CTallowInterface::Options{}));
             FillSampleKeys(app, dialog);
             const auto& name = app.profile.programName;
             Save(dialog, QStringLiteral("%1/%2-%3.png")

@@ -7,6 +7,7 @@
 #include "ui/app/SelfRestart.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
+#include "ui/controls/TemplateControls.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/KeyTexts.h"
 #include "ui/main/LanguageCommands.h"
@@ -102,7 +103,7 @@ bool CTallowKitDlg::BuildSurface(QWidget* surface) {
     const auto dialogTemplate = DialogTemplate::Load(res::main_dialog::kTemplate).value_or(DialogTemplate{});
     toolBar_ = new MainToolBar(surface, [this](int command) { Commands().Dispatch(command); });
     const int yOffset = ToolBarOverlap(dialogTemplate);
-    CreateControls(dialogTemplate, surface, yOffset);
+    CreateControls(TemplateControls(), dialogTemplate, surface, yOffset);
     PlaceLayerDial(surface, yOffset);
     PlaceKeyGrid(surface, yOffset);
     FindTemplateControls();
