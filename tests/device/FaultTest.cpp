@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace kit {
@@ -101,7 +103,7 @@ TEST_P(FaultTest, FailsAndChangesNothing) {
     EXPECT_EQ(*result, c.direction == Direction::Write ? kWriteFailed : kReadFailed) << fault;
     EXPECT_FALSE(library->LastError().empty());
     library.reset(); // posts nothing after this: what it posted is all in the queue now
-    window.WaitFor([] { return true; });
+    QCoreApplication::sendPostedEvents(&window);
     EXPECT_EQ(window.Count(UM_TRANSFER_RESULT), 1);
     // No progress message says 100, and none shows more than the keyboard took before it
     // stopped taking reports (the socket on the way absorbs more than that).

@@ -37,7 +37,6 @@ protected:
         QDir::setCurrent(previousFolder_);
         UserManual::SetProgramFolderForTests({});
         UserManual::SetOpenerForTests(nullptr);
-        UiResources::SetInterfaceSet(StringSet::English);
     }
     static void Touch(const QString& folder, const QString& name) {
         QFile file(folder + u'/' + name);
@@ -48,6 +47,7 @@ protected:
         window.dialog->Commands().Dispatch(res::commands::kUserManual);
     }
 
+    InterfaceRestorer restorer_;
     QTemporaryDir root_;
     QString program_;
     QString installed_;
