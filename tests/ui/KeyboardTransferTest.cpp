@@ -65,9 +65,9 @@ private:
     }
 };
 
-class ScriptedTransport final : public DeviceTransport {
+class SilentTransport final : public DeviceTransport {
 public:
-    explicit ScriptedTransport(std::shared_ptr<SilentKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
+    explicit SilentTransport(std::shared_ptr<SilentKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
     std::vector<DeviceInfo> Enumerate() override {
         if (!keyboard_->attached) {
             return {};
@@ -84,11 +84,11 @@ private:
     std::shared_ptr<SilentKeyboard> keyboard_;
 };
 
-std::unique_ptr<CTallowInterface> ScriptedInterface(std::shared_ptr<SilentKeyboard> keyboard) {
+std::unique_ptr<CTallowInterface> SilentInterface(std::shared_ptr<SilentKeyboard> keyboard) {
     CTallowInterface::Options options;
     options.stallTimeout = std::chrono::hours(1); // ends only when the window closes
     options.pollInterval = 20ms;
-    return std::make_unique<CTallowInterface>(std::make_unique<ScriptedTransport>(std::move(keyboard)), options);
+    return std::make_unique<CTallowInterface>(std::make_unique<SilentTransport>(std::move(keyboard)), options);
 }
 
 std::unique_ptr<CTallowInterface> EmulatorInterface(Model model) {
@@ -161,7 +161,7 @@ class ScriptedTransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         keyboard_ = std::make_shared<SilentKeyboard>();
-        w_ = std::make_unique<MainWindowFixture>(Model::Tallow, StringSet::English, ScriptedInterface(keyboard_));
+        w_ = std::make_unique<MainWindowFixture>(Model::Tallow, StringSet::English, SilentInterface(keyboard_));
         ASSERT_TRUE(QTest::qWaitFor([this] { return w_->dialog->DeviceConnected(); }, kWaitLimitMs));
         FillSample(w_->Config(), w_->Profile());
     }
