@@ -96,8 +96,8 @@ ControlFactoryTable BuildTable() {
 } // namespace
 
 const ControlFactoryTable& TemplateControls() {
-    static const ControlFactoryTable table = BuildTable();
-    return table;
+    static const ControlFactoryTable kTable = BuildTable();
+    return kTable;
 }
 
 } // namespace kit
