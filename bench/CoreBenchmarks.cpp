@@ -1,8 +1,8 @@
 // Speed of the configuration text and the device image: writing, reading a full file, reading
 // large texts of random records and junk (to show reading stays linear), packing and unpacking.
 #include "FullConfig.h"
-#include "device/DeviceImage.h"
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,11 +9,11 @@
 
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
 #include "device/WindowMessage.h"
+#include "file/DeviceImage.h"
 
 #include <QCoreApplication>
 
@@ -45,7 +45,7 @@ bool MeasureModel(kit::Model model, int runs, const std::string& folder) {
     const std::string name = kit::EmulatorModelName(model);
     const std::string state = folder + "/" + name + ".bin";
     kit::test::Kitemu keyboard(name, state, {}, /*pacing=*/true);
-    CTallowInterface library(model);
+    kit::CTallowInterface library(model);
     kit::DeviceImage image(kit::DeviceImageBytes(profile));
     const double wire = profile.packetCount * 0.001;
     std::vector<double> writes, reads;
@@ -106,10 +106,10 @@ bool CheckFaults(const std::string& folder) {
     for (const auto& c : cases) {
         std::filesystem::remove(state);
         kit::test::Kitemu keyboard("quill", state, {"--fault", c.fault});
-        CTallowInterface::Options options;
+        kit::CTallowInterface::Options options;
         options.stallTimeout = 1s;
         options.packetCount = profile.packetCount;
-        CTallowInterface library(kit::DefaultTransport(model), options);
+        kit::CTallowInterface library(kit::DefaultTransport(model), options);
         kit::DeviceImage image(kit::DeviceImageBytes(profile), 0x33);
         kit::test::MessageRecorder window;
         if (c.write) {

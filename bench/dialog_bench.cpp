@@ -6,9 +6,9 @@
 #include "device/DeviceTransport.h"
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
-#include "ui/app/RunProgram.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/platform/UiResources.h"
+#include "ui/programs/RunProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,8 +53,8 @@ struct MainWindow {
         app.InitInstance();
         kit::UiResources::SetInterfaceSet(language);
         dialog = std::make_unique<kit::CTallowKitDlg>(
-            app, std::make_unique<::CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
-                                                      ::CTallowInterface::Options{}));
+            app, std::make_unique<kit::CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
+                                                         kit::CTallowInterface::Options{}));
         dialog->show();
         QApplication::processEvents();
     }

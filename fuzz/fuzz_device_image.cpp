@@ -1,6 +1,6 @@
 // Applies any bytes as an image read from a keyboard, for each model, and checks the result.
 #include "FuzzChecks.h"
-#include "device/DeviceImage.h"
+#include "file/DeviceImage.h"
 #include "support/ConfigRoundTrip.h"
 
 #include <span>

@@ -2,7 +2,7 @@
 // back after a write of a configuration that uses every kind of packet (key sequences on the
 // first and last layers, a layer key, card tracks, voice). A smaller seed never grows to a whole
 // image within a fuzzing run. Usage: make_device_image_seeds FOLDER
-#include "device/DeviceImage.h"
+#include "file/DeviceImage.h"
 
 #include <cstdio>
 #include <fstream>

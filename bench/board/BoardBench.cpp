@@ -8,8 +8,8 @@
 // Usage: board_bench [--no-prepare] [later openings, default 20]
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
-#include "ui/app/RunProgram.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/programs/RunProgram.h"
 #include "ui/setting/BoardPreparation.h"
 #include "ui/setting/CKeyboardDlg.h"
 

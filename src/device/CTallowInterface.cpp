@@ -5,6 +5,7 @@
 #include "device/TransferQueue.h"
 #include "device/TransferWorker.h"
 
+namespace kit {
 namespace {
 
 constexpr int kMaxPacketCount = 0xFFFF;
@@ -87,3 +88,5 @@ void CTallowInterface::ForgetBuffer(const unsigned char* buffer) {
 std::string CTallowInterface::LastError() const {
     return impl_->queue.LastError();
 }
+
+} // namespace kit

@@ -11,9 +11,9 @@
 #include <vector>
 
 namespace kit {
+
 class DeviceTransport;
 struct DeviceInfo;
-} // namespace kit
 
 class CTallowInterface {
 public:
@@ -56,3 +56,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+} // namespace kit

@@ -64,13 +64,13 @@ std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid) {
 }
 
 std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileName) {
-    constexpr std::string_view suffix = ".sock";
+    constexpr std::string_view kSuffix = ".sock";
     // A leading dot marks a kitemu's socket before it listens (KeyboardServer::Listen): not a
     // keyboard yet.
-    if (!fileName.ends_with(suffix) || fileName.starts_with('.')) {
+    if (!fileName.ends_with(kSuffix) || fileName.starts_with('.')) {
         return std::nullopt;
     }
-    const std::string name = fileName.substr(0, fileName.size() - suffix.size());
+    const std::string name = fileName.substr(0, fileName.size() - kSuffix.size());
     const auto dash = name.rfind('-');
     if (dash == std::string::npos || dash == 0 || dash + 1 == name.size()) {
         return std::nullopt;

@@ -105,8 +105,8 @@ std::string OpenFailureReason(int errorNumber) {
 }
 
 std::shared_ptr<HidApi> SystemHidApi() {
-    static const std::shared_ptr<HidApi> api = std::make_shared<SystemHid>();
-    return api;
+    static const std::shared_ptr<HidApi> kApi = std::make_shared<SystemHid>();
+    return kApi;
 }
 
 } // namespace kit

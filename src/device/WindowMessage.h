@@ -22,8 +22,8 @@ public:
 
     // The Qt event type of every window message, registered once.
     static QEvent::Type EventType() {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
+        static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return kType;
     }
 
 private:

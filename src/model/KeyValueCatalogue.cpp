@@ -1,7 +1,5 @@
 #include "model/KeyValueCatalogue.h"
 
-#include "res/ResourceIds.h"
-
 #include <algorithm>
 
 namespace kit {
@@ -145,16 +143,16 @@ bool IsSwappedIn(StringSet set, int value) {
 KeyValueCatalogue KeyValueCatalogue::ForStringSet(StringSet set) {
     KeyValueCatalogue catalogue;
     for (int value = 0; value < kKeyValueCount; ++value) {
-        catalogue.keyNames[value] = CatalogueString(res::strings::kFirstKeyName + value, set);
-        catalogue.shiftedKeyNames[value] = CatalogueString(res::strings::kFirstShiftedKeyName + value, set);
+        catalogue.keyNames[value] = CatalogueString(kFirstKeyNameString + value, set);
+        catalogue.shiftedKeyNames[value] = CatalogueString(kFirstShiftedKeyNameString + value, set);
     }
     return catalogue;
 }
 
 std::string_view CatalogueString(int stringId, StringSet set) {
-    const bool shifted = stringId >= res::strings::kFirstShiftedKeyName;
-    const int value = stringId - (shifted ? res::strings::kFirstShiftedKeyName : res::strings::kFirstKeyName);
-    if (stringId < res::strings::kFirstKeyName || !IsCatalogueValue(value)) {
+    const bool shifted = stringId >= kFirstShiftedKeyNameString;
+    const int value = stringId - (shifted ? kFirstShiftedKeyNameString : kFirstKeyNameString);
+    if (stringId < kFirstKeyNameString || !IsCatalogueValue(value)) {
         return {};
     }
     const CatalogueRow& row = kCatalogue[value];

@@ -13,6 +13,11 @@ namespace kit {
 
 enum class StringSet { English, Chinese };
 
+// The string numbers of the catalogue's names: value v is named by string kFirstKeyNameString + v,
+// its shifted form by kFirstShiftedKeyNameString + v. The resource numbers refer to these.
+inline constexpr int kFirstKeyNameString = 1000;
+inline constexpr int kFirstShiftedKeyNameString = 2000;
+
 struct KeyValueCatalogue {
     std::array<std::string, kKeyValueCount> keyNames;
     std::array<std::string, kKeyValueCount> shiftedKeyNames;

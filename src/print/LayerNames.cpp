@@ -40,12 +40,12 @@ Names Load(StringSet set) {
 } // namespace
 
 QString LayerName(int layer, StringSet set) {
-    static const Names english = Load(StringSet::English);
-    static const Names chinese = Load(StringSet::Chinese);
+    static const Names kEnglish = Load(StringSet::English);
+    static const Names kChinese = Load(StringSet::Chinese);
     if (layer < 1 || layer > kMaxLayers) {
         return {};
     }
-    return (set == StringSet::Chinese ? chinese : english)[static_cast<std::size_t>(layer - 1)];
+    return (set == StringSet::Chinese ? kChinese : kEnglish)[static_cast<std::size_t>(layer - 1)];
 }
 
 } // namespace kit::print

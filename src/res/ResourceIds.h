@@ -8,9 +8,11 @@
 // Each list is written once and expanded twice: into the named constants the code uses
 // (res::strings::kWorkFailedTitle) and into a table of entries that the test walks. An entry
 // names the first of `count` consecutive numbers; kPerLayer means one for each layer of the
-// model. Header only and standard library only, so that every layer may use it.
+// model. Header only; it takes the counts and the key name numbers from the model's headers, which
+// own them, so that every layer above the model may use it.
 #include "model/KeyConfig.h"
 #include "model/KeyValue.h"
+#include "model/KeyValueCatalogue.h"
 
 #include <array>
 #include <span>
@@ -91,8 +93,8 @@ struct Entry {
     X(kManualNotOpenedText, 77, 1)    /* ... nothing opened it; %1: where it is */ \
     X(kManualMissingText, 78, 1)      /* ... it is not there; %1: its name, %2: the folders searched */ \
     X(kManualWebPageOffer, 79, 1)     /* ... follows either: %1, the web page, offered to open */ \
-    X(kFirstKeyName, 1000, kKeyValueCount)        /* value v: 1000 + v */ \
-    X(kFirstShiftedKeyName, 2000, kKeyValueCount) /* value v with Shift: 2000 + v */ \
+    X(kFirstKeyName, kFirstKeyNameString, kKeyValueCount)               /* value v: 1000 + v */ \
+    X(kFirstShiftedKeyName, kFirstShiftedKeyNameString, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstSpokenKeyName, 3000, kLastOrdinaryValue + 1) /* board key v spelled out: 3000 + v */ \
     X(kFirstToolbarTooltip, 32788, 8) /* a toolbar button's tooltip: the string of its command's number */
 

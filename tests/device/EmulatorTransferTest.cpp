@@ -6,13 +6,15 @@
 
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <csignal>
 #include <poll.h>
@@ -214,7 +216,7 @@ TEST(EmulatorTransferTest, NothingIsPostedAfterTheDestructorReturns) {
         library->Write(&window, image.data(), profile.packetCount);
         window.WaitFor([&] { return window.Count(UM_TRANSFER_PROGRESS) > 3; }, 5s);
     } // destroyed mid-transfer: its worker has ended, so whatever it posted is queued now
-    window.WaitFor([] { return true; });
+    QCoreApplication::sendPostedEvents(&window);
     EXPECT_FALSE(window.Result().has_value());
     EXPECT_TRUE(test::ReadStoredImage(runtime.File("t.bin")).empty()); // the interrupted write stored nothing
 }

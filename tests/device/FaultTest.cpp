@@ -8,11 +8,13 @@
 
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/Protocol.h"
+#include "file/DeviceImage.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -101,7 +103,7 @@ TEST_P(FaultTest, FailsAndChangesNothing) {
     EXPECT_EQ(*result, c.direction == Direction::Write ? kWriteFailed : kReadFailed) << fault;
     EXPECT_FALSE(library->LastError().empty());
     library.reset(); // posts nothing after this: what it posted is all in the queue now
-    window.WaitFor([] { return true; });
+    QCoreApplication::sendPostedEvents(&window);
     EXPECT_EQ(window.Count(UM_TRANSFER_RESULT), 1);
     // No progress message says 100, and none shows more than the keyboard took before it
     // stopped taking reports (the socket on the way absorbs more than that).

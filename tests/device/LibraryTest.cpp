@@ -4,11 +4,13 @@
 #include "support/MessageRecorder.h"
 
 #include "device/CTallowInterface.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/Protocol.h"
+#include "file/DeviceImage.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <memory>
 #include <semaphore>
@@ -62,7 +64,7 @@ TEST(LibraryTest, ATransferStartedFromTheResultHandlerRunsAndEveryCallerGetsOneR
     ASSERT_TRUE(
         idle.WaitFor([&] { return chained.size() == kRounds && chained.back()->Count(UM_TRANSFER_RESULT) == 1; }, 30s));
     library.reset(); // posts nothing after this: anything posted twice is in the queue now
-    idle.WaitFor([] { return true; });
+    QCoreApplication::sendPostedEvents(&idle);
     for (std::size_t i = 0; i < chained.size(); ++i) {
         EXPECT_EQ(chained[i]->Count(UM_TRANSFER_RESULT), 1) << "round " << i;
         EXPECT_EQ(chained[i]->Result(), kWriteSucceeded) << "round " << i;

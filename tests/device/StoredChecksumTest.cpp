@@ -9,8 +9,8 @@
 
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
+#include "file/DeviceImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/DeviceImage.h"
+#include "file/DeviceImage.h"
 #include "support/ConfigValues.h"
 
 #include <gtest/gtest.h>

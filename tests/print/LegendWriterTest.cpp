@@ -27,9 +27,9 @@ KeyConfig Sample(const ModelProfile& profile) {
 
 // The texts of the SVG's <text> elements, in order.
 std::vector<std::string> SvgTexts(const std::string& svg) {
-    static const std::regex text(R"(<text[^>]*>([^<]*)</text>)");
+    static const std::regex kTextElement(R"(<text[^>]*>([^<]*)</text>)");
     std::vector<std::string> texts;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), kTextElement); it != std::sregex_iterator(); ++it) {
         texts.push_back((*it)[1].str());
     }
     return texts;
@@ -99,9 +99,9 @@ TEST_F(LegendWriterTest, PdfHasOneA4LandscapePagePerLayer) {
     const std::string pdf = Bytes(files.front());
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
-    static const std::regex mediaBox(R"(/MediaBox \[0 0 (\d+(\.\d+)?) (\d+(\.\d+)?)\])");
+    static const std::regex kMediaBox(R"(/MediaBox \[0 0 (\d+(\.\d+)?) (\d+(\.\d+)?)\])");
     int pages = 0;
-    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), mediaBox); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), kMediaBox); it != std::sregex_iterator(); ++it) {
         EXPECT_NEAR(std::stod((*it)[1].str()), 841.9, 1); // points
         EXPECT_NEAR(std::stod((*it)[3].str()), 595.3, 1);
         ++pages;

@@ -33,7 +33,7 @@ protected:
     }
     QStringList Names() const { return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    const QByteArray kOld = "the old file";
+    static inline const QByteArray kOld = "the old file";
     QTemporaryDir folder_;
 };
 

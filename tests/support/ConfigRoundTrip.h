@@ -3,8 +3,8 @@
 // read again it is the same configuration and the same text, the reader finds nothing to report
 // in what the writer wrote, and packed into a device image and read back from the keyboard it is
 // again the same. Header only, so that the fuzz targets check the same properties as the tests.
-#include "device/DeviceImage.h"
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 #include "model/KeyConfig.h"
 #include "model/ModelProfile.h"
 

@@ -3,14 +3,9 @@
 #include "device/DeviceMessages.h"
 #include "device/WindowMessage.h"
 
-#include <QCoreApplication>
-
-#include <thread>
+#include <QTest>
 
 namespace kit::test {
-
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 bool MessageRecorder::event(QEvent* event) {
     if (event->type() == WindowMessageEvent::EventType()) {
@@ -25,13 +20,7 @@ bool MessageRecorder::event(QEvent* event) {
 }
 
 bool MessageRecorder::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!done() && Clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(2ms);
-    }
-    QCoreApplication::processEvents();
-    return done();
+    return QTest::qWaitFor(done, static_cast<int>(limit.count()));
 }
 
 std::optional<int> MessageRecorder::Result() const {

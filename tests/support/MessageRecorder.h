@@ -17,7 +17,7 @@ public:
     // Called for each message once it is recorded, as a window's handler would be.
     std::function<void(int message, std::intptr_t wParam)> onMessage;
 
-    // Handles events until done() holds or limit has passed; returns done().
+    // Handles events until done() holds or limit has passed (QTest::qWaitFor); returns done().
     bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The wParam of the first UM_TRANSFER_RESULT, if one came.
     std::optional<int> Result() const;

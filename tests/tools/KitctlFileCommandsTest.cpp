@@ -4,8 +4,8 @@
 #include "support/SampleConfig.h"
 #include "support/TempFolder.h"
 
-#include "device/DeviceImage.h"
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 
 #include <gtest/gtest.h>
 

@@ -35,6 +35,7 @@ TEST(AboutDlgTest, TextsPerModelAndLanguage) {
         {Model::Quill, StringSet::English, "About USBQuillUSB", "USBQuillUSB  V1.4", "Last Update Date 2017-01-17"},
         {Model::Quill, StringSet::Chinese, "关于 USBQuillUSB", "USBQuillUSB  V1.4 版", "最后更新日期 2017-01-17"},
     };
+    const InterfaceRestorer restorer;
     for (const AboutCase& c : cases) {
         UiResources::SetModel(c.model);
         UiResources::SetInterfaceSet(c.language);
@@ -45,8 +46,6 @@ TEST(AboutDlgTest, TextsPerModelAndLanguage) {
         EXPECT_EQ(about.ControlAs<QLabel>(res::about_dialog::kDateLine)->text(), QString::fromUtf8(c.date));
         EXPECT_FALSE(about.ControlAs<QLabel>(res::about_dialog::kIcon)->pixmap().isNull());
     }
-    UiResources::SetModel(Model::Tallow);
-    UiResources::SetInterfaceSet(StringSet::English);
 }
 
 TEST(AboutDlgTest, CommandShowsABoxWithoutButtonsThatEscCloses) {

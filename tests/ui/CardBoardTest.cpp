@@ -20,8 +20,6 @@
 namespace kit::test {
 namespace {
 
-constexpr int kFirstBoardKey = 1007; // the board's key for value v is 1007 + v
-constexpr int kBoardConfirm = 1004;
 constexpr KeyValue kQ = 28, kW = 29, kE = 30, kFive = 18;
 
 // Runs the board that the double click opens: clicks the keys of `values`, then Confirm.
@@ -32,9 +30,9 @@ void ConfirmOnBoard(CTallowKitApp& app, std::vector<KeyValue> values, int track,
         EXPECT_EQ(app.selection.cardTrack, track);
         EXPECT_EQ(app.selection.cardSide, side);
         for (const KeyValue value : values) {
-            Click(board.Control(kFirstBoardKey + value));
+            Click(board.Control(res::key_set_board::kFirstKey + value));
         }
-        Click(board.Control(kBoardConfirm));
+        Click(board.Control(res::key_set_board::kConfirm));
     });
 }
 

@@ -217,11 +217,11 @@ TEST(FormatCardSequenceTest, NamesJoinedWithShiftTogglingTheShiftedNames) {
         {{93}, StringSet::Chinese, "num_7"}, // the Chinese set names the keypad's values the other way round
         {{kLShiftValue, 93}, StringSet::Chinese, "n_7"},
     };
+    const InterfaceRestorer restorer;
     for (const auto& c : cases) {
         UiResources::SetInterfaceSet(c.language);
         EXPECT_EQ(FormatCardSequence(c.values).toStdString(), c.shown) << ::testing::PrintToString(c.values);
     }
-    UiResources::SetInterfaceSet(StringSet::English);
 }
 
 } // namespace

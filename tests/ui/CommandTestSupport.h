@@ -1,15 +1,14 @@
 #pragma once
-// What the file and keyboard transfer tests share: a private data home per test, a main
-// window over a device interface of the test's choosing, and a comparison of configurations
-// through their text.
+// What the file and keyboard transfer tests share: a private data home per test, a comparison
+// of configurations through their text, and the places a command is offered.
 #include "UiTestSupport.h"
 #include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
 #include "file/ConfigText.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/MainToolBar.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/FileDialog.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/UiMessages.h"
@@ -44,62 +43,6 @@ public:
 
 private:
     FolderInEnvironment folder_{"XDG_DATA_HOME"};
-};
-
-// Answers every message box without showing it: the answers given, in order, then Cancel
-// (what Esc gives), so that a box nobody expected never waits for a person.
-inline std::deque<int>& QueuedAnswers() {
-    static std::deque<int> answers;
-    return answers;
-}
-inline void AnswerBoxes(std::initializer_list<int> answers) {
-    QueuedAnswers().assign(answers.begin(), answers.end());
-    CMsgBox::SetAnswerer([](const CMsgBox&) -> std::optional<int> {
-        if (QueuedAnswers().empty()) {
-            return IDCANCEL;
-        }
-        const int answer = QueuedAnswers().front();
-        QueuedAnswers().pop_front();
-        return answer;
-    });
-}
-
-// The program's application object and main dialog, shown; hooks of the message box and the
-// file dialogs are cleared before and after, and boxes are answered with AnswerBoxes({}).
-struct CommandWindow {
-    CommandWindow(Model model, std::unique_ptr<CTallowInterface> device, StringSet language = StringSet::English)
-        : app(std::make_unique<CTallowKitApp>(ProfileFor(model))) {
-        ClearHooks();
-        AnswerBoxes({});
-        app->InitInstance();
-        UiResources::SetInterfaceSet(language);
-        dialog = std::make_unique<CTallowKitDlg>(*app, std::move(device));
-        dialog->show();
-        QCoreApplication::processEvents();
-    }
-    ~CommandWindow() {
-        dialog.reset();
-        ClearHooks();
-        UiResources::SetInterfaceSet(StringSet::English);
-    }
-    static void ClearHooks() {
-        CMsgBox::ClearAnswers();
-        CMsgBox::ClearShown();
-        FileDialog::ClearNextFileNames();
-    }
-
-    void Run(int command) { dialog->Commands().Dispatch(command); }
-    // Shows what the configuration holds now (after the test changed it directly).
-    void RefreshAll() {
-        for (int k = 0; k < kKeyRecordCount; ++k) {
-            dialog->refreshKey(k);
-        }
-    }
-    KeyConfig& Config() { return app->Config(); }
-    const ModelProfile& Profile() const { return app->profile; }
-
-    std::unique_ptr<CTallowKitApp> app;
-    std::unique_ptr<CTallowKitDlg> dialog;
 };
 
 // The configuration as the file writer shows it at a fixed time: equal texts, equal settings.

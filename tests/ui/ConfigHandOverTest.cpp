@@ -157,7 +157,7 @@ TEST(ConfigHandOver, LanguageSwitchHandsTheWorkToTheNewInstance) {
         return true;
     });
     {
-        CommandWindow w(Model::Tallow, NoKeyboard());
+        MainWindowFixture w(Model::Tallow);
         FillSample(w.Config(), w.Profile());
         w.Run(kChooseChinese);
         DeliverPosted();
@@ -168,7 +168,7 @@ TEST(ConfigHandOver, LanguageSwitchHandsTheWorkToTheNewInstance) {
     ASSERT_EQ(handOvers.size(), 1);
 
     qputenv(kHandOverVariable, handOvers[0].toLocal8Bit());
-    CommandWindow next(Model::Tallow, NoKeyboard());
+    MainWindowFixture next(Model::Tallow);
     TakeHandOverAtStart(*next.dialog);
     DeliverPosted();
     EXPECT_FALSE(qEnvironmentVariableIsSet(kHandOverVariable));
@@ -186,7 +186,7 @@ TEST(ConfigHandOver, ASwitchThatCannotSetTheWorkAsideDoesNotHappen) {
     SetRestartHook([&restarts](const QString&) { return ++restarts > 0; });
     const QStringList runtimeBefore = QDir(RuntimeFolder()).entryList(QDir::Files);
     {
-        CommandWindow w(Model::Tallow, NoKeyboard());
+        MainWindowFixture w(Model::Tallow);
         FillSample(w.Config(), w.Profile());
         {
             const FileSizeLimit limit(64); // far less than a configuration's text
@@ -218,7 +218,7 @@ TEST(ConfigHandOver, AHandOverTheNewInstanceRefusesIsKeptAndTheUserTold) {
     ASSERT_TRUE(WriteFile(path, cut, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     qputenv(kHandOverVariable, path.toLocal8Bit());
 
-    CommandWindow w(Model::Tallow, NoKeyboard(), StringSet::Chinese);
+    MainWindowFixture w(Model::Tallow, StringSet::Chinese);
     const KeyConfig empty = w.Config();
     TakeHandOverAtStart(*w.dialog);
     DeliverPosted();
@@ -235,6 +235,7 @@ TEST(ConfigHandOver, AHandOverTheNewInstanceRefusesIsKeptAndTheUserTold) {
 // A restart that does not start: the window closes all the same, and the configuration is kept
 // where the user can open it, as the box says.
 TEST(ConfigHandOver, AFailedRestartKeepsTheWorkForTheUser) {
+    const InterfaceRestorer restorer;
     PrivateDataHome home;
     QString handedOver;
     SetRestartHook([&handedOver](const QString& handOver) {
@@ -243,7 +244,7 @@ TEST(ConfigHandOver, AFailedRestartKeepsTheWorkForTheUser) {
     });
     QList<CMsgBox::Shown> shown;
     {
-        CommandWindow w(Model::Tallow, NoKeyboard());
+        MainWindowFixture w(Model::Tallow);
         FillSample(w.Config(), w.Profile());
         w.Run(kChooseChinese);
         DeliverPosted();
@@ -263,7 +264,6 @@ TEST(ConfigHandOver, AFailedRestartKeepsTheWorkForTheUser) {
     const QByteArray bytes = ReadAll(home.File(kept[0]));
     ParseConfigText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), Tallow(), reopened);
     EXPECT_TRUE(SameConfig(reopened, Sample(), Tallow()));
-    UiResources::SetInterfaceSet(StringSet::English);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 // Every key button's caption, for "the window shows what the configuration holds".
-std::vector<QString> Captions(const CommandWindow& w) {
+std::vector<QString> Captions(const MainWindowFixture& w) {
     std::vector<QString> captions;
     for (int k = 0; k < kKeyRecordCount; ++k) {
         const CButtonCtrl* button = w.dialog->KeyButton(k);
@@ -51,7 +51,7 @@ std::vector<QString> Captions(const CommandWindow& w) {
     return captions;
 }
 
-std::vector<QString> ExpectedCaptions(const CommandWindow& w) {
+std::vector<QString> ExpectedCaptions(const MainWindowFixture& w) {
     std::vector<QString> captions;
     for (int k = 0; k < kKeyRecordCount; ++k) {
         captions.push_back(w.dialog->KeyButton(k) == nullptr
@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_P(FileCommandsModels, SaveThenOpenGivesBackTheConfiguration) {
-    CommandWindow w(GetParam(), NoKeyboard());
+    MainWindowFixture w(GetParam());
     FillSample(w.Config(), w.Profile());
     const KeyConfig saved = w.Config();
 
@@ -100,7 +100,7 @@ TEST_P(FileCommandsModels, SaveThenOpenGivesBackTheConfiguration) {
 // New empties every key on every layer of the model and shows layer 1; the card tracks and
 // the key properties stay.
 TEST_P(FileCommandsModels, NewEmptiesTheKeysOnly) {
-    CommandWindow w(GetParam(), NoKeyboard());
+    MainWindowFixture w(GetParam());
     FillSample(w.Config(), w.Profile());
     w.dialog->LayerBox()->setCurrentIndex(2);
     w.app->selection.currentKey = 5;
@@ -146,7 +146,7 @@ TEST_F(FileCommandsTest, FileDialogsOpenInTheModelsFolderWhenItExists) {
 
     // Never created by the commands: until it exists the dialogs start in the data home.
     EXPECT_EQ(FileDialogStartFolder(ProfileFor(Model::Tallow)), home_.Path());
-    CommandWindow w(Model::Tallow, NoKeyboard());
+    MainWindowFixture w(Model::Tallow);
     FileDialog::SetNextFileName(QString());
     w.Run(kOpen);
     FileDialog::SetNextFileName(QString());
@@ -162,7 +162,7 @@ TEST_F(FileCommandsTest, FileDialogsOpenInTheModelsFolderWhenItExists) {
 }
 
 TEST_F(FileCommandsTest, SaveAddsDatOnlyWhenNoExtensionIsTypedAndReplacesTheWholeFile) {
-    CommandWindow w(Model::Tallow, NoKeyboard());
+    MainWindowFixture w(Model::Tallow);
     FillSample(w.Config(), w.Profile());
     const struct {
         const char* typed;
@@ -183,7 +183,7 @@ TEST_F(FileCommandsTest, SaveAddsDatOnlyWhenNoExtensionIsTypedAndReplacesTheWhol
 }
 
 TEST_F(FileCommandsTest, CancelledDialogsChangeNothing) {
-    CommandWindow w(Model::Tallow, NoKeyboard());
+    MainWindowFixture w(Model::Tallow);
     FillSample(w.Config(), w.Profile());
     const KeyConfig before = w.Config();
     FileDialog::SetNextFileName(QString());
@@ -207,7 +207,7 @@ TEST_F(FileCommandsTest, OpeningSomethingElseResetsWithoutAMessage) {
                                        "ELF\x02\x01\x01\0\0\0<1 1 5 >",
                                        18)}};
     for (const auto& c : cases) {
-        CommandWindow w(Model::Tallow, NoKeyboard());
+        MainWindowFixture w(Model::Tallow);
         FillSample(w.Config(), w.Profile());
         const QString path = home_.File(QString::fromLatin1(c.name) + QStringLiteral(".dat"));
         ASSERT_TRUE(WriteAll(path, c.bytes));
@@ -256,7 +256,7 @@ TEST_F(FileCommandsTest, OpenFailuresSayOpenFileFailedAndChangeNothing) {
                              home_.File(QStringLiteral("link-to-fifo.dat")), QStringLiteral("/dev/null")};
     for (const QString& path : paths) {
         const FifoUnblocker unblocker(fifo);
-        CommandWindow w(Model::Tallow, NoKeyboard());
+        MainWindowFixture w(Model::Tallow);
         FillSample(w.Config(), w.Profile());
         const KeyConfig before = w.Config();
         const auto captions = Captions(w);
@@ -280,7 +280,7 @@ TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
     const QString paths[] = {home_.File(QStringLiteral("plain/USER.dat")), home_.File(QStringLiteral("folder.dat")),
                              QStringLiteral("/proc/USER.dat"), home_.File(QStringLiteral("missing/USER.dat"))};
     for (const QString& path : paths) {
-        CommandWindow w(Model::Tallow, NoKeyboard());
+        MainWindowFixture w(Model::Tallow);
         FileDialog::SetNextFileName(path);
         w.Run(kSave);
         ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1) << path.toStdString();
@@ -296,7 +296,7 @@ TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
 }
 
 TEST_F(FileCommandsTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
-    CommandWindow w(Model::Tallow, NoKeyboard());
+    MainWindowFixture w(Model::Tallow);
     const QString path = home_.File(QStringLiteral("USER.dat"));
     FileDialog::SetNextFileName(path);
     w.Run(kSave);
@@ -324,7 +324,7 @@ TEST_F(FileCommandsTest, ClearAllSettingAsksAndOnlyYesClears) {
         bool clears;
     } cases[] = {{"Yes", IDYES, true}, {"No", IDNO, false}, {"Esc", IDCANCEL, false}};
     for (const auto& c : cases) {
-        CommandWindow w(Model::Tallow, NoKeyboard());
+        MainWindowFixture w(Model::Tallow);
         FillSample(w.Config(), w.Profile());
         w.RefreshAll();
         w.dialog->LayerBox()->setCurrentIndex(1);
@@ -346,7 +346,7 @@ TEST_F(FileCommandsTest, ClearAllSettingAsksAndOnlyYesClears) {
 }
 
 TEST_F(FileCommandsTest, MenuAndToolbarReachTheCommands) {
-    CommandWindow w(Model::Tallow, NoKeyboard());
+    MainWindowFixture w(Model::Tallow);
     for (const int command : {kNew, kOpen, kSave}) {
         EXPECT_EQ(ActionsFor(*w.dialog, command).size(), 2) << command;
     }
@@ -372,7 +372,7 @@ TEST_F(FileCommandsTest, MenuAndToolbarReachTheCommands) {
 }
 
 TEST_F(FileCommandsTest, MessagesFollowTheInterfaceLanguage) {
-    CommandWindow w(Model::Quill, NoKeyboard(), StringSet::Chinese);
+    MainWindowFixture w(Model::Quill, StringSet::Chinese);
     FileDialog::SetNextFileName(home_.File(QStringLiteral("missing.dat")));
     w.Run(kOpen);
     FileDialog::SetNextFileName(QStringLiteral("/proc/USER.dat"));

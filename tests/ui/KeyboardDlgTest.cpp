@@ -78,7 +78,6 @@ struct BoardFixture {
         CMsgBox::ClearAnswers();
         CMsgBox::ClearShown();
         PopupMenu::ClearNextChoice();
-        UiResources::SetInterfaceSet(StringSet::English);
     }
     CKeyboardDlg& Open(bool cardMode = false) {
         board = std::make_unique<CKeyboardDlg>(app, nullptr);
@@ -88,7 +87,9 @@ struct BoardFixture {
         return *board;
     }
     ReportListView& List(int id = res::key_set_board::kSequenceList) { return *board->ControlAs<ReportListView>(id); }
-    QAbstractButton& Key(KeyValue value) { return *board->ControlAs<QAbstractButton>(1007 + value); }
+    QAbstractButton& Key(KeyValue value) {
+        return *board->ControlAs<QAbstractButton>(res::key_set_board::kFirstKey + value);
+    }
     void Click(const Values& values) {
         for (const KeyValue value : values) {
             Key(value).click();
@@ -108,6 +109,7 @@ struct BoardFixture {
     Texts Names() { return Column(List(), 1); }
     KeyRecord& Record() { return app.Config().keys[5]; }
 
+    InterfaceRestorer restorer; // first made, last gone
     CTallowKitApp app;
     std::unique_ptr<CKeyboardDlg> board;
 };
@@ -337,7 +339,7 @@ TEST(KeyboardDlg, CancelEscapeAndCloseWriteNothing) {
         CKeyboardDlg board(f.app);
         board.SetCardMode(c.cardMode);
         const int result = RunModal(board, [&](CKeyboardDlg& b) {
-            b.ControlAs<QAbstractButton>(1007 + kC)->click();
+            b.ControlAs<QAbstractButton>(res::key_set_board::kFirstKey + kC)->click();
             PopupMenu::SetNextChoice(res::commands::kClearAll);
             auto* list = b.ControlAs<ReportListView>(res::key_set_board::kSequenceList);
             QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(20, list->rowViewportPosition(0) + 3));
@@ -438,7 +440,7 @@ class KeyboardDlgModels : public ::testing::TestWithParam<Model> {};
 
 TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
     PrivateDataHome home;
-    CommandWindow w(GetParam(), NoKeyboard());
+    MainWindowFixture w(GetParam());
     w.dialog->LayerBox()->setCurrentIndex(1);
     const std::vector<int> keys{w.Profile().GridSlots().front(), kFirstLockRecord};
     for (const int key : keys) {
@@ -449,7 +451,8 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
             ran = true;
             EXPECT_FALSE(board->CardMode());
             for (const KeyValue value : {kLShiftValue, kH, kI}) {
-                QTest::mouseClick(board->ControlAs<QAbstractButton>(1007 + value), Qt::LeftButton);
+                QTest::mouseClick(board->ControlAs<QAbstractButton>(res::key_set_board::kFirstKey + value),
+                                  Qt::LeftButton);
             }
             board->ControlAs<QPushButton>(res::key_set_board::kConfirm)->click();
         });
@@ -476,7 +479,7 @@ TEST_P(KeyboardDlgModels, ClickOnAKeyBuildsItsSequenceOnTheBoard) {
     w.Config().SetKeySequence(key, 1, Values{kA});
     QTimer::singleShot(0, [] {
         if (auto* board = qobject_cast<CKeyboardDlg*>(QApplication::activeModalWidget())) {
-            board->ControlAs<QAbstractButton>(1007 + kB)->click();
+            board->ControlAs<QAbstractButton>(res::key_set_board::kFirstKey + kB)->click();
             board->ControlAs<QPushButton>(res::key_set_board::kCancel)->click();
         }
     });

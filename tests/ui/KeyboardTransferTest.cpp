@@ -3,20 +3,21 @@
 // pacing, in a private runtime folder per test).
 #include "CommandTestSupport.h"
 
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
 #include "device/EmulatorTransport.h"
+#include "file/DeviceImage.h"
+#include "res/ResourceIds.h"
 #include "support/FileBytes.h"
 #include "support/Kitemu.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/main/KeyboardTransfer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -29,34 +30,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWrite = 32791;
-constexpr int kRead = 32792;
-
-// Handles events until done() holds or the limit has passed; returns done().
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(2ms);
-    }
-    return done();
-}
+constexpr int kWrite = res::commands::kWriteKeyboard;
+constexpr int kRead = res::commands::kReadKeyboard;
+// How long a wait for the library's news may take before the test fails.
+constexpr int kWaitLimitMs = 10000;
 
 // Runs `act`, then handles events until the box's caption changes: waits for the event
 // itself, however long a loaded machine takes. The limit only keeps a lost event from hanging
 // the test, and fails it.
 void WaitForNextCaption(const QWidget& box, const std::function<void()>& act) {
-    QEventLoop loop;
-    QObject::connect(&box, &QWidget::windowTitleChanged, &loop, [&loop] { loop.exit(0); });
-    QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
+    QSignalSpy changed(&box, &QWidget::windowTitleChanged);
     act();
-    EXPECT_EQ(loop.exec(), 0) << "the caption never changed";
+    EXPECT_TRUE(!changed.isEmpty() || changed.wait(60000)) << "the caption never changed";
 }
 
 // A keyboard that is there (or not) and never answers: the library reports it on-line and a
 // transfer waits until the test has posted the library's messages itself.
-struct ScriptedKeyboard {
+struct SilentKeyboard {
     std::atomic<bool> attached{true};
     std::atomic<int> opens{0};
 };
@@ -75,9 +65,9 @@ private:
     }
 };
 
-class ScriptedTransport final : public DeviceTransport {
+class SilentTransport final : public DeviceTransport {
 public:
-    explicit ScriptedTransport(std::shared_ptr<ScriptedKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
+    explicit SilentTransport(std::shared_ptr<SilentKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
     std::vector<DeviceInfo> Enumerate() override {
         if (!keyboard_->attached) {
             return {};
@@ -91,14 +81,14 @@ public:
     bool Handles(const std::string& selector) const override { return selector.starts_with("test:"); }
 
 private:
-    std::shared_ptr<ScriptedKeyboard> keyboard_;
+    std::shared_ptr<SilentKeyboard> keyboard_;
 };
 
-std::unique_ptr<CTallowInterface> ScriptedInterface(std::shared_ptr<ScriptedKeyboard> keyboard) {
+std::unique_ptr<CTallowInterface> SilentInterface(std::shared_ptr<SilentKeyboard> keyboard) {
     CTallowInterface::Options options;
     options.stallTimeout = std::chrono::hours(1); // ends only when the window closes
     options.pollInterval = 20ms;
-    return std::make_unique<CTallowInterface>(std::make_unique<ScriptedTransport>(std::move(keyboard)), options);
+    return std::make_unique<CTallowInterface>(std::make_unique<SilentTransport>(std::move(keyboard)), options);
 }
 
 std::unique_ptr<CTallowInterface> EmulatorInterface(Model model) {
@@ -117,7 +107,7 @@ KeyConfig ThroughKeyboard(const KeyConfig& config, const ModelProfile& profile) 
     return read;
 }
 
-CMsgBox* ProgressBoxOf(const CommandWindow& w) {
+CMsgBox* ProgressBoxOf(const MainWindowFixture& w) {
     const KeyboardTransfer* transfer = FindKeyboardTransfer(*w.dialog);
     return transfer != nullptr ? transfer->ProgressBox() : nullptr;
 }
@@ -170,27 +160,27 @@ std::pair<QString, int> Box(int title, int text, int style) {
 class ScriptedTransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        keyboard_ = std::make_shared<ScriptedKeyboard>();
-        w_ = std::make_unique<CommandWindow>(Model::Tallow, ScriptedInterface(keyboard_));
-        ASSERT_TRUE(WaitUntil([this] { return w_->dialog->DeviceConnected(); }));
+        keyboard_ = std::make_shared<SilentKeyboard>();
+        w_ = std::make_unique<MainWindowFixture>(Model::Tallow, StringSet::English, SilentInterface(keyboard_));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return w_->dialog->DeviceConnected(); }, kWaitLimitMs));
         FillSample(w_->Config(), w_->Profile());
     }
     void TearDown() override { w_.reset(); }
 
     PrivateDataHome home_;
-    std::shared_ptr<ScriptedKeyboard> keyboard_;
-    std::unique_ptr<CommandWindow> w_;
+    std::shared_ptr<SilentKeyboard> keyboard_;
+    std::unique_ptr<MainWindowFixture> w_;
 };
 
 TEST_F(ScriptedTransferTest, OfflineSaysNoDeviceAndCallsNothing) {
     keyboard_->attached = false;
-    ASSERT_TRUE(WaitUntil([this] { return !w_->dialog->DeviceConnected(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w_->dialog->DeviceConnected(); }, kWaitLimitMs));
     const KeyConfig before = w_->Config();
     for (const int command : {kRead, kWrite}) {
         CMsgBox::ClearShown();
         BoxScript script([](const CMsgBox&) { return IDOK; });
         w_->Run(command);
-        WaitUntil([] { return false; }, 200); // a transfer started by mistake would post its result
+        QTest::qWait(200); // a transfer started by mistake would post its result
         EXPECT_EQ(Shown(), (std::vector{Box(34, 35, 0x31)})) << command;
     }
     EXPECT_EQ(keyboard_->opens, 0);
@@ -238,7 +228,7 @@ TEST_P(ScriptedResults, ResultBoxOnTopThenTheProgressBoxCloses) {
     EXPECT_TRUE(SameConfig(w_->Config(), expected, w_->Profile()));
     // The library's worker opens the keyboard on its own thread, possibly after the scripted
     // result has already been handled: wait for it rather than race it.
-    EXPECT_TRUE(WaitUntil([&] { return keyboard_->opens.load() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard_->opens.load() == 1; }, kWaitLimitMs));
     EXPECT_EQ(keyboard_->opens, 1);
 }
 
@@ -365,8 +355,8 @@ TEST_P(EmulatedKeyboard, WriteThenReadGivesBackTheConfiguration) {
     const Model model = GetParam();
     Kitemu emulator(EmulatorModelName(model), runtime_.File("flash.bin"));
     ASSERT_TRUE(emulator.Attached());
-    CommandWindow w(model, EmulatorInterface(model));
-    ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
+    MainWindowFixture w(model, StringSet::English, EmulatorInterface(model));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialog->DeviceConnected(); }, kWaitLimitMs));
     FillSample(w.Config(), w.Profile());
     const KeyConfig written = w.Config();
     const KeyConfig readBack = ThroughKeyboard(written, w.Profile());
@@ -416,21 +406,21 @@ protected:
 TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
     const FaultCase& c = GetParam();
     const std::string flash = runtime_.File("flash.bin");
-    CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
+    MainWindowFixture w(Model::Tallow, StringSet::English, EmulatorInterface(Model::Tallow));
     FillSample(w.Config(), w.Profile());
     const KeyConfig stored = ThroughKeyboard(w.Config(), w.Profile());
     {
         Kitemu plain("tallow", flash);
-        ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialog->DeviceConnected(); }, kWaitLimitMs));
         BoxScript script([](const CMsgBox&) { return IDOK; });
         w.Run(kWrite);
         ASSERT_EQ(Shown().back(), Box(44, 40, 0x21));
     }
     const std::vector<std::uint8_t> flashBefore = ReadStoredImage(flash);
-    ASSERT_TRUE(WaitUntil([&] { return !w.dialog->DeviceConnected(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dialog->DeviceConnected(); }, kWaitLimitMs));
 
     Kitemu faulty("tallow", flash, {"--fault", c.fault});
-    ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialog->DeviceConnected(); }, kWaitLimitMs));
     w.Config().SetKeySequence(0, 0, std::vector<KeyValue>{20, 21, 22}); // differs from the keyboard
     const KeyConfig inMemory = w.Config();
     CMsgBox::ClearShown();
@@ -459,8 +449,8 @@ TEST(StoredChecksum, WriteToAKeyboardThatStoredSomethingElseShowsTheFailureBox) 
     PrivateRuntime runtime;
     PrivateDataHome home;
     Kitemu faulty("tallow", runtime.File("flash.bin"), {"--fault", "bad-store"});
-    CommandWindow w(Model::Tallow, EmulatorInterface(Model::Tallow));
-    ASSERT_TRUE(WaitUntil([&] { return w.dialog->DeviceConnected(); }));
+    MainWindowFixture w(Model::Tallow, StringSet::English, EmulatorInterface(Model::Tallow));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialog->DeviceConnected(); }, kWaitLimitMs));
     FillSample(w.Config(), w.Profile());
     CMsgBox::ClearShown();
     BoxScript script([](const CMsgBox&) { return IDOK; });

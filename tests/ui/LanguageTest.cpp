@@ -1,11 +1,11 @@
 #include "UiTestSupport.h"
 #include "support/FileSizeLimit.h"
 
-#include "ui/CMsgBox.h"
 #include "ui/app/LanguageSettings.h"
 #include "ui/app/QtTranslations.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/main/LanguageCommands.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 
 #include <QDir>
@@ -47,7 +47,6 @@ protected:
         SetRestartHook(nullptr);
         CMsgBox::ClearAnswers();
         setenv("LANG", "C.UTF-8", 1);
-        UiResources::SetInterfaceSet(StringSet::English);
     }
     StringSet StartWith(const QByteArray* stored) {
         if (stored != nullptr) {
@@ -57,6 +56,7 @@ protected:
         app.InitInstance();
         return UiResources::InterfaceSet();
     }
+    InterfaceRestorer restorer_;
     int restarts_ = 0;
 };
 

@@ -1,12 +1,12 @@
 #include "UiTestSupport.h"
 
 #include "device/DeviceMessages.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/main/KeyTexts.h"
 #include "ui/main/MainToolBar.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/PopupMenu.h"
 #include "ui/platform/UiMessages.h"

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ui/CMsgBox.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 
 #include <QApplication>

@@ -6,12 +6,12 @@
 #include "model/KeyValue.h"
 #include "res/ResourceIds.h"
 #include "save/SaveFile.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
-#include "ui/app/RunProgram.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
+#include "ui/programs/RunProgram.h"
 #include "ui/setting/CAboutDlg.h"
 #include "ui/setting/CCardSetDlg.h"
 #include "ui/setting/CKeyboardDlg.h"
@@ -81,9 +81,9 @@ void RenderMainWindows(const QString& folder) {
             app.InitInstance();
             kit::UiResources::SetInterfaceSet(language[0] == 'z' ? kit::StringSet::Chinese : kit::StringSet::English);
             // No keyboard, whatever is attached: the pictures show the window off-line.
-            kit::CTallowKitDlg dialog(app,
-                                      std::make_unique<CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
-                                                                         CTallowInterface::Options{}));
+            kit::CTallowKitDlg dialog(
+                app, std::make_unique<kit::CTallowInterface>(std::make_unique<kit::NoDeviceTransport>(),
+                                                             kit::CTallowInterface::Options{}));
             FillSampleKeys(app, dialog);
             const auto& name = app.profile.programName;
             Save(dialog, QStringLiteral("%1/%2-%3.png")

@@ -6,7 +6,7 @@
 #include "ui/setting/UserManual.h"
 #include "UiTestSupport.h"
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,7 @@ protected:
         window.dialog->Commands().Dispatch(res::commands::kUserManual);
     }
 
+    InterfaceRestorer restorer_;
     QTemporaryDir root_;
     QString program_;
     QString installed_;

@@ -7,8 +7,8 @@
 #include "OutputFile.h"
 #include "SummaryFormat.h"
 
-#include "device/DeviceImage.h"
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 #include "file/FileNameText.h"
 
 #include <filesystem>

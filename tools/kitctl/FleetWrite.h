@@ -4,7 +4,7 @@
 // verified or with the reason it failed.
 #include "KeyboardAccess.h"
 
-#include "device/DeviceImage.h"
+#include "file/DeviceImage.h"
 
 #include <QEventLoop>
 

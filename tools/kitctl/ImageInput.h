@@ -1,7 +1,7 @@
 #pragma once
 // Device images given to kitctl on disk: either the read form the keyboard hands back or the
 // write form that `kitctl pack` produces.
-#include "device/DeviceImage.h"
+#include "file/DeviceImage.h"
 #include "model/ModelProfile.h"
 
 #include <string>

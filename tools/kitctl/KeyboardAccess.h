@@ -5,7 +5,7 @@
 #include "ToolContext.h"
 
 #include "device/CTallowInterface.h"
-#include "device/DeviceImage.h"
+#include "file/DeviceImage.h"
 
 #include <QCoreApplication>
 

@@ -10,8 +10,8 @@
 #include "ToolError.h"
 
 #include "device/CTallowInterface.h"
-#include "device/DeviceImage.h"
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 
 #include <filesystem>
 #include <iostream>

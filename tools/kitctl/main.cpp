@@ -10,6 +10,7 @@
 #include "WriteCommand.h"
 
 #include "file/FileNameText.h"
+#include "model/ModelNames.h"
 #include "model/ModelProfile.h"
 
 #include <CLI/CLI.hpp>
@@ -31,9 +32,9 @@ void ReportError(const std::string& message) {
 CLI::Validator ModelValidator() {
     return CLI::Validator(
         [](std::string& name) -> std::string {
-            if (kit::ModelFromName(name))
-                return {};
-            return "unknown model '" + name + "' (expected brindle, sorrel, tallow or quill)";
+            std::string error;
+            kit::ParseModelName(name, error);
+            return error;
         },
         "MODEL");
 }
@@ -45,9 +46,7 @@ std::string Lowercase(std::string text) {
 }
 
 void Configure(CLI::App& app, std::string& modelName) {
-    app.add_option("--model", modelName, "keyboard model: brindle, sorrel, tallow or quill")
-        ->required()
-        ->check(ModelValidator());
+    app.add_option("--model", modelName, kit::ModelOptionHelp())->required()->check(ModelValidator());
     app.require_subcommand(1);
     // --model may also follow the command name.
     app.fallthrough();

@@ -7,6 +7,7 @@
 
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
+#include "model/ModelNames.h"
 #include "model/ModelProfile.h"
 
 #include <CLI/CLI.hpp>
@@ -70,7 +71,7 @@ constexpr int kExitCannotStart = 2;
 std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
     CLI::App app{"kitemu: a software keyboard that the programs and kitctl see as an attached keyboard", "kitemu"};
     app.set_version_flag("--version", "kitemu " KIT_VERSION, "Print kitemu's version and exit");
-    app.add_option("--model", arguments.model, "keyboard model: brindle, sorrel, tallow or quill")->required();
+    app.add_option("--model", arguments.model, kit::ModelOptionHelp())->required();
     app.add_option("--state", arguments.statePath,
                    "file that holds the keyboard's stored configuration; one kitemu at a time uses it (it holds a "
                    "lock on STATE.lock beside it, and a second one on the same file exits with code 2)");
@@ -138,9 +139,8 @@ struct Keyboard {
 // Model, faults, flash and emulator folder, checked in this order; false with the reason in error
 // when the command line or the machine does not allow them.
 bool SetUp(const Arguments& arguments, Keyboard& keyboard, std::string& error) {
-    const auto model = kit::ModelFromName(arguments.model);
+    const auto model = kit::ParseModelName(arguments.model, error);
     if (!model) {
-        error = "unknown model '" + arguments.model + "' (use brindle, sorrel, tallow or quill)";
         return false;
     }
     if (!PlanFaults(arguments.faults, keyboard.faults, error)) {

@@ -16,14 +16,9 @@ public:
     CTallowKitApp(const CTallowKitApp&) = delete;
     CTallowKitApp& operator=(const CTallowKitApp&) = delete;
 
-    // The one instance; it must exist.
-    static CTallowKitApp& Instance();
-
     // Resets the configuration, fills the key name tables in the system's default set and
     // then applies the language stored in Language.ini (the tables keep the default set).
     void InitInstance();
-    // Creates the main dialog, runs it modally and returns when it has closed.
-    int Run();
 
     const ModelProfile& profile;
     EditSelection selection;

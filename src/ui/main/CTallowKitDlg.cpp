@@ -2,18 +2,19 @@
 
 #include "device/DeviceMessages.h"
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/ConfigHandOver.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
+#include "ui/controls/TemplateControls.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/KeyTexts.h"
 #include "ui/main/LanguageCommands.h"
 #include "ui/main/LinkStatus.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainToolBar.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiMessages.h"
@@ -102,7 +103,7 @@ bool CTallowKitDlg::BuildSurface(QWidget* surface) {
     const auto dialogTemplate = DialogTemplate::Load(res::main_dialog::kTemplate).value_or(DialogTemplate{});
     toolBar_ = new MainToolBar(surface, [this](int command) { Commands().Dispatch(command); });
     const int yOffset = ToolBarOverlap(dialogTemplate);
-    CreateControls(dialogTemplate, surface, yOffset);
+    CreateControls(TemplateControls(), dialogTemplate, surface, yOffset);
     PlaceLayerDial(surface, yOffset);
     PlaceKeyGrid(surface, yOffset);
     FindTemplateControls();

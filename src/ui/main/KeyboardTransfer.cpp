@@ -1,11 +1,11 @@
 #include "ui/main/KeyboardTransfer.h"
 
-#include "device/DeviceImage.h"
 #include "device/DeviceMessages.h"
+#include "file/DeviceImage.h"
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
 

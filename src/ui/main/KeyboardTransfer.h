@@ -2,7 +2,7 @@
 // Read Keyboard and Write Keyboard: the transfer of the configuration to and from the keyboard
 // through the device library, with the progress box that runs until the library posts its
 // result and the result box shown on top of it.
-#include "ui/CMsgBox.h"
+#include "ui/msgbox/CMsgBox.h"
 
 #include <QObject>
 #include <QPointer>

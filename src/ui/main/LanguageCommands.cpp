@@ -1,11 +1,11 @@
 #include "ui/main/LanguageCommands.h"
 
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/ConfigHandOver.h"
 #include "ui/app/LanguageSettings.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiResources.h"
 
 #include <QDir>

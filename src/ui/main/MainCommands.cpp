@@ -5,8 +5,8 @@
 #include "ui/main/KeyContextMenu.h"
 #include "ui/main/KeyboardTransfer.h"
 #include "ui/main/LanguageCommands.h"
+#include "ui/main/SettingCommands.h"
 #include "ui/setting/CKeyboardDlg.h"
-#include "ui/setting/SettingCommands.h"
 
 namespace kit {
 namespace {

@@ -3,7 +3,7 @@
 // when clicked), "autoradio" (a radio button that a click chooses; those on one surface are one
 // exclusive choice) and "default" (the default push button, pressed also by Enter). A click
 // runs the dialog's command of the control's ID, as a button's click notification would.
-// Plain "button" and program-set "radio" controls are made by DialogWindow itself.
+// The other kinds are made by the control table (ui/controls/TemplateControls.cpp).
 #include "ui/platform/DialogTemplate.h"
 
 #include <functional>

@@ -1,31 +1,11 @@
 #include "ui/platform/DialogWindow.h"
 
-#include "ui/controls/CEditCtrl.h"
-#include "ui/controls/CPictureCtrl.h"
-#include "ui/platform/ButtonControls.h"
-#include "ui/platform/ReportListView.h"
 #include "ui/platform/UiMessages.h"
 
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 namespace kit {
 namespace {
-
-// A radio button that a click does not tick: only the program sets it (the platform's
-// "not automatic" radio button).
-class ManualRadioButton : public QRadioButton {
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void nextCheckState() override {}
-};
 
 // The kinds of control that show no text of their own to be named by.
 bool ShowsNoLabel(const QString& kind) {
@@ -81,9 +61,12 @@ bool DialogWindow::event(QEvent* event) {
 
 void DialogWindow::OnUnhandledMessage(int, std::intptr_t, std::intptr_t) {}
 
-void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate, QWidget* surface, int yOffset) {
+void DialogWindow::CreateControls(const ControlFactoryTable& factories, const DialogTemplate& dialogTemplate,
+                                  QWidget* surface, int yOffset) {
+    const CommandSink onCommand = [this](int id) { Commands().Dispatch(id); };
     for (const auto& control : dialogTemplate.controls) {
-        QWidget* widget = CreateControl(control, surface);
+        const auto factory = factories.constFind(control.kind);
+        QWidget* widget = factory != factories.cend() ? (*factory)(control, surface, onCommand) : nullptr;
         if (widget == nullptr) {
             continue;
         }
@@ -105,53 +88,6 @@ void DialogWindow::NameByGroup(const DialogTemplate& dialogTemplate, const Dialo
     if (ShowsNoLabel(control.kind)) {
         widget.setAccessibleName(EnclosingGroupTitle(dialogTemplate, control));
     }
-}
-
-QWidget* DialogWindow::CreateControl(const DialogControl& control, QWidget* surface) {
-    if (QWidget* button = CreateButtonControl(control, surface, [this](int id) { Commands().Dispatch(id); })) {
-        return button;
-    }
-    const QString& kind = control.kind;
-    if (kind == u"group") {
-        return new QGroupBox(control.text, surface);
-    }
-    if (kind == u"text" || kind == u"icon" || kind == u"band") {
-        auto* label = new QLabel(control.text, surface);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    }
-    if (kind == u"picture") {
-        return new CPictureCtrl(surface);
-    }
-    if (kind == u"combo") {
-        return new QComboBox(surface);
-    }
-    if (kind == u"memo") {
-        auto* memo = new QPlainTextEdit(surface);
-        memo->setReadOnly(true);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        return memo;
-    }
-    if (kind == u"list") {
-        return new ReportListView(surface);
-    }
-    if (kind == u"button") {
-        auto* button = new QPushButton(control.text, surface);
-        button->setAutoDefault(false); // Enter presses no button unless the dialog says so
-        return button;
-    }
-    if (kind == u"radio") {
-        auto* radio = new ManualRadioButton(control.text, surface);
-        radio->setAutoExclusive(false);
-        return radio;
-    }
-    if (kind == u"edit") {
-        auto* edit = new CEditCtrl(control.id, surface);
-        edit->setReadOnly(true);
-        return edit;
-    }
-    return nullptr;
 }
 
 } // namespace kit

@@ -4,6 +4,7 @@
 // through one table, geometry in dialog units of the dialog font, and modal runs with results.
 #include "device/WindowMessage.h"
 #include "ui/platform/CommandTable.h"
+#include "ui/platform/ControlFactory.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/platform/DialogUnits.h"
 
@@ -42,9 +43,11 @@ public:
     // Asks the dialog to close from the event loop, as a posted close request would.
     void PostClose();
 
-    // Creates the template's controls on `surface`, shifted down by yOffset pixels, and
-    // registers each by its ID (the unnamed ones, ID -1, are created but not registered).
-    void CreateControls(const DialogTemplate& dialogTemplate, QWidget* surface, int yOffset = 0);
+    // Creates the template's controls on `surface` with the factories of their kinds, shifted
+    // down by yOffset pixels, and registers each by its ID (the unnamed ones, ID -1, are created
+    // but not registered). A click on a self-acting button runs the command of its ID.
+    void CreateControls(const ControlFactoryTable& factories, const DialogTemplate& dialogTemplate, QWidget* surface,
+                        int yOffset = 0);
 
     void reject() override;
 
@@ -54,7 +57,6 @@ protected:
     virtual void OnUnhandledMessage(int message, std::intptr_t wParam, std::intptr_t lParam);
 
 private:
-    QWidget* CreateControl(const DialogControl& control, QWidget* surface);
     static void NameByGroup(const DialogTemplate& dialogTemplate, const DialogControl& control, QWidget& widget);
 
     DialogUnits units_;

@@ -65,15 +65,15 @@ QHash<int, QString> LoadStringTable(StringSet set) {
 }
 
 const QHash<int, QString>& StringTable(StringSet set) {
-    static const QHash<int, QString> english = LoadStringTable(StringSet::English);
-    static const QHash<int, QString> chinese = LoadStringTable(StringSet::Chinese);
-    return set == StringSet::Chinese ? chinese : english;
+    static const QHash<int, QString> kEnglish = LoadStringTable(StringSet::English);
+    static const QHash<int, QString> kChinese = LoadStringTable(StringSet::Chinese);
+    return set == StringSet::Chinese ? kChinese : kEnglish;
 }
 
 const KeyValueCatalogue& Catalogue(StringSet set) {
-    static const KeyValueCatalogue english = KeyValueCatalogue::ForStringSet(StringSet::English);
-    static const KeyValueCatalogue chinese = KeyValueCatalogue::ForStringSet(StringSet::Chinese);
-    return set == StringSet::Chinese ? chinese : english;
+    static const KeyValueCatalogue kEnglish = KeyValueCatalogue::ForStringSet(StringSet::English);
+    static const KeyValueCatalogue kChinese = KeyValueCatalogue::ForStringSet(StringSet::Chinese);
+    return set == StringSet::Chinese ? kChinese : kEnglish;
 }
 
 QString ModelTag(Model model) {

@@ -1,5 +1,5 @@
 // TallowKit: the programming tool for the Tallow keyboard.
-#include "ui/app/RunProgram.h"
+#include "ui/programs/RunProgram.h"
 
 int main(int argc, char** argv) {
     return kit::RunProgram(kit::Model::Tallow, argc, argv);

@@ -1,9 +1,10 @@
 #include "ui/setting/CKeyboardDlg.h"
 
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/controls/CKeyCapCtrl.h"
+#include "ui/controls/TemplateControls.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/ArrowNavigation.h"
 #include "ui/platform/MenuResource.h"
 #include "ui/platform/PopupMenu.h"
@@ -30,7 +31,7 @@ CKeyboardDlg::CKeyboardDlg(CTallowKitApp& app, QWidget* parent)
 void CKeyboardDlg::BuildControls() {
     const auto dialogTemplate = DialogTemplate::Load(res::key_set_board::kTemplate).value_or(DialogTemplate{});
     setWindowTitle(dialogTemplate.caption);
-    CreateControls(dialogTemplate, this);
+    CreateControls(TemplateControls(), dialogTemplate, this);
     setFixedSize(Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height()));
     BuildKeyboard();
     sequenceList_ = ControlAs<ReportListView>(res::key_set_board::kSequenceList);

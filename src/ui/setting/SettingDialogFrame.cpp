@@ -1,5 +1,6 @@
 #include "ui/setting/SettingDialogFrame.h"
 
+#include "ui/controls/TemplateControls.h"
 #include "ui/platform/DialogWindow.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,7 @@ DialogTemplate BuildFromTemplate(DialogWindow& dialog, int templateId) {
     DialogTemplate dialogTemplate = DialogTemplate::Load(templateId).value_or(DialogTemplate{});
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
-    dialog.CreateControls(dialogTemplate, &dialog);
+    dialog.CreateControls(TemplateControls(), dialogTemplate, &dialog);
     ConnectPushButtons(dialog, dialogTemplate);
     dialog.setFixedSize(dialog.Units().Size(dialogTemplate.units.width(), dialogTemplate.units.height()));
     dialog.setWindowTitle(dialogTemplate.caption);

@@ -2,7 +2,7 @@
 
 #include "model/ModelProfile.h"
 #include "res/ResourceIds.h"
-#include "ui/CMsgBox.h"
+#include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/DocumentOpener.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"

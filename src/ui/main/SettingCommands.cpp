@@ -1,4 +1,4 @@
-#include "ui/setting/SettingCommands.h"
+#include "ui/main/SettingCommands.h"
 
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"

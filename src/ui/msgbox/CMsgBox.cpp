@@ -1,6 +1,7 @@
-#include "ui/CMsgBox.h"
+#include "ui/msgbox/CMsgBox.h"
 
 #include "res/ResourceIds.h"
+#include "ui/controls/TemplateControls.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
@@ -145,7 +146,7 @@ void CMsgBox::Initialise() {
     }
     initialised_ = true;
     const auto dialogTemplate = DialogTemplate::Load(res::message_box::kTemplate).value_or(DialogTemplate{});
-    CreateControls(dialogTemplate, this);
+    CreateControls(TemplateControls(), dialogTemplate, this);
     band_ = ControlAs<QLabel>(res::message_box::kBand);
     iconLabel_ = ControlAs<QLabel>(res::message_box::kIcon);
     textLabel_ = ControlAs<QLabel>(res::message_box::kText);

@@ -1,15 +1,24 @@
-#include "ui/app/RunProgram.h"
+#include "ui/programs/RunProgram.h"
 
 #include "ui/app/AppStyle.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/ProgramCommandLine.h"
 #include "ui/app/QtTranslations.h"
+#include "ui/main/CTallowKitDlg.h"
+#include "ui/main/LanguageCommands.h"
 #include "ui/platform/UiResources.h"
+#include "ui/setting/BoardPreparation.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace kit {
 
@@ -38,6 +47,53 @@ void SetUpAppearance() {
     QApplication::setFont(font);
 }
 
+namespace {
+
+// For start-up measurements: end the run as soon as the window has been painted once.
+class ExitWhenShown : public QObject {
+public:
+    explicit ExitWhenShown(CTallowKitDlg& dialog) : QObject(&dialog), dialog_(dialog) {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, &dialog_, [this] {
+                // The size and the number of controls, for the start-up benchmark's yardstick.
+                std::printf("kit: main window shown %dx%d %d controls\n", dialog_.width(), dialog_.height(),
+                            static_cast<int>(dialog_.findChildren<QWidget*>().size()));
+                std::fflush(stdout);
+                dialog_.done(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    CTallowKitDlg& dialog_;
+    bool done_ = false;
+};
+
+void ExitWhenShownIfAsked(CTallowKitDlg& dialog) {
+    const char* flag = std::getenv("KIT_EXIT_WHEN_SHOWN");
+    if (flag != nullptr && std::strcmp(flag, "1") == 0) {
+        new ExitWhenShown(dialog);
+    }
+}
+
+// Creates the main dialog, runs it modally and returns when it has closed.
+int RunMainDialog(CTallowKitApp& app) {
+    CTallowKitDlg dialog(app);
+    // After a language switch: the configuration the previous instance had.
+    TakeHandOverAtStart(dialog);
+    ExitWhenShownIfAsked(dialog);
+    PrepareBoardWhenIdle(app, dialog);
+    return dialog.DoModal();
+}
+
+} // namespace
+
 int RunProgram(Model model, int argc, char** argv) {
     const ModelProfile& profile = ProfileFor(model);
     if (const auto answered = AnswerHelpOrVersion(profile, argc, argv)) {
@@ -58,7 +114,7 @@ int RunProgram(Model model, int argc, char** argv) {
     CTallowKitApp app(profile);
     app.InitInstance();
     InstallQtTranslations(UiResources::InterfaceSet());
-    app.Run();
+    RunMainDialog(app);
     return 0;
 }
 
