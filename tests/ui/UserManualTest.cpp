@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,20 +51,24 @@ protected:
         QDir::setCurrent(previousFolder_);
         UserManual::SetProgramFolderForTests({});
         UserManual::SetOpenerForTests(nullptr);
-        CMsgBox::ClearAnswers();
+        window_.reset();
         CMsgBox::SetAnswerer(nullptr);
-        UiResources::SetInterfaceSet(StringSet::English);
     }
     static void Touch(const QString& folder, const QString& name) {
         QFile file(folder + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    void RunCommand(Model model, StringSet language) {
-        MainWindowFixture window(model, language);
-        window.dialog->Commands().Dispatch(res::commands::kUserManual);
+    // Runs Help > User Manual in a fresh main window; its boxes take the answers given, in turn,
+    // and stay recorded until the next run.
+    void RunCommand(Model model, StringSet language, std::initializer_list<int> answers = {}) {
+        window_.reset();
+        window_ = std::make_unique<MainWindowFixture>(model, language);
+        AnswerBoxes(answers);
+        window_->Run(res::commands::kUserManual);
     }
 
     InterfaceRestorer restorer_;
+    std::unique_ptr<MainWindowFixture> window_;
     QTemporaryDir root_;
     QString program_;
     QString installed_;
@@ -118,8 +124,7 @@ TEST_F(UserManualTest, MissingManualSaysWhereItWasLookedForAndOffersTheWebPage) 
     Touch(program_, QStringLiteral("TallowKit Hepl Manual.doc")); // the other language's only
     Touch(elsewhere_, QStringLiteral("TallowKit帮助手册.doc"));
     QDir::setCurrent(elsewhere_);
-    CMsgBox::SetNextAnswer(IDOK);
-    RunCommand(Model::Tallow, StringSet::Chinese);
+    RunCommand(Model::Tallow, StringSet::Chinese, {IDOK});
     EXPECT_TRUE(opened_.empty());
     ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
     const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
@@ -131,8 +136,7 @@ TEST_F(UserManualTest, MissingManualSaysWhereItWasLookedForAndOffersTheWebPage) 
     // With the web page installed, the box offers it; Yes opens it.
     Touch(installed_, QStringLiteral("TallowKit帮助手册.html"));
     CMsgBox::ClearShown();
-    CMsgBox::SetNextAnswer(IDYES);
-    RunCommand(Model::Tallow, StringSet::Chinese);
+    RunCommand(Model::Tallow, StringSet::Chinese, {IDYES});
     ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
     EXPECT_EQ(CMsgBox::ShownBoxes().front().style & 0x0F, CMsgBox::MSGBOX_YESNO);
     EXPECT_TRUE(CMsgBox::ShownBoxes().front().text.contains(installed_ + QStringLiteral("/TallowKit帮助手册.html")));
@@ -159,8 +163,7 @@ TEST_F(UserManualTest, ManualNothingOpensIsNamedWithItsFolderAndTheWebPageOffere
         Touch(program_, webPage);
         opened_.clear();
         CMsgBox::ClearShown();
-        CMsgBox::SetNextAnswer(IDNO);
-        RunCommand(Model::Sorrel, c.language);
+        RunCommand(Model::Sorrel, c.language, {IDNO});
         ASSERT_EQ(opened_.size(), 1U) << "No opens nothing more";
         EXPECT_EQ(opened_.front(), QUrl::fromLocalFile(program_ + u'/' + document)) << "the .doc comes first";
         ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
@@ -172,9 +175,7 @@ TEST_F(UserManualTest, ManualNothingOpensIsNamedWithItsFolderAndTheWebPageOffere
         // Yes, and the web page fails too: the last box says where that one is.
         opened_.clear();
         CMsgBox::ClearShown();
-        CMsgBox::SetNextAnswer(IDYES);
-        CMsgBox::SetNextAnswer(IDOK);
-        RunCommand(Model::Sorrel, c.language);
+        RunCommand(Model::Sorrel, c.language, {IDYES, IDOK});
         ASSERT_EQ(opened_.size(), 2U);
         EXPECT_EQ(opened_.back(), QUrl::fromLocalFile(program_ + u'/' + webPage));
         ASSERT_EQ(CMsgBox::ShownBoxes().size(), 2);
@@ -259,11 +260,10 @@ TEST_F(UserManualTest, RealXdgOpenWithoutAnApplicationForTheDocumentLeadsToTheWe
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    MainWindowFixture window(Model::Quill, StringSet::English);
     CMsgBox::SetAnswerer([](const CMsgBox& box) -> std::optional<int> {
         return box.ControlSet() == CMsgBox::MSGBOX_YESNO ? IDYES : IDOK;
     });
-
-    MainWindowFixture window(Model::Quill, StringSet::English);
     window.dialog->Commands().Dispatch(res::commands::kUserManual);
     ASSERT_TRUE(WaitFor([] { return !CMsgBox::ShownBoxes().isEmpty(); })) << "no box after xdg-open failed";
     const CMsgBox::Shown& box = CMsgBox::ShownBoxes().front();
