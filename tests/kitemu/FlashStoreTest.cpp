@@ -42,6 +42,19 @@ TEST(FlashStore, RefusesWhatIsNotARegularFileAtOnceNamingItsKind) {
     }
 }
 
+TEST(FlashStore, AFileFarBeyondTheImageIsRefusedUnread) {
+    const TempFolder folder;
+    const std::string state = folder.File("huge.bin");
+    WriteBytes(state, "");
+    fs::resize_file(state, std::uintmax_t{1} << 40); // sparse: no disk is used
+    emu::FlashStore store(state, kImageBytes);
+    std::string error;
+    EXPECT_FALSE(store.Load(error));
+    EXPECT_EQ(error, "'" + state +
+                         "' holds 1099511627776 bytes; this keyboard's image has 32512 (a state file of "
+                         "another model?)");
+}
+
 TEST(FlashStore, NamesInMessagesStayOnOneLine) {
     const TempFolder folder;
     const std::string state = folder.File("odd\nname\xff.bin");

@@ -1,5 +1,6 @@
 // Every failure: exit 2, one line on stderr naming the file (or argument) and the reason, and
 // no output file created or changed.
+#include "file/InputFile.h"
 #include "support/FileBytes.h"
 #include "support/Kitctl.h"
 #include "support/SampleConfig.h"
@@ -30,6 +31,8 @@ protected:
         WriteBytes(brindleImage_, std::string(32512, '\0'));
         std::filesystem::create_directory(folder_.Path() / "sub");
         ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0); // nobody ever writes into it
+        WriteBytes(huge_, "");
+        std::filesystem::resize_file(huge_, kMaxInputFileBytes + 1); // sparse: no disk is used
     }
 
     TempFolder folder_;
@@ -39,6 +42,7 @@ protected:
     const std::string shortImage_ = folder_.File("short.bin");
     const std::string brindleImage_ = folder_.File("brindle.bin");
     const std::string fifo_ = folder_.File("pipe.dat");
+    const std::string huge_ = folder_.File("huge.dat");
 };
 
 TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
@@ -65,6 +69,13 @@ TEST_F(KitctlErrors, EachFailureIsOneLineNamingWhatFailedAndExitTwo) {
         {"input is a device",
          {"--model", "tallow", "show", "/dev/null"},
          {"cannot read '/dev/null'", "it is a device, not a regular file"}},
+        {"input is an endless device",
+         {"--model", "tallow", "check", "/dev/zero"},
+         {"cannot read '/dev/zero'", "it is a device, not a regular file"}},
+        {"input larger than the bound",
+         {"--model", "tallow", "show", huge_},
+         {"'" + huge_ + "'", "larger than 64 MiB"}},
+        {"image larger than the bound", {"--model", "tallow", "unpack", huge_, out_}, {"'" + huge_ + "'", "64 MiB"}},
         {"name with a line break, a control character and a byte that is not UTF-8",
          {"--model", "tallow", "show", folder_.File("a\nb\x1b\xff.dat")},
          {"'" + folder_.File("a\\nb\\x1b\\xff.dat") + "'", "No such file or directory"}},

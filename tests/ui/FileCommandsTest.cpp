@@ -1,8 +1,10 @@
 // New, Open, Save and Clear All Setting through the main window, with the file dialogs and
 // message boxes answered by the tests' hooks, in a private data home per test.
 #include "CommandTestSupport.h"
+#include "support/FifoUnblocker.h"
 #include "support/FileSizeLimit.h"
 
+#include "file/InputFile.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/main/FileCommands.h"
@@ -15,13 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <filesystem>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kit::test {
 namespace {
@@ -219,43 +217,29 @@ TEST_F(FileCommandsTest, OpeningSomethingElseResetsWithoutAMessage) {
     }
 }
 
-// Lets a reader that a test leaves blocked on opening a FIFO go on (it then reads an empty
-// file), so that a window that opens the FIFO fails its test instead of hanging it.
-class FifoUnblocker {
-public:
-    explicit FifoUnblocker(const QString& path)
-        : thread_([this, name = QFile::encodeName(path)] {
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-              while (!stop_ && std::chrono::steady_clock::now() < until) {
-                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                  if (fd >= 0) { // someone opened it for reading
-                      ::close(fd);
-                      return;
-                  }
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              }
-          }) {}
-    ~FifoUnblocker() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 TEST_F(FileCommandsTest, OpenFailuresSayOpenFileFailedAndChangeNothing) {
     ASSERT_TRUE(WriteAll(home_.File(QStringLiteral("plain")), "x"));
     ASSERT_TRUE(QDir(home_.Path()).mkdir(QStringLiteral("folder.dat")));
     const QString fifo = home_.File(QStringLiteral("fifo.dat"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(fifo, home_.File(QStringLiteral("link-to-fifo.dat"))));
-    const QString paths[] = {home_.File(QStringLiteral("missing.dat")),      home_.File(QStringLiteral("folder.dat")),
-                             home_.File(QStringLiteral("plain/USER.dat")),   fifo,
-                             home_.File(QStringLiteral("link-to-fifo.dat")), QStringLiteral("/dev/null")};
+    // Sparse files, which take no disk: one a byte over kitctl's bound, one far beyond memory.
+    const QString overBound = home_.File(QStringLiteral("over-bound.dat"));
+    const QString beyondMemory = home_.File(QStringLiteral("beyond-memory.dat"));
+    ASSERT_TRUE(WriteAll(overBound, {}) && WriteAll(beyondMemory, {}));
+    std::filesystem::resize_file(QFile::encodeName(overBound).toStdString(), kMaxInputFileBytes + 1);
+    std::filesystem::resize_file(QFile::encodeName(beyondMemory).toStdString(), std::uintmax_t{1} << 40);
+    const QString paths[] = {home_.File(QStringLiteral("missing.dat")),
+                             home_.File(QStringLiteral("folder.dat")),
+                             home_.File(QStringLiteral("plain/USER.dat")),
+                             fifo,
+                             home_.File(QStringLiteral("link-to-fifo.dat")),
+                             QStringLiteral("/dev/null"),
+                             QStringLiteral("/dev/zero"),
+                             overBound,
+                             beyondMemory};
     for (const QString& path : paths) {
-        const FifoUnblocker unblocker(fifo);
+        const FifoUnblocker unblocker(QFile::encodeName(fifo).toStdString());
         MainWindowFixture w(Model::Tallow);
         FillSample(w.Config(), w.Profile());
         const KeyConfig before = w.Config();

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "support/FifoUnblocker.h"
 #include "support/FileSizeLimit.h"
 
 #include "ui/app/LanguageSettings.h"
@@ -14,6 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace kit::test {
 namespace {
@@ -80,6 +86,50 @@ TEST_F(LanguageTest, StoredValueChoosesTheInterfaceLanguage) {
         QDir(Settings().FolderPath()).removeRecursively();
         setenv("LANG", c.lang, 1);
         EXPECT_EQ(StartWith(c.stored ? &*c.stored : nullptr), c.expected) << c.name;
+    }
+}
+
+// Language.ini is read before any window exists: whatever stands under its name, the start
+// neither waits for it nor reads more than its first four bytes, and what is not a regular file
+// keeps the system's language. A FIFO's writer would say Chinese, were the FIFO read.
+TEST_F(LanguageTest, WhatIsNotARegularFileKeepsTheSystemLanguageWithoutWaiting) {
+    const std::string path = QFile::encodeName(Settings().FilePath()).toStdString();
+    const std::string chinese("\x04\x08\x00\x00", 4);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::optional<int> read;
+        StringSet expected;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, std::nullopt, StringSet::English},
+        {"device", [&] { std::filesystem::create_symlink("/dev/zero", path); }, std::nullopt, StringSet::English},
+        {"folder", [&] { std::filesystem::create_directory(path); }, std::nullopt, StringSet::English},
+        {"sparse file far beyond memory, Chinese at its start",
+         [&] {
+             Store(QByteArray::fromStdString(chinese));
+             std::filesystem::resize_file(path, std::uintmax_t{1} << 40);
+         },
+         2052, StringSet::Chinese},
+    };
+    setenv("LANG", "C.UTF-8", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Settings().FolderPath()).removeRecursively();
+        QDir().mkpath(Settings().FolderPath());
+        c.make();
+        const bool fifo = std::filesystem::is_fifo(path);
+        {
+            std::optional<FifoUnblocker> unblocker;
+            if (fifo) {
+                unblocker.emplace(path, chinese);
+            }
+            EXPECT_EQ(Settings().Read(), c.read);
+        }
+        std::optional<FifoUnblocker> unblocker;
+        if (fifo) {
+            unblocker.emplace(path, chinese);
+        }
+        EXPECT_EQ(StartWith(nullptr), c.expected);
     }
 }
 

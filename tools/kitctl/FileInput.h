@@ -11,12 +11,8 @@
 
 namespace kit::ctl {
 
-// Far beyond any configuration file or device image; keeps a wrong path (a disk image, a
-// video) from being read into memory whole.
-inline constexpr std::size_t kMaxInputBytes = 64u * 1024u * 1024u;
-
-// The whole file. Throws ToolError ("cannot read 'path': reason") when it cannot be read or
-// is larger than kMaxInputBytes.
+// The whole file. Throws ToolError ("cannot read 'path': reason") when it cannot be read, is
+// not a regular file or is larger than kMaxInputFileBytes (the windows' Open has the same bound).
 std::string ReadFileBytes(const std::string& path);
 
 struct LoadedConfig {

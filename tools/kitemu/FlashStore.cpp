@@ -2,22 +2,18 @@
 
 #include "file/AtomicFile.h"
 #include "file/FileNameText.h"
+#include "file/InputFile.h"
 
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kit::emu {
 namespace {
-
-std::string Why(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
 
 std::string Shown(const std::string& path) {
     return "'" + MessageFileName(path) + "'";
@@ -58,47 +54,32 @@ std::string FolderOf(const std::string& path) {
 } // namespace
 
 bool FlashStore::Load(std::string& error) {
-    if (struct stat info{}; ::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = NotAStateFile(path_, info.st_mode);
-        return false;
-    }
-    // O_NONBLOCK: should the path become a FIFO after the check, the open does not wait.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
+    // Read with the bound of the image: a larger file is refused before a byte is read.
+    InputFile file = ReadInputFile(path_, image_.size());
+    switch (file.failure) {
+    case InputFileFailure::CannotOpen:
+        if (file.error == ENOENT) {
             std::fill(image_.begin(), image_.end(), std::uint8_t{0});
             return true;
         }
-        error = Why("cannot read " + Shown(path_));
+        [[fallthrough]];
+    case InputFileFailure::CannotRead:
+        error = "cannot read " + Shown(path_) + ": " + std::strerror(file.error);
         return false;
-    }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (ok && !S_ISREG(info.st_mode)) {
-        error = NotAStateFile(path_, info.st_mode);
-        ::close(fd);
+    case InputFileFailure::NotRegularFile:
+        error = NotAStateFile(path_, file.type);
         return false;
+    case InputFileFailure::TooLarge:
+    case InputFileFailure::None:
+        break;
     }
-    if (ok && static_cast<std::size_t>(info.st_size) != image_.size()) {
-        error = Shown(path_) + " holds " + std::to_string(info.st_size) + " bytes; this keyboard's image has " +
+    if (file.size != image_.size() || file.bytes.size() != image_.size()) {
+        error = Shown(path_) + " holds " + std::to_string(file.size) + " bytes; this keyboard's image has " +
                 std::to_string(image_.size()) + " (a state file of another model?)";
-        ::close(fd);
         return false;
     }
-    std::size_t done = 0;
-    while (ok && done < image_.size()) {
-        const ssize_t n = ::read(fd, image_.data() + done, image_.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    if (!ok) {
-        error = Why("cannot read " + Shown(path_));
-    }
-    ::close(fd);
-    return ok;
+    std::copy(file.bytes.begin(), file.bytes.end(), image_.begin());
+    return true;
 }
 
 void FlashStore::RemoveLeftoverTemporaries() const {

@@ -1,5 +1,6 @@
 #include "ui/app/LanguageSettings.h"
 
+#include "file/InputFile.h"
 #include "save/SaveFile.h"
 
 #include <QDir>
@@ -25,14 +26,14 @@ QString LanguageSettings::FilePath() const {
 }
 
 std::optional<int> LanguageSettings::Read() const {
-    QFile file(FilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read before any window exists: a FIFO or a device there must not hold the start.
+    const InputFile file = ReadInputFileStart(QFile::encodeName(FilePath()).toStdString(), 4);
+    if (!file.Ok()) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(4);
     quint32 value = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        value |= static_cast<quint32>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    for (std::size_t i = 0; i < file.bytes.size(); ++i) {
+        value |= static_cast<quint32>(static_cast<unsigned char>(file.bytes[i])) << (8 * i);
     }
     return static_cast<int>(value);
 }

@@ -17,7 +17,8 @@ public:
     QString FilePath() const;
 
     // The stored value: the first four bytes, missing high bytes 0 (an empty file gives 0);
-    // nothing when the file does not exist or cannot be read.
+    // nothing when the file does not exist, cannot be read or is not a regular file (a FIFO, a
+    // device, a folder).
     std::optional<int> Read() const;
 
     enum class WriteResult { Written, FolderFailed, FileFailed };

@@ -1,6 +1,7 @@
 #include "ui/main/FileCommands.h"
 
 #include "file/ConfigText.h"
+#include "file/InputFile.h"
 #include "res/ResourceIds.h"
 #include "save/SaveFile.h"
 #include "ui/app/CTallowKitApp.h"
@@ -84,23 +85,16 @@ bool SaveConfigFile(CTallowKitDlg& dialog, const QString& path) {
 }
 
 bool LoadConfigFile(CTallowKitDlg& dialog, const QString& path) {
-    // Only a regular file (links followed) is opened: opening a FIFO waits for a writer and
-    // reading a device may never end, either of which would hang the window.
-    if (!QFileInfo(path).isFile()) {
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Read as kitctl reads its inputs: a FIFO (no writer to wait for), a device (that may never
+    // end) or a file beyond the bound (that would not fit in memory) is refused, so that the
+    // window neither hangs nor ends and the configuration stays as it was.
+    const InputFile file = ReadInputFile(QFile::encodeName(path).toStdString());
+    if (!file.Ok()) {
         return false; // half a file would empty the keys it does not reach
     }
     CTallowKitApp& app = dialog.App();
-    const std::string_view text =
-        TextUpToNull(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    ParseConfigText(text, app.profile, app.Config(), [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
+    ParseConfigText(TextUpToNull(file.bytes), app.profile, app.Config(),
+                    [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
     return true;
 }
 

@@ -17,8 +17,8 @@ QString FileDialogStartFolder(const ModelProfile& profile);
 
 // Writes the configuration to path, atomically: on failure an existing file keeps its bytes.
 bool SaveConfigFile(CTallowKitDlg& dialog, const QString& path);
-// Reads path and applies it; false (and nothing changed) when it cannot be read or is not a
-// regular file.
+// Reads path and applies it; false (and nothing changed) when it cannot be read, is not a
+// regular file or is larger than kitctl's inputs may be.
 bool LoadConfigFile(CTallowKitDlg& dialog, const QString& path);
 
 void OnNewConfig(CTallowKitDlg& dialog);
