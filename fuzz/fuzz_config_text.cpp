@@ -1,5 +1,6 @@
 // Reads any text as a configuration file for each model, checks the result, and follows it
-// through a save, a second open and the keyboard (support/ConfigRoundTrip.h, as the tests do).
+// through a save and a second open (exactly the same) and the keyboard (the same but for the
+// Enter tick of a track that is off), with support/ConfigRoundTrip.h, as the tests do.
 #include "FuzzChecks.h"
 #include "file/ConfigText.h"
 #include "support/ConfigRoundTrip.h"

@@ -17,7 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lastKey = key;
         });
         RequireInvariants(config, profile);
-        // What was read, written back to the keyboard and read again, is the same configuration.
+        // A keyboard stores a track that is switched off without its Enter setting.
+        for (const CardTrack& track : config.cards) {
+            Require(track.enabled != 0 || track.enterKey == 0);
+        }
+        // So what was read, written back to the keyboard and read again, is exactly the same
+        // configuration: the one thing the image drops is not there to drop.
         const DeviceImage packed = PackDeviceImage(config, profile);
         KeyConfig once = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
         UnpackDeviceImage(ReadImageFromWriteImage(packed), profile, once);

@@ -28,9 +28,9 @@
 //   record (a track's prefix and suffix with it) is not lost: the keyboard's card mode byte
 //   already took any value other than 0 as on, and a stored flag is always 0 or 1, which the
 //   keyboard image carries and gives back unchanged.
-// - A disabled card track reads its Enter as 0, without a report: the keyboard keeps no Enter
-//   for a track that is off (its mode byte is 0), so a track read from the file is the track
-//   the keyboard gives back. The writer writes it as 0 too; older saves hold a 1 there.
+// - enabled and Enter are stored as read, also the Enter of a track that is off: the card
+//   dialog shows and keeps that tick, so it must survive a save and an open. Only the keyboard
+//   image cannot hold it (a track that is off has mode byte 0).
 
 namespace kit {
 
@@ -302,8 +302,7 @@ void ConfigTextReader::ReadCardRecord(const RecordNumbers& numbers) {
     }
     CardTrack& track = working_->cards[numbers[0]];
     track.enabled = ReadFlag(numbers[1], "card enable");
-    const std::int32_t enter = ReadFlag(numbers[2], "card Enter");
-    track.enterKey = track.enabled == 0 ? 0 : enter;
+    track.enterKey = ReadFlag(numbers[2], "card Enter");
     ReadCardSide(numbers, 3, width, "prefix", track.prefix, track.prefixCount);
     ReadCardSide(numbers, 3 + width, width, "suffix", track.suffix, track.suffixCount);
 }

@@ -107,10 +107,7 @@ void AppendCardSection(std::string& out, const KeyConfig& config) {
         const CardTrack& card = config.cards[track];
         AppendRecordStart(out, track);
         AppendField(out, card.enabled);
-        // A disabled track has no Enter on the keyboard (its mode byte is 0): the file holds what
-        // the keyboard would, so that the card dialog's Enter of a track it turned off is not
-        // saved as on and then lost only by a write to the keyboard.
-        AppendField(out, card.enabled == 0 ? 0 : card.enterKey);
+        AppendField(out, card.enterKey); // also of a track that is off: the card dialog keeps it
         AppendCardSide(out, card.prefix, card.prefixCount);
         AppendCardSide(out, card.suffix, card.suffixCount);
         AppendRecordEnd(out);

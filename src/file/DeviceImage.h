@@ -23,7 +23,9 @@ inline std::size_t DeviceImageBytes(const ModelProfile& profile) {
     return static_cast<std::size_t>(profile.packetCount) * kPacketSize;
 }
 
-// packetCount x 64 bytes, zero-filled, then key, card and voice packets.
+// packetCount x 64 bytes, zero-filled, then key, card and voice packets. A card track that is
+// switched off has mode 0 whatever its Enter is: the one setting the image cannot carry, so a
+// keyboard gives such a track back with Enter off.
 DeviceImage PackDeviceImage(const KeyConfig& config, const ModelProfile& profile);
 
 // Applies a read image of packetCount slots (slot byte 0 unused, bytes 1..63 = packet bytes

@@ -1,4 +1,5 @@
 // diff against an attached keyboard: how a shop checks that a till still holds its file.
+#include "support/FileBytes.h"
 #include "support/Kitctl.h"
 #include "support/Kitemu.h"
 #include "support/TempFolder.h"
@@ -38,6 +39,46 @@ TEST(KitctlDiffKeyboardTest, ComparesAFileWithWhatTheKeyboardHolds) {
     EXPECT_EQ(differs.exitCode, 1);
     EXPECT_NE(differs.out.find("key 1, Layer 1: a + b -> (none)"), std::string::npos) << differs.out;
     EXPECT_EQ(Brindle({"diff", "@emu:brindle-1", kExample}).exitCode, 3);
+}
+
+// A keyboard stores a track that is switched off without its Enter setting: a file that has the
+// tick differs from the keyboard it was written to only in what writing again cannot change, so
+// diff finds them the same and says why in a note, either way round and with --json.
+TEST(KitctlDiffKeyboardTest, TheEnterTickOfATrackThatIsOffIsANoteNotADifference) {
+    test::PrivateRuntime runtime;
+    test::Kitemu keyboard("brindle", runtime.File("flash.bin"));
+    ASSERT_TRUE(keyboard.Attached());
+    std::string text = test::ReadBytes(kExample);
+    const std::string off = "\r\n<1 0 0 0 ";
+    ASSERT_NE(text.find(off), std::string::npos);
+    const std::string file = runtime.File("off-with-enter.dat");
+    test::WriteBytes(file, text.replace(text.find(off), off.size(), "\r\n<1 0 1 0 "));
+    ASSERT_EQ(Brindle({"write", file}).exitCode, 0);
+
+    const std::string note = "note: card track 2, Enter: on in the file, off in the keyboard (a track that is "
+                             "switched off is stored in the keyboard without its Enter setting)\n";
+    const test::ProgramResult same = Brindle({"diff", file, "@"});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.out, note + "no differences\n");
+    const test::ProgramResult reversed = Brindle({"diff", "@", file});
+    EXPECT_EQ(reversed.exitCode, 0) << reversed.err;
+    EXPECT_EQ(reversed.out, note + "no differences\n");
+    const test::ProgramResult json = Brindle({"diff", "--json", file, "@"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find(
+                  "\"equal\": true,\n  \"differences\": [],\n  \"notes\": [\n    {\n      \"section\": "
+                  "\"card\",\n      \"place\": \"card track 2, Enter\",\n      \"field\": \"enter\",\n"
+                  "      \"track\": 2,\n      \"a\": \"on\",\n      \"b\": \"off\",\n      \"note\": \"a "
+                  "track that is switched off is stored in the keyboard without its Enter setting\"\n    }\n  ]\n}"),
+              std::string::npos)
+        << json.out;
+
+    // With the track on in the file, writing again changes both: two differences.
+    const std::string on = runtime.File("on-with-enter.dat");
+    test::WriteBytes(on, text.replace(text.find("\r\n<1 0 1 0 "), off.size(), "\r\n<1 1 1 0 "));
+    const test::ProgramResult differs = Brindle({"diff", on, "@"});
+    EXPECT_EQ(differs.exitCode, 1) << differs.err;
+    EXPECT_EQ(differs.out, "card track 2, enabled: on -> off\ncard track 2, Enter: on -> off\n2 differences\n");
 }
 
 // A read that fails is not a difference: exit 4, not diff's 1 ("they differ"), one line on

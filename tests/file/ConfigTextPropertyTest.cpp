@@ -1,5 +1,6 @@
-// Random hand-edited texts, for each model: whatever the reader makes of them survives a save,
-// a second open and a write to the keyboard unchanged (support/ConfigRoundTrip.h).
+// Random hand-edited texts, for each model: whatever the reader makes of them survives a save
+// and a second open unchanged, and a write to the keyboard with only the Enter tick of a track
+// that is off lost (support/ConfigRoundTrip.h).
 #include "support/ConfigRoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,8 @@ private:
 
 class ConfigTextProperty : public ::testing::TestWithParam<Model> {};
 
+// The file keeps everything; the keyboard everything but the Enter tick of a track that is off.
+// Such tracks are common among the texts, so the one loss is seen, and seen to be the only one.
 TEST_P(ConfigTextProperty, RandomHandEditedTextsSurviveSaveAndKeyboard) {
     KeepFreedMemory();
     const ModelProfile& profile = ProfileFor(GetParam());
@@ -126,15 +129,20 @@ TEST_P(ConfigTextProperty, RandomHandEditedTextsSurviveSaveAndKeyboard) {
     const int count = InputCount();
     const auto start = std::chrono::steady_clock::now();
     int faults = 0;
+    int droppedEnterTicks = 0;
     for (int i = 0; i < count; ++i) {
         const std::string text = texts.Next();
-        if (const std::string fault = test::RoundTripFault(text, profile); !fault.empty() && ++faults <= 3) {
-            ADD_FAILURE() << "text " << i << ": " << fault << "\n" << text;
+        const test::RoundTrip trip = test::FollowRoundTrip(text, profile);
+        droppedEnterTicks += trip.droppedEnterTicks;
+        if (!trip.fault.empty() && ++faults <= 3) {
+            ADD_FAILURE() << "text " << i << ": " << trip.fault << "\n" << text;
         }
     }
+    EXPECT_GT(droppedEnterTicks, 0) << "no text kept the Enter tick of a track that is off";
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
-    std::printf("%s: %d random texts in %.2f s, %d broke the round trip\n", std::string(profile.modelName).c_str(),
-                count, elapsed.count(), faults);
+    std::printf("%s: %d random texts in %.2f s, %d broke the round trip, %d Enter ticks of tracks that are off "
+                "kept in the file and dropped by the keyboard\n",
+                std::string(profile.modelName).c_str(), count, elapsed.count(), faults, droppedEnterTicks);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModels, ConfigTextProperty, ::testing::ValuesIn(kAllModels),

@@ -234,15 +234,18 @@ std::vector<ReaderCase> ReaderCases() {
          },
          {"card enable -1 is negative: read as 1", "card Enter -7 is negative: read as 1", "repeat -1 is negative",
           "sound mode -3 is negative"}},
-        {"DisabledTrackReadsEnterOff",
+        // The file keeps what the card dialog shows: a track that is off keeps its Enter tick.
+        {"DisabledTrackKeepsItsEnter",
          Model::Tallow,
-         kEnd + "<1 0 1 9 0 10 0 >\r\n",
+         kEnd + "<1 0 1 9 0 10 0 >\r\n<2 0 -1 0 0 0 0 >\r\n",
          [](const KeyConfig& c) {
              EXPECT_EQ(c.cards[1].enabled, 0);
-             EXPECT_EQ(c.cards[1].enterKey, 0);
+             EXPECT_EQ(c.cards[1].enterKey, 1);
              EXPECT_EQ(PrefixOf(c.cards[1]), (Values{8}));
+             EXPECT_EQ(c.cards[2].enabled, 0);
+             EXPECT_EQ(c.cards[2].enterKey, 1);
          },
-         {}},
+         {"card Enter -1 is negative: read as 1"}},
         {"FlagsAboveOneAreSkipped",
          Model::Tallow,
          kEnd + "<0 2 1 5 6 7 8 >\r\n" + kEnd + "<1 1 2 0 >",

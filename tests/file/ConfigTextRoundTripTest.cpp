@@ -1,4 +1,5 @@
 #include "file/ConfigText.h"
+#include "file/DeviceImage.h"
 #include "support/ConfigRoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@ namespace {
 LocalTime FixedTime() {
     return {2024, 1, 2, 3, 4, 5};
 }
+
+const std::string kEndRecord = "<255 >\r\n";
 
 // Every used record filled: sequences of varied length (up to 54), some layer keys, custom tracks.
 KeyConfig BusyConfig(const ModelProfile& profile) {
@@ -31,8 +34,7 @@ KeyConfig BusyConfig(const ModelProfile& profile) {
     config.SetCardSequence(1, 1, {});
     config.SetCardSequence(2, 0, {});
     config.SetCardSequence(2, 1, std::vector<KeyValue>{106, 105, 104});
-    config.cards[1].enabled = 0;
-    config.cards[1].enterKey = 0; // a disabled track's Enter opens as 0 (ConfigTextReaderTest)
+    config.cards[1].enabled = 0; // with its Enter tick, which the file keeps
     config.cards[2].enterKey = 0;
     config.voice = VoiceSet{1, 0, 1};
     return config;
@@ -154,6 +156,35 @@ TEST(ConfigTextRoundTripFlags, NegativeFlagsComeBackAsOne) {
     EXPECT_EQ(test::RoundTripFault(text, tallow), "");
 }
 
+// A track switched off with its Enter ticked: the file keeps the tick through a convert, a save
+// and a second open; the keyboard's image has mode 0 for it, with its prefix and suffix; read
+// back from the keyboard the track has Enter off, and nothing else differs.
+TEST(ConfigTextRoundTripDisabledTrack, FileKeepsTheEnterTickTheKeyboardDropsIt) {
+    const ModelProfile& tallow = ProfileFor(Model::Tallow);
+    const std::string hand = kEndRecord + "<0 1 1 55 65 52 0 >\r\n<1 0 1 9 0 10 0 >\r\n<2 0 0 0 0 0 0 >\r\n";
+    KeyConfig converted = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
+    ParseConfigText(hand, tallow, converted);
+    const std::string saved = FormatConfigText(converted, tallow, "a.dat", FixedTime);
+    EXPECT_NE(saved.find("\r\n<1 0 1 9 0 0 0 0 0 0 0 0 0 10 0 0 0 0 0 0 0 0 0 >\r\n"), std::string::npos);
+
+    KeyConfig reopened = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
+    ParseConfigText(saved, tallow, reopened);
+    EXPECT_EQ(reopened.cards[1].enabled, 0);
+    EXPECT_EQ(reopened.cards[1].enterKey, 1);
+    EXPECT_EQ(FormatConfigText(reopened, tallow, "a.dat", FixedTime), saved);
+
+    const DeviceImage image = PackDeviceImage(reopened, tallow);
+    const std::vector<std::uint8_t> track2(image.begin() + 505 * 64, image.begin() + 505 * 64 + 17);
+    EXPECT_EQ(track2, (std::vector<std::uint8_t>{0xf9, 2, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 10, 0}));
+
+    KeyConfig readBack = KeyConfig::StartUp(tallow.recordCount, tallow.layerCount);
+    UnpackDeviceImage(ReadImageFromWriteImage(image), tallow, readBack);
+    EXPECT_EQ(readBack.cards[1].enabled, 0);
+    EXPECT_EQ(readBack.cards[1].enterKey, 0);
+    EXPECT_EQ(test::ConfigDifference(reopened, readBack, tallow), "card track 2: enabled or Enter differ");
+    EXPECT_EQ(test::ConfigDifference(test::KeyboardHolds(reopened), readBack, tallow), "");
+}
+
 // Small hand edits that once read as one configuration and came back from a save, or from the
 // keyboard, as another. ConfigTextReaderTest shows how each now reads.
 struct HandEdit {
@@ -173,8 +204,6 @@ TEST_P(ConfigTextRoundTripHandEdits, ReadSavedAndWrittenToTheKeyboardStayTheSame
     }
 }
 
-const std::string kEnd = "<255 >\r\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Found, ConfigTextRoundTripHandEdits,
     ::testing::Values(HandEdit{"LayerValueAfterADroppedValue", "<1 1 0 112 5 >\r\n"},
@@ -182,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HandEdit{"LockPositionLayerValueAfterADroppedValue", "<80 2 0 109 >\r\n"},
                       HandEdit{"SequenceThenLayerKeyOnAnotherLayer", "<1 1 5 6 >\r\n<1 2 110 >\r\n"},
                       HandEdit{"LayerKeyThenSequenceOnAnotherLayer", "<1 2 110 >\r\n<1 1 5 6 >\r\n"},
-                      HandEdit{"NegativeCardFlags", kEnd + "<0 -1 1 5 6 7 8 >\r\n<2 1 -1 9 0 10 0 >\r\n"},
-                      HandEdit{"NegativeVoiceFlags", kEnd + kEnd + "<1 -1 1 0 >\r\n"},
-                      HandEdit{"DisabledTrackWithEnter", kEnd + "<1 0 1 9 0 10 0 >\r\n"}),
+                      HandEdit{"NegativeCardFlags", kEndRecord + "<0 -1 1 5 6 7 8 >\r\n<2 1 -1 9 0 10 0 >\r\n"},
+                      HandEdit{"NegativeVoiceFlags", kEndRecord + kEndRecord + "<1 -1 1 0 >\r\n"},
+                      HandEdit{"DisabledTrackWithEnter", kEndRecord + "<1 0 1 9 0 10 0 >\r\n"}),
     [](const ::testing::TestParamInfo<HandEdit>& param) { return std::string(param.param.label); });
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "file/ConfigText.h"
 
+#include "support/ConfigRoundTrip.h"
 #include "support/FileBytes.h"
+#include "support/SampleConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,8 @@ std::vector<std::string> LinesOf(std::string_view text) {
     return lines;
 }
 
+// The worked example: written at its moment it is the golden file byte for byte, and the golden
+// file read (into any configuration) and written again is itself.
 TEST(ConfigTextWriterTest, WorkedExampleMatchesTheGoldenFileByteForByte) {
     const ModelProfile& brindle = ProfileFor(Model::Brindle);
     KeyConfig config = KeyConfig::StartUp(brindle.recordCount, brindle.layerCount);
@@ -41,6 +45,14 @@ TEST(ConfigTextWriterTest, WorkedExampleMatchesTheGoldenFileByteForByte) {
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(bytes, golden);
     EXPECT_EQ(TextUpToNull(bytes).size(), bytes.size() - 1);
+
+    KeyConfig read = KeyConfig::StartUp(brindle.recordCount, brindle.layerCount);
+    test::FillSample(read, brindle);
+    std::vector<ParseIssue> issues;
+    ParseConfigText(TextUpToNull(golden), brindle, read, {}, &issues);
+    EXPECT_TRUE(issues.empty());
+    EXPECT_EQ(test::ConfigDifference(read, config, brindle), "");
+    EXPECT_EQ(ConfigFileBytes(FormatConfigText(read, brindle, "USER.dat", ExampleTime)), golden);
 }
 
 TEST(ConfigTextWriterTest, DatePadsMonthDayWithZerosAndTimeWithSpaces) {
@@ -111,14 +123,18 @@ TEST(ConfigTextWriterTest, CardSidesWriteTenSlotsAtMost) {
     EXPECT_EQ(lines[522], "<2 1 1 1 2 3 4 5 6 7 8 9 10 0 0 0 0 0 0 0 0 0 0 >");
 }
 
-// The card dialog keeps the Enter tick of a track it turns off; the keyboard cannot hold it.
-TEST(ConfigTextWriterTest, DisabledTrackIsWrittenWithoutEnter) {
+// The card dialog keeps the Enter tick of a track it turns off, and so does the file: the
+// user who switches the track on again finds the tick where it was.
+TEST(ConfigTextWriterTest, DisabledTrackIsWrittenWithItsEnter) {
     KeyConfig config = KeyConfig::StartUp(84, 6);
     config.cards[1].enabled = 0;
+    config.cards[2].enabled = 0;
+    config.cards[2].enterKey = 0;
     const std::vector<std::string> lines =
         LinesOf(FormatConfigText(config, ProfileFor(Model::Tallow), "x.dat", ExampleTime));
     EXPECT_EQ(lines[520], "<0 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >");
-    EXPECT_EQ(lines[521], "<1 0 0 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >");
+    EXPECT_EQ(lines[521], "<1 0 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >");
+    EXPECT_EQ(lines[522], "<2 0 0 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
-// The round trip every configuration must survive, whatever text it was read from: written and
-// read again it is the same configuration and the same text, the reader finds nothing to report
-// in what the writer wrote, and packed into a device image and read back from the keyboard it is
-// again the same. Header only, so that the fuzz targets check the same properties as the tests.
+// The round trips every configuration must survive, whatever text it was read from.
+// - Through the file, exactly: written and read again it is the same configuration and the same
+//   text, and the reader finds nothing to report in what the writer wrote.
+// - Through the keyboard, all but one thing: packed into a device image and read back it is the
+//   configuration as the keyboard holds it (KeyboardHolds), which differs from the file's in
+//   exactly the Enter tick of a track that is switched off, and in nothing else.
+// Header only, so that the fuzz targets check the same properties as the tests.
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
 #include "model/KeyConfig.h"
@@ -61,12 +64,28 @@ inline std::string ConfigDifference(const KeyConfig& a, const KeyConfig& b, cons
     return {};
 }
 
+// The configuration as a keyboard written with it gives it back: a track that is switched off
+// has one mode byte, "off", so its Enter setting is not stored and reads back as off.
+inline KeyConfig KeyboardHolds(KeyConfig config) {
+    for (CardTrack& track : config.cards) {
+        if (track.enabled == 0) {
+            track.enterKey = 0;
+        }
+    }
+    return config;
+}
+
+struct RoundTrip {
+    std::string fault;         // what broke first, "" when both round trips hold
+    int droppedEnterTicks = 0; // tracks switched off with Enter: the one thing the keyboard drops
+};
+
 // Reads text as Open does (into the model's start-up configuration) and follows it through a
-// save, a second open and save, and a write to the keyboard and read back. Returns what broke
-// first, or "" when the round trip holds.
-inline std::string RoundTripFault(std::string_view text, const ModelProfile& profile) {
+// save, a second open and save, and a write to the keyboard and read back.
+inline RoundTrip FollowRoundTrip(std::string_view text, const ModelProfile& profile) {
     const auto clock = [] { return LocalTime{2024, 1, 2, 3, 4, 5}; };
     const KeyConfig start = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    RoundTrip result;
 
     KeyConfig opened = start;
     ParseConfigText(text, profile, opened);
@@ -77,26 +96,38 @@ inline std::string RoundTripFault(std::string_view text, const ModelProfile& pro
     ParseConfigText(saved, profile, reopened, {}, &issues);
     if (!issues.empty()) {
         const ParseIssue& issue = issues.front();
-        return "the saved text has an issue at " + std::to_string(issue.line) + ":" + std::to_string(issue.column) +
-               ": " + issue.reason;
+        result.fault = "the saved text has an issue at " + std::to_string(issue.line) + ":" +
+                       std::to_string(issue.column) + ": " + issue.reason;
+        return result;
     }
     if (std::string difference = ConfigDifference(opened, reopened, profile); !difference.empty()) {
-        return "opened again after a save, " + difference;
+        result.fault = "opened again after a save, " + difference;
+        return result;
     }
     if (FormatConfigText(reopened, profile, "f.dat", clock) != saved) {
-        return "the second save differs from the first";
+        result.fault = "the second save differs from the first";
+        return result;
     }
 
     const DeviceImage image = PackDeviceImage(opened, profile);
     KeyConfig readBack = start;
     UnpackDeviceImage(ReadImageFromWriteImage(image), profile, readBack);
-    if (std::string difference = ConfigDifference(opened, readBack, profile); !difference.empty()) {
-        return "read back from the keyboard, " + difference;
+    if (std::string difference = ConfigDifference(KeyboardHolds(opened), readBack, profile); !difference.empty()) {
+        result.fault = "read back from the keyboard, " + difference;
+        return result;
     }
     if (PackDeviceImage(reopened, profile) != image) {
-        return "the image of the file opened again differs";
+        result.fault = "the image of the file opened again differs";
+        return result;
     }
-    return {};
+    for (const CardTrack& track : opened.cards) {
+        result.droppedEnterTicks += track.enabled == 0 && track.enterKey != 0 ? 1 : 0;
+    }
+    return result;
+}
+
+inline std::string RoundTripFault(std::string_view text, const ModelProfile& profile) {
+    return FollowRoundTrip(text, profile).fault;
 }
 
 } // namespace kit::test

@@ -32,6 +32,9 @@ const DiffCase kDiffCases[] = {
     {"LayerKeyBecomesOrdinary", [](KeyConfig& c) { c.SetKeySequence(1, 1, kB); },
      "key 2, layer key: L3 (Layer 3) -> ordinary key\nkey 2, Layer 2: (none) -> b\n2 differences\n"},
     {"OneCardFlag", [](KeyConfig& c) { c.cards[0].enterKey = 0; }, "card track 1, Enter: on -> off\n1 difference\n"},
+    // Two files keep the Enter tick of a track that is off, so they differ in it.
+    {"EnterOfATrackThatIsOff", [](KeyConfig& c) { c.cards[1].enterKey = 1; },
+     "card track 2, Enter: off -> on\n1 difference\n"},
     {"OneCardSide", [](KeyConfig& c) { c.SetCardSequence(2, 1, kB); },
      "card track 3, suffix: (none) -> b\n1 difference\n"},
     {"OneProperty", [](KeyConfig& c) { c.voice.mode = 0; },
@@ -57,6 +60,71 @@ TEST_P(KitctlDiffTest, ListsExactlyWhatDiffers) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, KitctlDiffTest, ::testing::ValuesIn(kDiffCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Against a keyboard, only the Enter of a track that the file has off with Enter is a note;
+// everything that writing the file would change stays a difference.
+TEST(KitctlDiffNotesTest, OnlyTheEnterTickOfAFilesTrackThatIsOffIsANote) {
+    struct Case {
+        const char* name;
+        CardTrack file;
+        CardTrack keyboard;
+        bool keyboardIsA;
+        bool twoFiles;
+        std::vector<std::string> differences;
+        std::vector<std::string> notes;
+    };
+    const CardTrack offWithEnter{0, 1, 0, {}, 0, {}}, off{0, 0, 0, {}, 0, {}};
+    const CardTrack onWithEnter{1, 1, 0, {}, 0, {}}, on{1, 0, 0, {}, 0, {}};
+    const Case cases[] = {
+        {"file off with Enter, keyboard off", offWithEnter, off, false, false, {}, {"card track 1, Enter"}},
+        {"the same, keyboard as A", offWithEnter, off, true, false, {}, {"card track 1, Enter"}},
+        {"keyboard on without Enter",
+         offWithEnter,
+         on,
+         false,
+         false,
+         {"card track 1, enabled"},
+         {"card track 1, Enter"}},
+        {"file off without Enter, keyboard on with",
+         off,
+         onWithEnter,
+         false,
+         false,
+         {"card track 1, enabled", "card track 1, Enter"},
+         {}},
+        {"file on with Enter, keyboard off",
+         onWithEnter,
+         off,
+         false,
+         false,
+         {"card track 1, enabled", "card track 1, Enter"},
+         {}},
+        {"two files", offWithEnter, off, false, true, {"card track 1, Enter"}, {}},
+    };
+    const ModelProfile& profile = ProfileFor(Model::Tallow);
+    const KeyValueCatalogue catalogue = KeyValueCatalogue::ForStringSet(StringSet::English);
+    const auto places = [](const std::vector<ctl::ConfigDifference>& list) {
+        std::vector<std::string> out;
+        for (const ctl::ConfigDifference& d : list) {
+            out.push_back(d.place);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyConfig file = SampleConfig(profile);
+        KeyConfig keyboard = file;
+        file.cards[0] = c.file;
+        keyboard.cards[0] = c.keyboard;
+        const KeyConfig& a = c.keyboardIsA ? keyboard : file;
+        const KeyConfig& b = c.keyboardIsA ? file : keyboard;
+        std::vector<ctl::ConfigDifference> differences = ctl::DiffConfigs(a, b, profile, catalogue);
+        const auto notes = ctl::TakeWhatTheKeyboardCannotHold(differences, a, b, c.keyboardIsA && !c.twoFiles,
+                                                              !c.keyboardIsA && !c.twoFiles);
+        EXPECT_EQ(places(differences), c.differences);
+        EXPECT_EQ(places(notes), c.notes);
+    }
+}
 
 TEST(KitctlDiffJsonTest, NamesThePlaceAndBothSidesWithStoredValues) {
     const ModelProfile& profile = ProfileFor(Model::Tallow);
@@ -106,7 +174,8 @@ TEST(KitctlDiffJsonTest, NamesThePlaceAndBothSidesWithStoredValues) {
       "a": "on",
       "b": "off"
     }
-  ]
+  ],
+  "notes": []
 }
 )");
 }
@@ -125,7 +194,7 @@ TEST(KitctlDiffJsonTest, OddFileNamesStayOneValidJsonString) {
     const std::string shown = folder.Path().string() + R"(/q\"uote\\\\back\\tslash )" +
                               "\xe7\xac\xac\xe4\xba\x8c\xe5\xb1\x82" + R"( \\xff.dat)";
     EXPECT_EQ(result.out, "{\n  \"schema\": 1,\n  \"model\": \"tallow\",\n  \"a\": \"" + shown + "\",\n  \"b\": \"" +
-                              shown + "\",\n  \"equal\": true,\n  \"differences\": []\n}\n");
+                              shown + "\",\n  \"equal\": true,\n  \"differences\": [],\n  \"notes\": []\n}\n");
 }
 
 TEST(KitctlDiffJsonTest, EscapesEveryControlCharacter) {

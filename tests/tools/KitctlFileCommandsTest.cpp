@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace kit::test {
@@ -133,6 +134,39 @@ TEST(KitctlCheck, ListsEverySkippedRecordWithItsPositionAndFails) {
     EXPECT_NE(result.out.find(in + ":3:3: "), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(":1:1: "), std::string::npos) << result.out;
     EXPECT_EQ(result.err, "");
+}
+
+// Track 2 switched off with its Enter ticked: convert keeps the tick, check finds the result
+// clean and converting it again changes nothing; pack gives the track mode 0 with its prefix and
+// suffix; unpack, what a keyboard gives back, has the track off without Enter.
+TEST(KitctlDisabledTrack, FilesKeepItsEnterTheImageDoesNot) {
+    const TempFolder folder;
+    const std::string track2 = "\r\n<1 0 1 0 0 0 0 0 0 0 0 0 0 31 0 0 0 0 0 0 0 0 0 >\r\n";
+    const std::string in = folder.File("in.dat");
+    WriteBytes(in, "<255 >" + track2 + "<255 >\r\n<1 1 1 0 >\r\n<255 >\r\n");
+    const auto brindle = [](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--model", "brindle"});
+        return RunKitctl(args);
+    };
+
+    std::filesystem::create_directory(folder.File("again"));
+    const std::string converted = folder.File("out.dat");
+    const std::string again = folder.File("again/out.dat");
+    ASSERT_EQ(brindle({"convert", in, converted}).exitCode, 0);
+    EXPECT_NE(ReadBytes(converted).find(track2), std::string::npos);
+    const ProgramResult check = brindle({"check", converted});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    ASSERT_EQ(brindle({"convert", converted, again}).exitCode, 0);
+    EXPECT_EQ(WithoutDateLine(ReadBytes(again)), WithoutDateLine(ReadBytes(converted)));
+
+    const std::string image = folder.File("image.bin");
+    ASSERT_EQ(brindle({"pack", converted, image}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(image).substr(505 * 64, 64),
+              std::string("\xf9\x02\x00\x00", 4) + std::string(10, '\0') + "\x01\x1f" + std::string(48, '\0'));
+
+    const std::string back = folder.File("back.dat");
+    ASSERT_EQ(brindle({"unpack", image, back}).exitCode, 0);
+    EXPECT_NE(ReadBytes(back).find("\r\n<1 0 0 0 0 0 0 0 0 0 0 0 0 31 0 0 0 0 0 0 0 0 0 >\r\n"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The card setting dialog through its controls: greying of a track that is off, the working
 // copy written on Confirm and dropped on Cancel, and the key set board opened for the box
 // that was double-clicked, with that box reloaded afterwards.
+#include "CommandTestSupport.h"
 #include "ModalSupport.h"
 #include "UiTestSupport.h"
 #include "res/ResourceIds.h"
@@ -98,6 +99,32 @@ TEST_F(CardSetDlgTest, TrackThatIsOffOpensGreyedWithItsEnterMarkShown) {
     EXPECT_FALSE(Enabled(1100));
     EXPECT_FALSE(Button(1095)->isChecked());
     EXPECT_TRUE(Enabled(1090) && Enabled(1093) && Enabled(1096) && Enabled(1099)) << "track 1 is on";
+}
+
+// Switched off here and saved, the track opens again from the file with its Enter tick, greyed;
+// switched on again it has its Enter, as before it was switched off.
+TEST_F(CardSetDlgTest, ATrackSwitchedOffKeepsItsEnterTickThroughSaveAndOpen) {
+    constexpr int kOpenCommand = 32789, kSaveCommand = 32790;
+    const PrivateDataHome home;
+    Open();
+    Click(Button(1091));
+    Click(Button(res::card_set_dialog::kConfirm));
+    ASSERT_EQ(Track(1).enterKey, 1);
+    FileDialog::SetNextFileName(home.File(QStringLiteral("till.dat")));
+    window_.Run(kSaveCommand);
+    Track(1) = CardTrack{1, 0, 0, {}, 0, {}}; // what the file must give back is no longer held
+    FileDialog::SetNextFileName(home.File(QStringLiteral("till.dat")));
+    window_.Run(kOpenCommand);
+
+    Open();
+    EXPECT_FALSE(Button(1091)->isChecked());
+    EXPECT_FALSE(Enabled(1094));
+    EXPECT_TRUE(Button(1094)->isChecked());
+    Click(Button(1091));
+    Click(Button(res::card_set_dialog::kConfirm));
+    EXPECT_EQ(Track(1).enabled, 1);
+    EXPECT_EQ(Track(1).enterKey, 1);
+    EXPECT_EQ(Track(1).prefixCount, 2) << "the default prefix, saved and opened with the track";
 }
 
 TEST_F(CardSetDlgTest, UncheckingATrackGreysItsControlsAndCheckingItRestoresThemUnchanged) {

@@ -151,7 +151,27 @@ Json DifferenceJson(const ConfigDifference& difference) {
         json["aValues"] = difference.aValues;
         json["bValues"] = difference.bValues;
     }
+    if (!difference.note.empty()) {
+        json["note"] = difference.note;
+    }
     return json;
+}
+
+Json DifferencesJson(const std::vector<ConfigDifference>& differences) {
+    Json list = Json::array();
+    for (const ConfigDifference& difference : differences) {
+        list.push_back(DifferenceJson(difference));
+    }
+    return list;
+}
+
+// The Enter of a track that is off in the file, which the keyboard stores without it.
+bool EnterTheKeyboardCannotHold(const ConfigDifference& difference, const KeyConfig& file) {
+    if (difference.section != DiffSection::Card || difference.field != "enter") {
+        return false;
+    }
+    const CardTrack& track = file.cards[static_cast<std::size_t>(difference.track - 1)];
+    return track.enabled == 0 && track.enterKey != 0;
 }
 
 } // namespace
@@ -174,10 +194,34 @@ std::vector<ConfigDifference> DiffConfigs(const KeyConfig& a, const KeyConfig& b
     return diff.Take();
 }
 
-std::string FormatDiffText(const std::vector<ConfigDifference>& differences) {
+std::vector<ConfigDifference> TakeWhatTheKeyboardCannotHold(std::vector<ConfigDifference>& differences,
+                                                            const KeyConfig& a, const KeyConfig& b, bool aIsKeyboard,
+                                                            bool bIsKeyboard) {
+    std::vector<ConfigDifference> notes;
+    if (aIsKeyboard == bIsKeyboard) {
+        return notes; // two files keep every tick; two keyboards drop the same ones
+    }
+    const KeyConfig& file = aIsKeyboard ? b : a;
+    const auto kept = std::stable_partition(differences.begin(), differences.end(), [&](const ConfigDifference& d) {
+        return !EnterTheKeyboardCannotHold(d, file);
+    });
+    for (auto moved = kept; moved != differences.end(); ++moved) {
+        moved->note = "a track that is switched off is stored in the keyboard without its Enter setting";
+        notes.push_back(std::move(*moved));
+    }
+    differences.erase(kept, differences.end());
+    return notes;
+}
+
+std::string FormatDiffText(const std::vector<ConfigDifference>& differences,
+                           const std::vector<ConfigDifference>& notes) {
     std::string text;
     for (const ConfigDifference& difference : differences) {
         text += difference.place + ": " + difference.a + " -> " + difference.b + "\n";
+    }
+    // A note is always an Enter that the file has on and the keyboard off.
+    for (const ConfigDifference& note : notes) {
+        text += "note: " + note.place + ": on in the file, off in the keyboard (" + note.note + ")\n";
     }
     if (differences.empty()) {
         text += "no differences\n";
@@ -188,17 +232,16 @@ std::string FormatDiffText(const std::vector<ConfigDifference>& differences) {
 }
 
 std::string FormatDiffJson(const std::vector<ConfigDifference>& differences, const std::string& modelName,
-                           const std::string& aName, const std::string& bName) {
+                           const std::string& aName, const std::string& bName,
+                           const std::vector<ConfigDifference>& notes) {
     Json json;
     json["schema"] = 1;
     json["model"] = modelName;
     json["a"] = aName;
     json["b"] = bName;
     json["equal"] = differences.empty();
-    json["differences"] = Json::array();
-    for (const ConfigDifference& difference : differences) {
-        json["differences"].push_back(DifferenceJson(difference));
-    }
+    json["differences"] = DifferencesJson(differences);
+    json["notes"] = DifferencesJson(notes);
     return JsonText(json);
 }
 

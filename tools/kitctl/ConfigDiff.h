@@ -24,6 +24,7 @@ struct ConfigDifference {
     std::string b;
     std::vector<int> aValues; // stored values (catalogue index + 1), for sequences only
     std::vector<int> bValues;
+    std::string note; // for a note only: why it differs and stays so
 };
 
 // The differences in order: used records in record order (the layer key, then layers 1..n),
@@ -32,12 +33,25 @@ struct ConfigDifference {
 std::vector<ConfigDifference> DiffConfigs(const KeyConfig& a, const KeyConfig& b, const ModelProfile& profile,
                                           const KeyValueCatalogue& catalogue);
 
-// One line per difference ("key 12, Layer 2: LShift + a -> (none)") and a closing count.
-std::string FormatDiffText(const std::vector<ConfigDifference>& differences);
+// A keyboard stores a track that is switched off without its Enter setting. So when one side
+// is a keyboard and the other a file whose track is off with Enter on, their Enter differs
+// however often the file is written: that line is moved from differences to the notes
+// returned. Every other difference stays, also an Enter the file has off and the keyboard on.
+std::vector<ConfigDifference> TakeWhatTheKeyboardCannotHold(std::vector<ConfigDifference>& differences,
+                                                            const KeyConfig& a, const KeyConfig& b, bool aIsKeyboard,
+                                                            bool bIsKeyboard);
 
-// {"schema": 1, "model", "a", "b", "equal", "differences": [...]}; the schema is in docs/kitctl.md.
+// One line per difference ("key 12, Layer 2: LShift + a -> (none)"), one per note
+// ("note: card track 2, Enter: on in the file, off in the keyboard (...)") and a closing
+// count of the differences.
+std::string FormatDiffText(const std::vector<ConfigDifference>& differences,
+                           const std::vector<ConfigDifference>& notes = {});
+
+// {"schema": 1, "model", "a", "b", "equal", "differences": [...], "notes": [...]}; the schema is
+// in docs/kitctl.md.
 std::string FormatDiffJson(const std::vector<ConfigDifference>& differences, const std::string& modelName,
-                           const std::string& aName, const std::string& bName);
+                           const std::string& aName, const std::string& bName,
+                           const std::vector<ConfigDifference>& notes = {});
 
 // Why diff could not compare: which side failed and how, for --json.
 struct DiffFailure {

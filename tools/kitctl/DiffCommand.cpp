@@ -69,9 +69,13 @@ int RunDiff(const DiffOptions& options, const ToolContext& context) {
     };
     const KeyConfig a = load("a", options.a);
     const KeyConfig b = load("b", options.b);
-    const auto differences = DiffConfigs(a, b, context.profile, KeyValueCatalogue::ForStringSet(StringSet::English));
-    std::cout << (options.json ? FormatDiffJson(differences, context.modelName, aName, bName)
-                               : FormatDiffText(differences));
+    auto differences = DiffConfigs(a, b, context.profile, KeyValueCatalogue::ForStringSet(StringSet::English));
+    // Against a keyboard, what writing the file again cannot change is a note, not a difference:
+    // a check that a keyboard holds its file must not fail (or rewrite it) for ever.
+    const auto notes =
+        TakeWhatTheKeyboardCannotHold(differences, a, b, NamesKeyboard(options.a), NamesKeyboard(options.b));
+    std::cout << (options.json ? FormatDiffJson(differences, context.modelName, aName, bName, notes)
+                               : FormatDiffText(differences, notes));
     return differences.empty() ? kExitOk : kExitFailed;
 }
 
