@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,20 +22,13 @@ std::string Shown(const std::string& path) {
     return "'" + MessageFileName(path) + "'";
 }
 
-// The lock file's name for stateFile: in its folder as the kernel resolves it (a folder that
-// cannot be resolved, such as a missing one, as it is written).
-std::string LockPathOf(const std::string& stateFile) {
-    const std::filesystem::path file(stateFile);
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::canonical(FolderOf(stateFile), error);
-    return ((error ? std::filesystem::path(FolderOf(stateFile)) : folder) / file.filename()).string() + ".lock";
-}
-
 } // namespace
 
 std::optional<StateLock> StateLock::Take(const std::string& statePath, const std::string& stateFile,
                                          std::string& error) {
-    const std::string lockPath = LockPathOf(stateFile);
+    // Beside the file itself, not beside the link the user may have named: flock goes by the lock
+    // file's inode, which any way to this folder reaches.
+    const std::string lockPath = stateFile + ".lock";
     // Opened for reading only and never written: a file someone else put there is not changed,
     // and a link is not followed. O_NONBLOCK: a FIFO put there does not hold the start.
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);

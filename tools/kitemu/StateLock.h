@@ -3,9 +3,9 @@
 // image, and the file would hold whichever committed last. The emulator holds a lock on
 // "<state>.lock" beside the state file for as long as it runs; the state file itself cannot
 // carry the lock, as every commit replaces it with a new file. The lock goes by the file, not
-// by the name it was given: the lock file is named after the file at the end of the state
-// path's links, in its folder with the folders' links resolved, so that two emulators given
-// one file under two names (a link, another way to its folder) still meet. The lock is flock's,
+// by the name it was given: the lock file lies beside the file at the end of the state path's
+// links, so that two emulators given one file under two names (a link to it, a link to its
+// folder) still meet. The lock is flock's,
 // so that it goes with the process however that ends; the lock file stays (removing it would
 // race with an emulator that is starting).
 #include <optional>
