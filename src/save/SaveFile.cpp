@@ -27,9 +27,7 @@ bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (!write(buffer)) {
-        return fail(buffer.errorString().isEmpty() || buffer.errorString() == QStringLiteral("Unknown error")
-                        ? QStringLiteral("Writing canceled by the program")
-                        : buffer.errorString());
+        return fail(QStringLiteral("Writing canceled by the program")); // a buffer itself never fails
     }
     const QByteArray& bytes = buffer.data();
     AtomicWriteOptions options;
