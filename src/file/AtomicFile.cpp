@@ -1,6 +1,9 @@
 #include "file/AtomicFile.h"
 
+#include "file/OutputTarget.h"
+
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -71,6 +74,21 @@ AtomicWriteResult Failed(AtomicWriteStep step, int error) {
     return {step, error};
 }
 
+std::optional<mode_t> ExistingFileMode(const std::string& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return info.st_mode & 07777;
+    }
+    return std::nullopt;
+}
+
+// The umask can only be read by setting it: briefly, and only for a new file.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 } // namespace
 
 int WriteAllBytes(int fd, std::string_view bytes) {
@@ -90,13 +108,33 @@ int WriteAllBytes(int fd, std::string_view bytes) {
     return 0;
 }
 
+std::string AtomicWriteResult::Reason() const {
+    return refusal != nullptr ? refusal : std::strerror(error);
+}
+
 AtomicWriteResult ReplaceFileAtomically(const std::string& target, std::string_view bytes,
                                         const AtomicWriteOptions& options) {
-    TemporaryFile temporary(target, options.temporaryPrefix);
+    const OutputTarget resolved = ResolveOutputTarget(target);
+    if (!resolved.Allowed()) {
+        return {AtomicWriteStep::Refused, resolved.error, resolved.refusal};
+    }
+    const std::string& file = resolved.path; // what is replaced: the end of target's links
+    std::optional<mode_t> mode = options.mode;
+    if (options.likeExistingFile) {
+        mode = ExistingFileMode(file);
+        // The check open() would make (root may write anything), by the effective user.
+        if (mode && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+            return Failed(AtomicWriteStep::Refused, errno);
+        }
+        if (!mode) {
+            mode = NewFileMode();
+        }
+    }
+    TemporaryFile temporary(file, options.temporaryPrefix);
     if (temporary.Fd() < 0) {
         return Failed(AtomicWriteStep::CreateTemporary, errno);
     }
-    if (options.mode && ::fchmod(temporary.Fd(), *options.mode) != 0) {
+    if (mode && ::fchmod(temporary.Fd(), *mode) != 0) {
         return Failed(AtomicWriteStep::Write, errno);
     }
     if (const int error = WriteAllBytes(temporary.Fd(), bytes); error != 0) {
@@ -105,11 +143,11 @@ AtomicWriteResult ReplaceFileAtomically(const std::string& target, std::string_v
     if (::fsync(temporary.Fd()) != 0 || temporary.Close() != 0) {
         return Failed(AtomicWriteStep::Write, errno);
     }
-    if (::rename(temporary.Name(), target.c_str()) != 0) {
+    if (::rename(temporary.Name(), file.c_str()) != 0) {
         return Failed(AtomicWriteStep::Rename, errno);
     }
     temporary.MarkRenamed();
-    SyncFolder(target);
+    SyncFolder(file);
     return {};
 }
 

@@ -2,7 +2,7 @@
 // Replacing a file so that it holds either all of its old bytes or all of the new ones, also
 // after a crash or a power cut: the new bytes go to a temporary file in the target's folder,
 // are flushed to disk, and the temporary file is renamed over the target. Standard library and
-// POSIX only: kitctl's outputs and kitemu's state file are written this way.
+// POSIX only: kitctl's outputs, the windows' Save and kitemu's state file are written this way.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,21 +20,32 @@ struct AtomicWriteOptions {
     // The permissions the target gets; none: those the temporary file was made with (0600 less
     // the umask).
     std::optional<mode_t> mode;
+    // As a program's Save and a shell's redirection treat an existing file: it keeps its
+    // permissions, and one this user may not write (a read-only file) is refused with EACCES,
+    // although the rename would need only the folder's permission; a new file gets 0666 less
+    // the umask. Takes the place of mode.
+    bool likeExistingFile = false;
 };
 
 // The step that failed, so that a caller can name the file the failure concerns.
-enum class AtomicWriteStep { None, CreateTemporary, Write, Rename };
+// Refused: the target may not be written (ResolveOutputTarget's rule, too many links, a
+// read-only file with likeExistingFile).
+enum class AtomicWriteStep { None, Refused, CreateTemporary, Write, Rename };
 
 struct AtomicWriteResult {
     AtomicWriteStep failedStep = AtomicWriteStep::None;
-    int error = 0; // the errno of the failed step
+    int error = 0;                 // the errno of the failed step
+    const char* refusal = nullptr; // the rule's own words when it refused the target
 
     bool Succeeded() const { return failedStep == AtomicWriteStep::None; }
+    // Why it failed, to show after the file's name.
+    std::string Reason() const;
 };
 
-// Writes bytes to the temporary file, syncs and closes it, renames it over target (a link named
-// target is replaced, not followed) and syncs the folder, so that the rename lasts too. On any
-// failure the target is as it was and the temporary file is removed.
+// Writes bytes to the temporary file, syncs and closes it, renames it over target and syncs the
+// folder, so that the rename lasts too. A link named target is followed, under the rule of
+// ResolveOutputTarget (file/OutputTarget.h), and stays: the file it points to is replaced. On
+// any failure the target is as it was and the temporary file is removed.
 AtomicWriteResult ReplaceFileAtomically(const std::string& target, std::string_view bytes,
                                         const AtomicWriteOptions& options = {});
 

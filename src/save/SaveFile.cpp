@@ -1,6 +1,11 @@
 #include "save/SaveFile.h"
 
-#include <QSaveFile>
+#include "file/AtomicFile.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <string_view>
 
 namespace kit {
 
@@ -9,24 +14,29 @@ bool WriteAndFlush(QFileDevice& file, QByteArrayView bytes) {
 }
 
 bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error) {
-    QSaveFile file(path);
-    const auto fail = [&] {
+    const auto fail = [&](const QString& reason) {
         if (error != nullptr) {
-            *error = file.errorString();
+            *error = reason;
         }
-        return false; // the unfinished file is discarded with the QSaveFile
+        return false;
     };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail();
+    // The bytes are gathered first and written by ReplaceFileAtomically, which follows a link
+    // only under the rule for shared folders and checks each link as it follows it: a writer
+    // that resolved the name on its own (as QSaveFile does) could be sent elsewhere by a link
+    // put in its place between the check and the write.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!write(buffer)) {
+        return fail(QStringLiteral("Writing canceled by the program")); // a buffer itself never fails
     }
-    if (!write(file)) {
-        file.cancelWriting(); // says so in errorString when the device itself saw no error
-        return fail();
-    }
-    // The explicit flush matters: Qt 6.4's commit() drops the error of its own flush and would
-    // put a cut file in place of the old one when the disk fills up.
-    if (!file.flush() || !file.commit()) {
-        return fail();
+    const QByteArray& bytes = buffer.data();
+    AtomicWriteOptions options;
+    options.likeExistingFile = true; // an existing file keeps its permissions, as with QSaveFile
+    const AtomicWriteResult result =
+        ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
+                              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options);
+    if (!result.Succeeded()) {
+        return fail(QString::fromLocal8Bit(result.Reason()));
     }
     return true;
 }

@@ -2,7 +2,9 @@
 // old file as it was and no temporary file behind.
 #include "file/AtomicFile.h"
 
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlantedTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sys/stat.h>
 
 namespace kit {
@@ -110,6 +113,43 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
 
     EXPECT_EQ(Read(target), "old");
     EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "target.bin"}));
+}
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A link named as the target is followed and stays (kitemu's state file given as a link), but
+// in a shared folder only as the kernel would follow it; nothing is written when it is not.
+TEST(ReplaceFileAtomicallyLinks, FollowsALinkOnlyWhereTheKernelWould) {
+    if (const std::string why = test::PlantingFolders::SkipReason(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    for (const test::PlantedCase& c : test::PlantedCases()) {
+        SCOPED_TRACE(c.what);
+        const test::PlantingFolders folders;
+        const std::string target = c.plant(folders, ".bin");
+        const fs::file_type planted = fs::symlink_status(target).type();
+        const std::set<std::string> before = NamesIn(fs::path(target).parent_path());
+
+        const AtomicWriteResult result = ReplaceFileAtomically(target, "new bytes");
+
+        EXPECT_EQ(fs::symlink_status(target).type(), planted) << "the link or FIFO stays";
+        EXPECT_EQ(NamesIn(fs::path(target).parent_path()), before) << "no temporary file left";
+        if (c.refused) {
+            EXPECT_EQ(result.failedStep, AtomicWriteStep::Refused);
+            EXPECT_EQ(result.error, EACCES);
+            EXPECT_NE(result.Reason().find("another user"), std::string::npos) << result.Reason();
+            EXPECT_EQ(test::ReadBytes(folders.Victim()), test::PlantingFolders::kVictimBytes);
+        } else {
+            EXPECT_TRUE(result.Succeeded()) << result.Reason();
+            EXPECT_EQ(test::ReadBytes(folders.Victim()), "new bytes") << "written through the link";
+        }
+    }
 }
 
 } // namespace

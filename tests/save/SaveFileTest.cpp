@@ -3,7 +3,9 @@
 // reported and leaves the old file as it was, with no temporary file beside it.
 #include "save/SaveFile.h"
 
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlantedTargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace kit {
@@ -76,6 +79,34 @@ TEST_F(SaveFileTest, EveryFailureIsReportedAndKeepsTheOldFile) {
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(Saved(), kOld);
         EXPECT_EQ(Names(), QStringList{QStringLiteral("saved.dat")}) << "no temporary file left";
+    }
+}
+
+// The windows' Save through a link: followed, and the link stays, except where the kernel would
+// not follow it (another user's link or FIFO in a shared folder), which fails with the reason.
+TEST(SaveFileLinks, FollowsALinkOnlyWhereTheKernelWould) {
+    namespace fs = std::filesystem;
+    if (const std::string why = test::PlantingFolders::SkipReason(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    for (const test::PlantedCase& c : test::PlantedCases()) {
+        SCOPED_TRACE(c.what);
+        const test::PlantingFolders folders;
+        const std::string target = c.plant(folders, ".dat");
+        const fs::file_type planted = fs::symlink_status(target).type();
+        const auto folderEntries = std::distance(fs::directory_iterator(fs::path(target).parent_path()), {});
+
+        QString error;
+        const bool saved = SaveFileAtomically(QFile::decodeName(target.c_str()), QByteArray("saved"), &error);
+
+        EXPECT_EQ(fs::symlink_status(target).type(), planted) << "the link or FIFO stays";
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(target).parent_path()), {}), folderEntries)
+            << "no temporary file left";
+        EXPECT_EQ(saved, !c.refused) << error.toStdString();
+        EXPECT_EQ(test::ReadBytes(folders.Victim()), c.refused ? test::PlantingFolders::kVictimBytes : "saved");
+        if (c.refused) {
+            EXPECT_TRUE(error.contains(QStringLiteral("another user"))) << error.toStdString();
+        }
     }
 }
 

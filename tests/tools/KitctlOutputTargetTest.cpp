@@ -3,10 +3,12 @@
 // replaced atomically (a full disk keeps the old one), a link is followed and stays, a FIFO or
 // a device (also through a link) is written straight into and stays what it is (a full device
 // fails), a read-only file and a folder are refused, a name that is not UTF-8 is written byte
-// for byte, and "-" is standard output.
+// for byte, and "-" is standard output. In a shared folder (as /tmp) another user's link or FIFO
+// is refused as the kernel would refuse it.
 #include "support/FileBytes.h"
 #include "support/Kitctl.h"
 #include "support/Kitemu.h"
+#include "support/PlantedTargets.h"
 #include "support/SampleConfig.h"
 #include "support/TempFolder.h"
 
@@ -359,6 +361,46 @@ TEST_P(KitctlOutputTargets, EachTargetGetsTheBytesOrIsRefusedAndKeepsItsKind) {
         reader.reset();
         fs::remove_all(target);
         fs::remove(linked);
+    }
+}
+
+// Another user plants the output's name in a shared folder: kitctl follows the links itself, so
+// it keeps to the kernel's rule for them, and nothing is written where it refuses.
+TEST_P(KitctlOutputTargets, InASharedFolderFollowsOnlyWhatTheKernelWould) {
+    if (const std::string why = PlantingFolders::SkipReason(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string expected = Comparable(ReadBytes(reference_));
+    for (const PlantedCase& c : PlantedCases()) {
+        SCOPED_TRACE(c.what);
+        const PlantingFolders folders;
+        const std::string out = c.plant(folders, GetParam().extension);
+        const fs::file_type planted = fs::symlink_status(out).type();
+        const std::set<std::string> before = NamesIn(fs::path(out).parent_path());
+        std::optional<FifoReader> reader; // so that a kitctl that writes into the FIFO does not wait
+        if (c.fifo)
+            reader.emplace(out);
+
+        const ProgramResult result = Run(out);
+
+        EXPECT_EQ(fs::symlink_status(out).type(), planted) << "the link or FIFO stays";
+        EXPECT_EQ(NamesIn(fs::path(out).parent_path()), before) << "no temporary file left";
+        if (c.refused) {
+            EXPECT_EQ(result.exitCode, 2) << result.err;
+            EXPECT_EQ(result.err.rfind("kitctl: cannot write '" + MessageFileName(out) + "': it is ", 0), 0u)
+                << result.err;
+            EXPECT_NE(result.err.find(c.fifo ? "another user's FIFO or device in a shared folder"
+                                             : "a link that another user made in a shared folder"),
+                      std::string::npos)
+                << result.err;
+            EXPECT_EQ(result.ErrLines().size(), 1u) << result.err;
+            EXPECT_EQ(ReadBytes(folders.Victim()), PlantingFolders::kVictimBytes);
+            if (reader) {
+                EXPECT_EQ(reader->Drain(), "");
+            }
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_TRUE(SameBytes(Comparable(ReadBytes(folders.Victim())), expected)) << "written through the link";
+        }
     }
 }
 

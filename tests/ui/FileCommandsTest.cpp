@@ -2,7 +2,9 @@
 // message boxes answered by the tests' hooks, in a private data home per test.
 #include "CommandTestSupport.h"
 #include "support/FifoUnblocker.h"
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlantedTargets.h"
 
 #include "file/InputFile.h"
 #include "ui/controls/CButtonCtrl.h"
@@ -277,6 +279,33 @@ TEST_F(FileCommandsTest, SaveWhereNoFileCanBeMadeSaysCreateFileFailed) {
     EXPECT_EQ(ReadAll(home_.File(QStringLiteral("plain"))), QByteArray("x"));
     const QStringList left = QDir(home_.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(left, (QStringList{QStringLiteral("folder.dat"), QStringLiteral("plain")})) << "no temporary file left";
+}
+
+// Saving onto what another user planted in a shared folder: a link the kernel would not follow,
+// or their FIFO, fails with the save-failure box and writes nothing; any other link is saved
+// through and stays.
+TEST_F(FileCommandsTest, SaveFollowsALinkOnlyWhereTheKernelWould) {
+    if (const std::string why = PlantingFolders::SkipReason(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    for (const PlantedCase& c : PlantedCases()) {
+        SCOPED_TRACE(c.what);
+        const PlantingFolders folders;
+        const std::string path = c.plant(folders, ".dat");
+        MainWindowFixture w(Model::Tallow);
+        FileDialog::SetNextFileName(QFile::decodeName(path.c_str()));
+        w.Run(kSave);
+        const std::string victim = ReadBytes(folders.Victim());
+        if (c.refused) {
+            ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
+            EXPECT_EQ(CMsgBox::ShownBoxes().front().text, QStringLiteral("Create file failed !"));
+            EXPECT_EQ(victim, PlantingFolders::kVictimBytes);
+        } else {
+            EXPECT_TRUE(CMsgBox::ShownBoxes().empty());
+            EXPECT_NE(victim.find("* @content"), std::string::npos) << "saved through the link";
+        }
+        EXPECT_EQ(std::filesystem::is_symlink(path), !c.fifo);
+    }
 }
 
 TEST_F(FileCommandsTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {

@@ -17,6 +17,8 @@ inline constexpr std::string_view kStandardOutputName = "-";
 // (ReplaceFileAtomically) and keeps its permissions, a new one gets 0666 less the umask. A
 // folder is refused, and so is an existing file that the user may not write (a read-only file,
 // "Permission denied"), just as a FIFO or device that the user may not open for writing is.
+// In a shared folder (anyone may write it, sticky bit) another user's link, FIFO or device is
+// refused and nothing is written (ResolveOutputTarget).
 // The path is used byte for byte, whatever its encoding. Throws ToolError ("cannot write
 // 'path': reason") on failure; a regular target is then untouched.
 void WriteOutputFile(const std::string& path, std::string_view bytes);

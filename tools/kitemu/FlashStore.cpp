@@ -98,9 +98,10 @@ void FlashStore::RemoveLeftoverTemporaries() const {
 }
 
 bool FlashStore::Commit(std::span<const std::uint8_t> image, std::string& error) {
-    // The temporary file carries the process number, so that a later start can tell an ended
-    // run's leftover from another kitemu's commit in progress; its unique suffix keeps anyone
-    // from planting a link under the name beforehand.
+    // path_ is the end of the state path's links (a link planted in its place since is followed
+    // only under ReplaceFileAtomically's rule). The temporary file carries the process number, so that a later start
+    // can tell an ended run's leftover from another kitemu's commit in progress; its unique suffix keeps anyone from
+    // planting a link under the name beforehand.
     AtomicWriteOptions options;
     options.temporaryPrefix = path_ + std::string(kTemporaryInfix) + std::to_string(::getpid()) + "-";
     const AtomicWriteResult result = ReplaceFileAtomically(
@@ -108,7 +109,7 @@ bool FlashStore::Commit(std::span<const std::uint8_t> image, std::string& error)
     if (!result.Succeeded()) {
         const bool creating = result.failedStep == AtomicWriteStep::CreateTemporary;
         error = (creating ? "cannot create a temporary file beside " : "cannot store ") + Shown(path_) + ": " +
-                std::strerror(result.error);
+                result.Reason();
         return false;
     }
     image_.assign(image.begin(), image.end());

@@ -8,6 +8,8 @@
 
 namespace kit::emu {
 
+// path is the state file itself: when the user names a link, the file at its end
+// (ResolveOutputTarget), so that commits write through the link and the link stays.
 class FlashStore {
 public:
     FlashStore(std::string path, std::size_t imageBytes) : path_(std::move(path)), image_(imageBytes, 0) {}

@@ -24,14 +24,17 @@ std::string Shown(const std::string& path) {
 
 } // namespace
 
-std::optional<StateLock> StateLock::Take(const std::string& statePath, std::string& error) {
-    const std::string lockPath = statePath + ".lock";
+std::optional<StateLock> StateLock::Take(const std::string& statePath, const std::string& stateFile,
+                                         std::string& error) {
+    // Beside the file itself, not beside the link the user may have named: flock goes by the lock
+    // file's inode, which any way to this folder reaches.
+    const std::string lockPath = stateFile + ".lock";
     // Opened for reading only and never written: a file someone else put there is not changed,
     // and a link is not followed. O_NONBLOCK: a FIFO put there does not hold the start.
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int why = errno;
-        if (::access(FolderOf(statePath).c_str(), W_OK) != 0) {
+        if (::access(FolderOf(stateFile).c_str(), W_OK) != 0) {
             return StateLock(-1);
         }
         error = "cannot lock the state file with " + Shown(lockPath) + ": " + std::strerror(why);

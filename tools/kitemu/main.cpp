@@ -7,6 +7,8 @@
 
 #include "device/EmulatorFolder.h"
 #include "device/Protocol.h"
+#include "file/FileNameText.h"
+#include "file/OutputTarget.h"
 #include "model/ModelNames.h"
 #include "model/ModelProfile.h"
 
@@ -116,11 +118,17 @@ std::optional<kit::emu::FlashStore> OpenFlash(std::string statePath, const std::
             return std::nullopt;
         }
     }
-    lock = kit::emu::StateLock::Take(statePath, error);
+    // A link is followed: commits replace the file it points to, which the lock then goes by.
+    const kit::OutputTarget stateFile = kit::ResolveOutputTarget(statePath);
+    if (!stateFile.Allowed()) {
+        error = "cannot use '" + kit::MessageFileName(statePath) + "' as the state file: " + stateFile.Reason();
+        return std::nullopt;
+    }
+    lock = kit::emu::StateLock::Take(statePath, stateFile.path, error);
     if (!lock) {
         return std::nullopt;
     }
-    kit::emu::FlashStore flash(std::move(statePath), imageBytes);
+    kit::emu::FlashStore flash(stateFile.path, imageBytes);
     flash.RemoveLeftoverTemporaries();
     if (!flash.Load(error)) {
         return std::nullopt;

@@ -96,7 +96,8 @@ QString WriteHandOver(const KeyConfig& config, const ModelProfile& profile) {
     if (!file.open()) {       // created new, with mode 0600
         return {};
     }
-    // Not a QSaveFile: the name must be new and unique, and nobody reads it before it is complete.
+    // Not SaveFileAtomically: the name must be new and unique (O_EXCL, so that no link planted in
+    // the folder is followed), and nobody reads it before it is complete.
     const std::string bytes = ConfigFileBytes(FormatConfigText(config, profile, "handover.dat"));
     if (!WriteAndFlush(file, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))) {
         return {};
