@@ -3,9 +3,12 @@
 #include "file/OutputTarget.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -82,11 +85,19 @@ std::optional<mode_t> ExistingFileMode(const std::string& target) {
     return std::nullopt;
 }
 
-// The umask can only be read by setting it: briefly, and only for a new file.
+// The umask as the kernel reports it. Reading it by setting it (umask(0), then back) would open
+// a moment in which another thread of the windows' process creates files open to everyone.
+// Where the kernel does not say, the new file is the user's alone.
 mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            const unsigned long mask = std::strtoul(line.c_str() + 6, nullptr, 8);
+            return 0666 & ~static_cast<mode_t>(mask & 0777);
+        }
+    }
+    return 0600;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 
 namespace kit {
@@ -83,6 +84,24 @@ TEST_F(AtomicFileTest, GivesTheTargetTheModeAskedFor) {
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A new file gets what open() would give it under the process's umask, and the umask is left as
+// it was (it is read from the kernel, never set, since the windows' process has threads).
+TEST_F(AtomicFileTest, ANewFileLikeAnExistingOneFollowsTheUmask) {
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}, mode_t{0}}) {
+        const std::string target = PathOf("new-" + std::to_string(mask) + ".bin");
+        const mode_t before = ::umask(mask);
+        AtomicWriteOptions options;
+        options.likeExistingFile = true;
+        const bool written = ReplaceFileAtomically(target, "x", options).Succeeded();
+        const mode_t after = ::umask(before);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(after, mask);
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask) << "umask " << std::oct << mask;
+    }
 }
 
 TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
