@@ -6,6 +6,10 @@
 #   KIT_MODEL_WORDS  the names as the --model option takes them: "brindle sorrel ..."
 #   KIT_LAYER_WORDS  the layers a legend can print: "1 2 ... <most layers of any model>"
 #   KIT_PROGRAMS_TEXT the programs as a sentence names them: "AKit, BKit and CKit"
+# and the words the manual pages (docs/man/*.md) take: KIT_MODELS_TEXT ("A, B and C"),
+# KIT_MODEL_CHOICES_TEXT ("a, b or c"), KIT_MODEL_CHOICES_BOLD, KIT_PROGRAM_PAGES_TEXT
+# ("**AKit**(1), **BKit**(1) and **CKit**(1)"), KIT_PROGRAM_PAGES_LIST (the same with commas),
+# KIT_USB_ENV_BOLD ("**KIT_USB_ID_A**, ...") and KIT_IMAGE_SIZES_TEXT ("A, B: 32512 bytes; C: ...").
 # kit_write_model_code(<folder>) writes the C++ the model profiles are made of into
 # <folder>/model/ (ModelList.h, ModelRows.inc).
 set(KIT_MODEL_LIST ${CMAKE_CURRENT_LIST_DIR}/../res/models.txt)
@@ -94,16 +98,57 @@ foreach(layer RANGE 1 ${kit_most_layers})
   list(APPEND KIT_LAYER_WORDS ${layer})
 endforeach()
 list(JOIN KIT_LAYER_WORDS " " KIT_LAYER_WORDS)
-set(KIT_PROGRAMS_TEXT ${KIT_PROGRAMS})
-list(POP_BACK KIT_PROGRAMS_TEXT kit_last_program)
-list(JOIN KIT_PROGRAMS_TEXT ", " KIT_PROGRAMS_TEXT)
-if(KIT_PROGRAMS_TEXT)
-  string(APPEND KIT_PROGRAMS_TEXT " and ")
-endif()
-string(APPEND KIT_PROGRAMS_TEXT ${kit_last_program})
+# The items of a list as words list them: "a, b and c" (last_word "and").
+function(kit_words out last_word)
+  set(items ${ARGN})
+  list(POP_BACK items last)
+  list(JOIN items ", " text)
+  if(text)
+    string(APPEND text " ${last_word} ")
+  endif()
+  string(APPEND text "${last}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(kit_words)
+set(kit_bold_words)
+set(kit_pages)
+set(kit_usb_env)
+set(kit_image_sizes)
+foreach(model IN LISTS KIT_MODELS)
+  string(TOLOWER ${model} word)
+  string(TOUPPER ${model} upper)
+  list(APPEND kit_words ${word})
+  list(APPEND kit_bold_words "**${word}**")
+  list(APPEND kit_pages "**${KIT_MODEL_${model}_PROGRAM}**(1)")
+  list(APPEND kit_usb_env "**KIT_USB_ID_${upper}**")
+  # The device image: a 64-byte packet per record of each layer, the card tracks' and the voice's.
+  math(EXPR size "(${KIT_MODEL_${model}_LAYERS} * ${KIT_MODEL_${model}_RECORDS} + 3 + 1) * 64")
+  list(APPEND kit_image_sizes ${size})
+  list(APPEND kit_models_of_size_${size} ${model})
+endforeach()
+kit_words(KIT_PROGRAMS_TEXT and ${KIT_PROGRAMS})
+kit_words(KIT_MODELS_TEXT and ${KIT_MODELS})
+kit_words(KIT_MODEL_CHOICES_TEXT or ${kit_words})
+kit_words(KIT_MODEL_CHOICES_BOLD or ${kit_bold_words})
+kit_words(KIT_PROGRAM_PAGES_TEXT and ${kit_pages})
+list(JOIN kit_pages ", " KIT_PROGRAM_PAGES_LIST)
+list(JOIN kit_usb_env ", " KIT_USB_ENV_BOLD)
+list(REMOVE_DUPLICATES kit_image_sizes)
+set(KIT_IMAGE_SIZES_TEXT)
+foreach(size IN LISTS kit_image_sizes)
+  list(JOIN kit_models_of_size_${size} ", " models)
+  list(APPEND KIT_IMAGE_SIZES_TEXT "${models}: ${size} bytes")
+  unset(kit_models_of_size_${size})
+endforeach()
+list(JOIN KIT_IMAGE_SIZES_TEXT "; " KIT_IMAGE_SIZES_TEXT)
 unset(kit_model_lines)
 unset(kit_model)
-unset(kit_last_program)
+unset(kit_words)
+unset(kit_bold_words)
+unset(kit_pages)
+unset(kit_usb_env)
+unset(kit_image_sizes)
 
 # "1 2 3" (a list) as "1, 2, 3".
 function(kit_cpp_numbers out list)
