@@ -35,17 +35,8 @@ std::optional<UsbId> FromEnvironment(const std::string& name) {
 } // namespace
 
 UsbId DefaultUsbId(Model model) {
-    switch (model) {
-    case Model::Brindle:
-        return {kUsbVendorId, 0x4B01};
-    case Model::Sorrel:
-        return {kUsbVendorId, 0x4B02};
-    case Model::Tallow:
-        return {kUsbVendorId, 0x4B03};
-    case Model::Quill:
-        return {kUsbVendorId, 0x4B04};
-    }
-    return {};
+    const ModelProfile& profile = ProfileFor(model);
+    return {profile.usbVendor, profile.usbProduct};
 }
 
 std::optional<UsbId> ParseUsbId(std::string_view text) {

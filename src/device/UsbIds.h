@@ -16,9 +16,7 @@ struct UsbId {
     friend bool operator==(const UsbId&, const UsbId&) = default;
 };
 
-inline constexpr std::uint16_t kUsbVendorId = 0xF055;
-
-// The built-in IDs, without the environment.
+// The built-in IDs (the model profile's), without the environment.
 UsbId DefaultUsbId(Model model);
 // The IDs in use: the environment's override, else the built-in ones.
 UsbId UsbIdFor(Model model);

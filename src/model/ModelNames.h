@@ -9,14 +9,14 @@
 
 namespace kit {
 
-// "brindle, sorrel, tallow or quill".
+// Every model's name in lower case, in the profiles' order, as words list them: "a, b or c".
 std::string ModelNameChoices();
 
-// The option's help: "keyboard model: brindle, sorrel, tallow or quill".
+// The option's help: "keyboard model: " and the choices.
 std::string ModelOptionHelp();
 
 // The model of `name` (any case), or nullopt with the message for it in `error`:
-// "unknown model 'walnut' (expected brindle, sorrel, tallow or quill)".
+// "unknown model 'walnut' (expected " and the choices ")".
 std::optional<Model> ParseModelName(std::string_view name, std::string& error);
 
 } // namespace kit

@@ -15,7 +15,8 @@ fleet's administrator would run them:
   diff mode       the new configuration written, the changed keys shown before and after
   keyboard_info   the two keyboards of one terminal and what they store
 
-Usage: fleet_test.py KITCTL KITEMU
+Usage: fleet_test.py KITCTL KITEMU COLLECTIONS   (COLLECTIONS: the build's folder holding
+ansible_collections/, the collection with the models filled in)
 """
 
 import getpass
@@ -34,6 +35,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 EXAMPLE = os.path.join(REPO, 'tests', 'data', 'brindle_example.dat')
 MODEL = 'brindle'
+# The folder holding ansible_collections/ (given on the command line).
+COLLECTIONS = None
 
 # The terminals: their keyboards (kitemu's extra arguments, one list per keyboard) and host
 # variables. till2 gets its configuration as content from the controller instead of a path.
@@ -260,7 +263,7 @@ class Playbook:
     def __init__(self, fleet, playbook, extra_args=(), limit=None, extra_vars=None):
         tree = tempfile.mkdtemp(dir=fleet.root, prefix='tree-')
         env = dict(os.environ,
-                   ANSIBLE_COLLECTIONS_PATH=os.path.join(REPO, 'ansible'),
+                   ANSIBLE_COLLECTIONS_PATH=COLLECTIONS,
                    ANSIBLE_CALLBACKS_ENABLED='tree',
                    ANSIBLE_CALLBACK_TREE_DIR=tree,
                    ANSIBLE_HOST_KEY_CHECKING='False',
@@ -422,12 +425,14 @@ class FleetTest(unittest.TestCase):
 
 
 def main():
-    if len(sys.argv) < 3:
-        sys.exit('usage: fleet_test.py KITCTL KITEMU [unittest arguments]')
+    if len(sys.argv) < 4:
+        sys.exit('usage: fleet_test.py KITCTL KITEMU COLLECTIONS [unittest arguments]')
     if shutil.which('ansible-playbook') is None:
         sys.exit('ansible-playbook not found: install ansible-core (scripts/setup does)')
     FleetTest.kitctl, FleetTest.kitemu = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    global COLLECTIONS
+    COLLECTIONS = os.path.abspath(sys.argv[3])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
 
 
 if __name__ == '__main__':

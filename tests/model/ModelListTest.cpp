@@ -1,4 +1,4 @@
-// The list of models the build reads (cmake/models.txt, handed over by CMake) and the words of the
+// The list of models as CMake reads it (res/models.txt, handed over by CMake) and the words of the
 // tools' --model option, both against the model profiles.
 #include "model/ModelNames.h"
 #include "model/ModelProfile.h"

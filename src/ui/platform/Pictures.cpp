@@ -11,6 +11,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -52,52 +53,44 @@ constexpr std::array kCommonPictures{
     PictureEntry{185, "board_key_disabled", 20, 24},
 };
 
-// Pictures in which the models differ: the dial, the link state and the program icon.
-constexpr std::array kSixLayerPictures{
-    PictureEntry{158, "dial6_1", 88, 88},      PictureEntry{159, "dial6_2", 88, 88},
-    PictureEntry{160, "dial6_3", 88, 88},      PictureEntry{161, "dial6_4", 88, 88},
-    PictureEntry{162, "dial6_5", 88, 88},      PictureEntry{163, "dial6_6", 88, 88},
-    PictureEntry{164, "link_online", 223, 35}, PictureEntry{165, "link_offline", 222, 35},
-};
-constexpr std::array kQuillPictures{
-    PictureEntry{158, "dial4_1", 88, 88},
-    PictureEntry{159, "dial4_2", 88, 88},
-    PictureEntry{160, "dial4_3", 88, 88},
-    PictureEntry{161, "dial4_4", 88, 88},
-    PictureEntry{164, "link_online_quill", 222, 35},
-    PictureEntry{165, "link_offline_quill", 222, 35},
-};
-const char* ProgramIconFile(Model model) {
-    switch (model) {
-    case Model::Brindle:
-        return "app_brindle";
-    case Model::Sorrel:
-        return "app_sorrel";
-    case Model::Tallow:
-        return "app_tallow";
-    case Model::Quill:
-        return "app_quill";
+// The pictures in which the models differ (the dial, the link state and the program icon) are
+// the model profile's; their names are string literals, so data() ends in a NUL.
+std::optional<PictureEntry> ModelPictureEntry(int id, const ModelProfile& profile) {
+    const auto entry = [id](const ModelPicture& picture) {
+        return PictureEntry{id, picture.name.data(), picture.width, picture.height};
+    };
+    const int dial = id - res::pictures::kFirstDial;
+    if (dial >= 0 && dial < static_cast<int>(profile.dialPictures.size())) {
+        return entry(profile.dialPictures[static_cast<std::size_t>(dial)]);
     }
-    return "app_tallow";
+    if (id == res::pictures::kOnLine) {
+        return entry(profile.linkOnline);
+    }
+    if (id == res::pictures::kOffLine) {
+        return entry(profile.linkOffline);
+    }
+    if (id == res::pictures::kProgramIcon) {
+        return entry(profile.programIcon);
+    }
+    return std::nullopt;
 }
 
 const PictureEntry* Find(int id) {
-    const Model model = UiResources::CurrentModel();
-    if (id == res::pictures::kProgramIcon) {
-        static PictureEntry icon{};
-        icon = {res::pictures::kProgramIcon, ProgramIconFile(model), 256, 256};
-        return &icon;
+    // The entry handed out for a model's picture; read before the next call.
+    static PictureEntry own{};
+    if (const auto entry = ModelPictureEntry(id, ProfileFor(UiResources::CurrentModel()))) {
+        own = *entry;
+        return &own;
     }
-    auto search = [id](const auto& table) -> const PictureEntry* {
-        for (const auto& entry : table) {
-            if (entry.id == id) {
-                return &entry;
-            }
+    if (id >= res::pictures::kFirstDial && id < res::pictures::kOnLine) {
+        return nullptr; // a dial of a layer the model does not have
+    }
+    for (const auto& entry : kCommonPictures) {
+        if (entry.id == id) {
+            return &entry;
         }
-        return nullptr;
-    };
-    const PictureEntry* own = model == Model::Quill ? search(kQuillPictures) : search(kSixLayerPictures);
-    return own != nullptr ? own : search(kCommonPictures);
+    }
+    return nullptr;
 }
 
 void KeyOut(QImage& image, QRgb colour) {

@@ -76,9 +76,9 @@ const KeyValueCatalogue& Catalogue(StringSet set) {
     return set == StringSet::Chinese ? kChinese : kEnglish;
 }
 
-QString ModelTag(Model model) {
-    const std::string_view name = ProfileFor(model).modelName;
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower();
+QString TemplateVariant(Model model) {
+    const std::string_view variant = ProfileFor(model).templateVariant;
+    return QString::fromUtf8(variant.data(), static_cast<qsizetype>(variant.size()));
 }
 
 } // namespace
@@ -136,7 +136,7 @@ QByteArray UiResources::Template(const char* kind, int id) {
     const QString folder =
         QStringLiteral(":/%1/%2/").arg(QLatin1String(kind), QLatin1String(LanguageFolder(interfaceSet)));
     for (const QString& name :
-         {QStringLiteral("%1.%2.txt").arg(id).arg(ModelTag(currentModel)), QStringLiteral("%1.txt").arg(id)}) {
+         {QStringLiteral("%1.%2.txt").arg(id).arg(TemplateVariant(currentModel)), QStringLiteral("%1.txt").arg(id)}) {
         QFile file(folder + name);
         if (file.open(QIODevice::ReadOnly)) {
             return file.readAll();
