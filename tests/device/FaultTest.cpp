@@ -144,5 +144,25 @@ TEST(FaultRecoveryTest, TheKeyboardWorksAgainAfterAFailedTransfer) {
     EXPECT_EQ(test::ReadStoredImage(runtime.File("flash.bin")), image);
 }
 
+// A fault past the end of a transfer waits for one that reaches it: a read of 508 reports passes
+// over report 510, and the write of 517 that follows is unplugged there.
+TEST(FaultRecoveryTest, AFaultPastTheEndOfATransferWaitsForOneThatReachesIt) {
+    test::PrivateRuntime runtime;
+    const auto& profile = ProfileFor(kModel);
+    const std::string state = runtime.File("flash.bin");
+    test::Kitemu emulator("tallow", state, {"--fault", "unplug@510"});
+    CTallowInterface::Options options;
+    options.stallTimeout = kStall;
+    CTallowInterface library(DefaultTransport(kModel), options);
+    DeviceImage image(DeviceImageBytes(profile), 0x24);
+    test::MessageRecorder readWindow, writeWindow;
+    library.Read(&readWindow, image.data(), profile.packetCount);
+    EXPECT_EQ(readWindow.WaitForResult(), kReadSucceeded);
+    library.Write(&writeWindow, image.data(), profile.packetCount);
+    EXPECT_EQ(writeWindow.WaitForResult(), kWriteFailed);
+    EXPECT_EQ(emulator.WaitForExit(5s), 0);
+    EXPECT_TRUE(test::ReadStoredImage(state).empty()); // nothing was ever stored
+}
+
 } // namespace
 } // namespace kit

@@ -49,10 +49,14 @@ TEST(FaultPlanTest, FaultsAreUsedOnceInOrderAndWaitForTheirDirection) {
     emu::FaultPlan plan;
     plan.Add({emu::FaultKind::RefuseCommit, 0});
     plan.Add({emu::FaultKind::Drop, 2});
-    EXPECT_FALSE(plan.TakeFor(false)); // a read cannot use a refused commit: it waits
-    EXPECT_EQ(plan.TakeFor(true)->kind, emu::FaultKind::RefuseCommit);
-    EXPECT_EQ(plan.TakeFor(false)->kind, emu::FaultKind::Drop);
-    EXPECT_FALSE(plan.TakeFor(true));
+    EXPECT_FALSE(plan.ArmedFor(false)); // a read cannot use a refused commit: it waits
+    EXPECT_EQ(plan.ArmedFor(true)->kind, emu::FaultKind::RefuseCommit);
+    EXPECT_EQ(plan.ArmedFor(true)->kind, emu::FaultKind::RefuseCommit); // armed until it acts
+    plan.Spend();
+    EXPECT_EQ(plan.ArmedFor(false)->kind, emu::FaultKind::Drop);
+    plan.Spend();
+    EXPECT_FALSE(plan.ArmedFor(true));
+    EXPECT_TRUE(plan.Empty());
 }
 
 } // namespace

@@ -77,13 +77,17 @@ std::optional<Fault> ParseFault(std::string_view text, std::string& error) {
     return fault;
 }
 
-std::optional<Fault> FaultPlan::TakeFor(bool write) {
+std::optional<Fault> FaultPlan::ArmedFor(bool write) const {
     if (pending_.empty() || !pending_.front().AppliesTo(write)) {
         return std::nullopt;
     }
-    Fault fault = pending_.front();
-    pending_.pop_front();
-    return fault;
+    return pending_.front();
+}
+
+void FaultPlan::Spend() {
+    if (!pending_.empty()) {
+        pending_.pop_front();
+    }
 }
 
 } // namespace kit::emu

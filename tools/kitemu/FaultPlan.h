@@ -1,5 +1,6 @@
 #pragma once
-// Faults to inject into the next transfers, each used once, in the order given.
+// Faults to inject into the next transfers, one at a time in the order given, each used once: by
+// the first transfer that reaches the point where it acts.
 #include <deque>
 #include <optional>
 #include <string>
@@ -25,9 +26,12 @@ std::optional<Fault> ParseFault(std::string_view text, std::string& error);
 class FaultPlan {
 public:
     void Add(const Fault& fault) { pending_.push_back(fault); }
-    // The fault for a transfer that starts now: the next one, if it can happen in this
-    // direction. One that cannot waits for a transfer in which it can.
-    std::optional<Fault> TakeFor(bool write);
+    // The fault armed in a transfer that starts now: the next one, if it can happen in this
+    // direction (one that cannot waits for a transfer in which it can). It stays next until
+    // Spend(), so that a transfer that ends before the fault's point leaves it to the next one.
+    std::optional<Fault> ArmedFor(bool write) const;
+    // The armed fault has acted: the one after it is next.
+    void Spend();
     bool Empty() const { return pending_.empty(); }
 
 private:

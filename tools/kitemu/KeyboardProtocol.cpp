@@ -95,7 +95,7 @@ KeyboardProtocol::Next KeyboardProtocol::BeginWrite(const proto::Command& comman
     // initializers in its own class, which would stop the linter (GCC accepts both).
     session_ = WriteSession{};
     session_->data.reserve(ImageBytes());
-    session_->fault = TransferFault(faults_.TakeFor(true), log_);
+    session_->fault = TransferFault(faults_, /*write=*/true, log_);
     Log("write of " + Packets(command.packetCount) + " started" + session_->fault.Described());
     SendStatus(host, proto::kBeginWrite, proto::Status::Ok, 0, proto::kAckInterval);
     return Next::Continue;
@@ -184,7 +184,7 @@ KeyboardProtocol::Next KeyboardProtocol::BeginRead(const proto::Command& command
         SendStatus(host, proto::kBeginRead, proto::Status::WrongSize);
         return Next::Continue;
     }
-    const TransferFault fault(faults_.TakeFor(false), log_);
+    TransferFault fault(faults_, /*write=*/false, log_);
     Log("read of " + Packets(command.packetCount) + " started" + fault.Described());
     if (fault.FailsRead()) {
         SendStatus(host, proto::kBeginRead, proto::Status::ReadFailed);
@@ -193,7 +193,7 @@ KeyboardProtocol::Next KeyboardProtocol::BeginRead(const proto::Command& command
     return StreamImage(fault, host);
 }
 
-KeyboardProtocol::Next KeyboardProtocol::StreamImage(const TransferFault& fault, HostChannel& host) {
+KeyboardProtocol::Next KeyboardProtocol::StreamImage(TransferFault& fault, HostChannel& host) {
     std::uint32_t crc = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(packetCount_); ++i) {
         if (host.StopRequested()) {

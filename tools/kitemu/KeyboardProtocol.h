@@ -60,7 +60,7 @@ private:
     void Store(WriteSession& done, HostChannel& host);
     Next BeginRead(const proto::Command& command, HostChannel& host);
     // Sends the stored image as read data reports, then the read's status.
-    Next StreamImage(const TransferFault& fault, HostChannel& host);
+    Next StreamImage(TransferFault& fault, HostChannel& host);
     Next Abort();
     void SendStatus(HostChannel& host, std::uint8_t opcode, proto::Status status, std::uint32_t crc = 0,
                     std::uint32_t count = 0) const;

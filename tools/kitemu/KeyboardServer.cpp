@@ -153,6 +153,8 @@ void KeyboardServer::RefuseExtraHosts() {
 
 KeyboardServer::End KeyboardServer::Serve(int fd) {
     protocol_.OnHostConnected();
+    rxPacer_.Restart();
+    txPacer_.Restart();
     const auto refuseExtraHosts = [this] { RefuseExtraHosts(); };
     HostConnection host(fd, listenFd_, refuseExtraHosts, txPacer_, *stop_);
     bool stalled = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Holds reports to the pace of a USB full-speed interrupt endpoint: one report per
-// millisecond on a fixed grid. An idle pacer lets the next report through at once.
+// millisecond on a fixed grid, which starts afresh at each connection. An idle pacer lets the
+// next report through at once.
 #include <chrono>
 #include <thread>
 
@@ -27,12 +28,17 @@ public:
         }
     }
 
+    // A new host: its first report goes at once and starts the grid. The old grid must not carry
+    // over: a host that connects within the catch-up window would have its first reports let
+    // through unpaced, to make up for slots that belonged to the connection before.
+    void Restart() { next_ = {}; }
+
 private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::microseconds kInterval{1000};
     static constexpr std::chrono::microseconds kCatchUp{10000};
     bool enabled_;
-    Clock::time_point next_{};
+    Clock::time_point next_{}; // the clock's epoch is long past: idle
 };
 
 } // namespace kit::emu

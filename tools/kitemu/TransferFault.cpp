@@ -2,52 +2,57 @@
 
 namespace kit::emu {
 
+void TransferFault::Act(const std::string& line) {
+    log_->Write(line);
+    plan_->Spend();
+}
+
 std::string TransferFault::Described() const {
     return fault_ ? " (fault: " + fault_->Describe() + ")" : "";
 }
 
-ReportFate TransferFault::AtDataReport(proto::Report& report, std::size_t index, std::size_t carriedBytes) const {
+ReportFate TransferFault::AtDataReport(proto::Report& report, std::size_t index, std::size_t carriedBytes) {
     if (!fault_ || fault_->report != index) {
         return ReportFate::Passed;
     }
     const std::string which = std::to_string(index);
     switch (fault_->kind) {
     case FaultKind::Drop:
-        Log("fault: dropped data report " + which);
+        Act("fault: dropped data report " + which);
         return ReportFate::Dropped;
     case FaultKind::Corrupt:
         report[1 + index % carriedBytes] ^= 0x5A;
-        Log("fault: corrupted data report " + which);
+        Act("fault: corrupted data report " + which);
         return ReportFate::Passed;
     case FaultKind::Stall:
-        Log("fault: stalled at data report " + which);
+        Act("fault: stalled at data report " + which);
         return ReportFate::Stalled;
     case FaultKind::Unplug:
-        Log("fault: unplugged at data report " + which);
+        Act("fault: unplugged at data report " + which);
         return ReportFate::Unplugged;
     default:
         return ReportFate::Passed; // the faults of the commit and of the read's start
     }
 }
 
-bool TransferFault::RefusesCommit() const {
+bool TransferFault::RefusesCommit() {
     if (Is(FaultKind::RefuseCommit)) {
-        Log("fault: commit refused; nothing stored");
+        Act("fault: commit refused; nothing stored");
         return true;
     }
     return false;
 }
 
-void TransferFault::AlterStoredImage(std::vector<std::uint8_t>& image) const {
+void TransferFault::AlterStoredImage(std::vector<std::uint8_t>& image) {
     if (Is(FaultKind::BadStore)) {
-        Log("fault: storing something other than what was received");
+        Act("fault: storing something other than what was received");
         image[image.size() / 2] ^= 0x5A;
     }
 }
 
-bool TransferFault::FailsRead() const {
+bool TransferFault::FailsRead() {
     if (Is(FaultKind::FailRead)) {
-        Log("fault: read failed");
+        Act("fault: read failed");
         return true;
     }
     return false;

@@ -1,7 +1,9 @@
 #pragma once
-// The fault that one transfer carries out, if any. Each method applies it at one point of the
-// transfer and logs what it did; without a fault, or at any other point, it does nothing. The
-// write and the read share the handling of their data reports' faults.
+// The fault armed in one transfer, if any. Each method applies it at one point of the transfer
+// and logs what it did; without a fault, or at any other point, it does nothing. The fault is
+// used up in the plan only when it acts: a transfer that never reaches its point (a read shorter
+// than N, a write the host abandons) leaves it armed for the next transfer. The write and the
+// read share the handling of their data reports' faults.
 #include "EmulatorLog.h"
 #include "FaultPlan.h"
 
@@ -25,25 +27,29 @@ enum class ReportFate {
 class TransferFault {
 public:
     TransferFault() = default;
-    TransferFault(std::optional<Fault> fault, const EmulatorLog& log) : fault_(fault), log_(&log) {}
+    // Arms the plan's next fault for a write or a read that starts now.
+    TransferFault(FaultPlan& plan, bool write, const EmulatorLog& log)
+        : fault_(plan.ArmedFor(write)), plan_(&plan), log_(&log) {}
 
     // " (fault: drop at data report 3)" for the line that starts the transfer, or nothing.
     std::string Described() const;
     // Applies the fault at data report index, whose payload carries carriedBytes bytes of the
     // image (a corrupted byte is one of them: flipping padding would change nothing).
-    ReportFate AtDataReport(proto::Report& report, std::size_t index, std::size_t carriedBytes) const;
+    ReportFate AtDataReport(proto::Report& report, std::size_t index, std::size_t carriedBytes);
     // Whether the commit is refused although the image arrived whole.
-    bool RefusesCommit() const;
+    bool RefusesCommit();
     // Changes the image about to be stored, so that the store holds something else.
-    void AlterStoredImage(std::vector<std::uint8_t>& image) const;
+    void AlterStoredImage(std::vector<std::uint8_t>& image);
     // Whether the read fails before it sends anything.
-    bool FailsRead() const;
+    bool FailsRead();
 
 private:
     bool Is(FaultKind kind) const { return fault_ && fault_->kind == kind; }
-    void Log(const std::string& line) const { log_->Write(line); }
+    // The fault acts now: logged, and used up in the plan.
+    void Act(const std::string& line);
 
     std::optional<Fault> fault_;
+    FaultPlan* plan_ = nullptr;        // set whenever fault_ is
     const EmulatorLog* log_ = nullptr; // set whenever fault_ is
 };
 
