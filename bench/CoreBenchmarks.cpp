@@ -1,5 +1,6 @@
 // Speed of the configuration text and the device image: writing, reading a full file, reading
-// large texts of random records and junk (to show reading stays linear), packing and unpacking.
+// large texts of random records and junk and a long line of issues (to show reading and
+// locating stay linear), packing and unpacking.
 #include "FullConfig.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
@@ -110,6 +111,21 @@ void BM_ParseRandomTextWithIssues(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseRandomTextWithIssues)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A line of nothing but '>' without a line end: every byte is a record to report, all on the
+// one line. Locating them must cost the same per byte at every length (bytes per second flat
+// from 0.4 to 6.4 MB), however long the line.
+void BM_LocateIssuesOnOneLongLine(benchmark::State& state) {
+    const std::string text(static_cast<std::size_t>(state.range(0)) * 100 * 1000, '>');
+    KeyConfig config = KeyConfig::StartUp(84, 6);
+    for (auto _ : state) {
+        long long columns = 0;
+        ParseConfigText(text, Tallow(), config, {}, [&](const ParseIssue& issue) { columns += issue.column; });
+        benchmark::DoNotOptimize(columns);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LocateIssuesOnOneLongLine)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PackTallow(benchmark::State& state) {
     const KeyConfig config = bench::FullConfig(Tallow());

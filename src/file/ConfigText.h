@@ -29,7 +29,8 @@ std::string ConfigFileBytes(std::string_view text);
 std::string_view TextUpToNull(std::string_view bytes);
 
 // Something the reader skipped, cut or could not fully use. Line and column are 1-based and
-// point at the record's '<' (or at the text it concerns).
+// point at the record's '<' (or at the text it concerns); a line ends at LF, CR LF or a lone
+// CR, and the column counts bytes.
 struct ParseIssue {
     int line = 0;
     int column = 0;

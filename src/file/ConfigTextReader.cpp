@@ -62,7 +62,10 @@ bool HasSequence(const KeyRecord& key, int layerCount) {
                        [](const LayerSequence& sequence) { return sequence.count > 0; });
 }
 
-// Turns byte offsets into 1-based line and column; offsets mostly come in increasing order.
+// Turns byte offsets into 1-based line and column. A line ends at LF, CR LF or a lone CR, as
+// editors count them. The reports come in text order, so each call scans only the bytes since
+// the last one: the whole text is scanned once, however long its lines. An offset before the
+// last one (which the reader never gives) starts the scan again from the top.
 class LineLocator {
 public:
     explicit LineLocator(std::string_view text) : text_(text) {}
@@ -72,19 +75,24 @@ public:
             line_ = 1;
             lineStart_ = 0;
         }
-        for (std::size_t at = text_.find('\n', position_); at != std::string_view::npos && at < offset;
-             at = text_.find('\n', at + 1)) {
-            ++line_;
-            lineStart_ = at + 1;
+        for (const std::size_t end = std::min(offset, text_.size()); position_ < end; ++position_) {
+            const char c = text_[position_];
+            if (c != '\n' && c != '\r') {
+                continue;
+            }
+            const bool secondOfCrLf = c == '\n' && position_ > 0 && text_[position_ - 1] == '\r';
+            if (!secondOfCrLf) {
+                ++line_;
+            }
+            lineStart_ = position_ + 1;
         }
-        position_ = offset;
         issue.line = line_;
         issue.column = static_cast<int>(offset - lineStart_ + 1);
     }
 
 private:
     std::string_view text_;
-    std::size_t position_ = 0;
+    std::size_t position_ = 0; // every byte before it is counted in line_ and lineStart_
     int line_ = 1;
     std::size_t lineStart_ = 0;
 };

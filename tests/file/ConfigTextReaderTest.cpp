@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -330,6 +334,71 @@ TEST(ConfigTextReaderTest, IssuesPointAtTheRecordLineAndColumn) {
     EXPECT_EQ(issues[1].line, 4);
     EXPECT_EQ(issues[1].column, 2);
 }
+
+using Location = std::pair<int, int>; // line, column
+
+std::vector<Location> IssueLocations(std::string_view text) {
+    KeyConfig config;
+    std::vector<ParseIssue> issues;
+    ParseConfigText(text, ProfileFor(Model::Tallow), config, {}, &issues);
+    std::vector<Location> locations;
+    for (const ParseIssue& issue : issues) {
+        locations.emplace_back(issue.line, issue.column);
+    }
+    return locations;
+}
+
+// Every issue on a line of n '>' (each an empty record), columns 1..n.
+std::vector<Location> OneLineOfCloses(int line, int n) {
+    std::vector<Location> locations;
+    for (int column = 1; column <= n; ++column) {
+        locations.emplace_back(line, column);
+    }
+    return locations;
+}
+
+struct LocationCase {
+    const char* label;
+    std::string text;
+    std::vector<Location> expected;
+};
+
+std::vector<LocationCase> LocationCases() {
+    std::vector<LocationCase> cases;
+    // The same lines with each kind of line end: LF, CR LF and a lone CR all end a line.
+    for (const auto& [label, end] : {std::pair{"LF", "\n"}, {"CrLf", "\r\n"}, {"CrOnly", "\r"}}) {
+        const std::string e = end;
+        cases.push_back({label,
+                         "<1 1 5 >" + e + e + "  <90 1 5 >" + e + "\t<1 7 >" + e + "<1 1 0 0 >" + e + "<1 1 5",
+                         {{3, 3}, {4, 2}, {5, 1}, {5, 1}, {6, 1}}});
+    }
+    // CR LF is one line end; LF CR is two; a CR just before the record is the end of its line.
+    cases.push_back({"MixedEnds", "\r\n\n\r<90 1 5 >\n\r\n\r<1 7 >", {{4, 1}, {7, 1}}});
+    const std::string longLine(70000, '>');
+    std::vector<Location> longThenShort = OneLineOfCloses(1, 70000);
+    longThenShort.emplace_back(2, 3);
+    cases.push_back({"LongLineOfIssuesThenNextLine", longLine + "\r\n  <90 1 5 >", longThenShort});
+    cases.push_back({"IssuesAfterLongQuietLines",
+                     std::string(70000, ' ') + "<90 1 5 >\r" + std::string(70000, ' ') + "\n<1 7 >",
+                     {{1, 70001}, {3, 1}}});
+    return cases;
+}
+
+void PrintTo(const LocationCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ConfigTextIssueLocations : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(ConfigTextIssueLocations, NameTheRecordsLineAndColumn) {
+    const LocationCase& c = GetParam();
+    EXPECT_EQ(IssueLocations(c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEndsAndLongLines, ConfigTextIssueLocations, ::testing::ValuesIn(LocationCases()),
+                         [](const ::testing::TestParamInfo<LocationCase>& param) {
+                             return std::string(param.param.label);
+                         });
 
 TEST(ConfigTextReaderTest, BrindleKeysItLacksAreIgnoredQuietlyWhenEmpty) {
     const ModelProfile& brindle = ProfileFor(Model::Brindle);

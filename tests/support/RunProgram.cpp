@@ -3,11 +3,13 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +66,33 @@ std::string ReachableCopy(const std::string& program, const TempFolder& folder) 
     return copy.string();
 }
 
+// This process's environment with the entries given added; built before fork, as the child
+// may only make async-signal-safe calls.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& added) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view current(*entry);
+        const std::string_view name = current.substr(0, current.find('='));
+        const bool replaced = std::any_of(added.begin(), added.end(), [&](const std::string& add) {
+            return add.size() > name.size() && add.compare(0, name.size(), name) == 0 && add[name.size()] == '=';
+        });
+        if (!replaced) {
+            entries.emplace_back(current);
+        }
+    }
+    entries.insert(entries.end(), added.begin(), added.end());
+    return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -80,11 +109,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     }
     std::vector<std::string> argv{dropping ? ReachableCopy(program, *programFolder) : program};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& arg : argv) {
-        cargs.push_back(arg.data());
-    }
-    cargs.push_back(nullptr);
+    std::vector<char*> cargs = Pointers(argv);
+    std::vector<std::string> environment = ChildEnvironment(options.environment);
+    std::vector<char*> cenv = Pointers(environment);
 
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -109,7 +136,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         if (options.timeoutSeconds) {
             ::alarm(*options.timeoutSeconds); // a pending alarm survives exec
         }
-        ::execvp(cargs[0], cargs.data());
+        ::execvpe(cargs[0], cargs.data(), cenv.data());
         ::_exit(127);
     }
     int status = 0;

@@ -26,6 +26,8 @@ struct ProgramOptions {
     // When the test runs as root (as in CI), the child runs as this unprivileged user and group
     // instead, so that permission checks apply to it. Files it must reach need to be open to others.
     bool unprivileged = false;
+    // NAME=value entries added to the child's environment (replacing a variable of that name).
+    std::vector<std::string> environment{};
 };
 
 // The user and group an unprivileged child runs as: nobody / nogroup.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace kit::test {
 namespace {
@@ -60,6 +62,30 @@ TEST_F(KitctlLegendTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
         EXPECT_EQ(result.ErrLines().size(), 1u) << c.name << ": " << result.err;
     }
     EXPECT_FALSE(std::filesystem::exists(folder_.File("OUT.pdf")));
+}
+
+// Qt's raster engine hands parts of a large fill to its thread pool and waits for them: in a
+// process that can start no thread (a process limit, too little memory) kitctl once waited for
+// ever. It now says it lacks the resources, exits 2 and writes nothing. A PDF, drawn without
+// threads, is still written: only a lost thread ends the command.
+TEST_F(KitctlLegendTest, NoThreadToPaintWithIsAResourceErrorNotAHang) {
+    std::vector<std::string> environment{"LD_PRELOAD=" KIT_NO_THREADS_SHIM};
+#if defined(__SANITIZE_ADDRESS__)
+    environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0"); // the shim comes before its runtime
+#endif
+    const ProgramOptions noThreads{.timeoutSeconds = 30, .environment = environment};
+    const std::string png = folder_.File("sheet.png");
+    const ProgramResult failed = RunKitctl({"--model", "quill", "legend", input_, png}, noThreads);
+    EXPECT_EQ(failed.signal, 0) << "the command hung";
+    EXPECT_EQ(failed.exitCode, 2) << failed.err;
+    ASSERT_EQ(failed.ErrLines().size(), 1u) << failed.err;
+    EXPECT_EQ(failed.ErrLines()[0].rfind("kitctl: not enough memory or processes to finish the command", 0), 0u)
+        << failed.err;
+    EXPECT_FALSE(std::filesystem::exists(png));
+
+    const ProgramResult pdf = RunKitctl({"--model", "quill", "legend", input_, folder_.File("sheet.pdf")}, noThreads);
+    EXPECT_EQ(pdf.exitCode, 0) << pdf.err;
+    EXPECT_EQ(ReadBytes(folder_.File("sheet.pdf")).rfind("%PDF", 0), 0u);
 }
 
 // The help once said 5 to 40 for every model, and the Tallow refused 17. Each model takes up to

@@ -13,18 +13,38 @@
 
 #include <QGuiApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace kit::ctl {
 namespace {
+
+// Qt's raster engine splits a large fill over its thread pool and waits for every part. When
+// the pool cannot start a thread (a process limit, too little memory), that part is never
+// painted and the wait never ends: this error, reported on the waiting thread just before it
+// waits, is all Qt gives. No sheet is written before all are drawn, so nothing is left half
+// done by ending kitctl here.
+constexpr char kThreadStartFailed[] = "QThread::start: Thread creation error";
+
+[[noreturn]] void EndForWantOfThreads(const std::string& qtMessage) {
+    std::cerr << "kitctl: not enough memory or processes to finish the command: a thread to draw the legend "
+                 "could not be started"
+              << qtMessage.substr(sizeof kThreadStartFailed - 1) << '\n';
+    std::_Exit(kExitUsage);
+}
 
 // Qt's own notes (such as a missing XDG_RUNTIME_DIR, which painting never uses) are not for
 // kitctl's user; its errors still are.
 void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::cerr << "kitctl: " << message.toStdString() << '\n';
+        const std::string text = message.toStdString();
+        if (text.rfind(kThreadStartFailed, 0) == 0) {
+            EndForWantOfThreads(text);
+        }
+        std::cerr << "kitctl: " << text << '\n';
     }
 }
 
