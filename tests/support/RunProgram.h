@@ -26,6 +26,9 @@ struct ProgramOptions {
     // When the test runs as root (as in CI), the child runs as this unprivileged user and group
     // instead, so that permission checks apply to it. Files it must reach need to be open to others.
     bool unprivileged = false;
+    // The child's stderr is a terminal (a pseudo-terminal in raw mode, read as the child writes),
+    // for what a program shows only to a person; err holds what it wrote there.
+    bool stderrTerminal = false;
 };
 
 // The user and group an unprivileged child runs as: nobody / nogroup.

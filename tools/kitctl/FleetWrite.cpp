@@ -56,7 +56,9 @@ private:
     void Finish(bool verified, std::string reason) {
         outcome_.verified = verified;
         outcome_.reason = std::move(reason);
-        percent_ = 100;
+        if (verified) {
+            percent_ = 100; // a failed keyboard stays where it stopped: the bar never says done for it
+        }
         owner_.JobFinished();
     }
 
