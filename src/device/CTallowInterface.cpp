@@ -89,4 +89,8 @@ std::string CTallowInterface::LastError() const {
     return impl_->queue.LastError();
 }
 
+std::string CTallowInterface::LastDevice() const {
+    return impl_->queue.LastDevice();
+}
+
 } // namespace kit

@@ -51,6 +51,10 @@ public:
     void SelectDevice(const std::string& selector);
     // Why the last transfer failed; set before its failure result is posted.
     std::string LastError() const;
+    // The keyboard the last transfer was run on (its selector): without a selection the first
+    // attached that could be opened. Set before the transfer's first progress message; empty when
+    // no keyboard could be opened.
+    std::string LastDevice() const;
 
 private:
     struct Impl;

@@ -18,7 +18,8 @@ class DeviceLink {
 public:
     virtual ~DeviceLink() = default;
 
-    // Sends one output report. Links that cannot time out (hidraw) may block for longer.
+    // Sends one output report, waiting up to timeout for the keyboard to take it. Timeout: it has
+    // not taken it yet; sending the same report again goes on waiting for that one.
     virtual LinkResult Send(const proto::Report& report, std::chrono::milliseconds timeout) = 0;
     // Waits up to timeout for one input report of exactly 64 bytes.
     virtual LinkResult Receive(proto::Report& report, std::chrono::milliseconds timeout) = 0;

@@ -3,7 +3,10 @@
 // in for the hidraw layer. The conventions are hidapi's (hidraw backend):
 // - the keyboard uses numbered reports, so every buffer starts with the report ID: Write()
 //   takes ID + 63 bytes, Read() returns ID + 63 bytes;
-// - Write() returns the number of bytes written, or -1 on error;
+// - Write() returns the number of bytes written, or -1 on error with the reason in its error
+//   argument. It may block until the keyboard has taken the report (on hidraw, up to the
+//   kernel's own USB time-out), and it may run on another thread than the other calls on the
+//   same handle, one write at a time (Close waits until no write runs);
 // - Read() returns the number of bytes read, 0 when the timeout passed without a report, or
 //   -1 on error (the device was unplugged, for one);
 // - Open() returns null on failure and says why in its error argument ("permission denied",
@@ -41,7 +44,7 @@ public:
     virtual std::vector<HidDeviceEntry> Enumerate(std::uint16_t vendor, std::uint16_t product) = 0;
     virtual Handle Open(const std::string& path, std::string& error) = 0;
     virtual void Close(Handle handle) = 0;
-    virtual int Write(Handle handle, const std::uint8_t* data, std::size_t length) = 0;
+    virtual int Write(Handle handle, const std::uint8_t* data, std::size_t length, std::string& error) = 0;
     virtual int Read(Handle handle, std::uint8_t* data, std::size_t length, int milliseconds) = 0;
     virtual std::string Error(Handle handle) = 0;
 };

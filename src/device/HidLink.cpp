@@ -2,12 +2,30 @@
 
 namespace kit {
 
-LinkResult HidLink::Send(const proto::Report& report, std::chrono::milliseconds) {
-    // Numbered reports: the buffer is the report ID followed by the 63 payload bytes, and
-    // hidraw passes it on as it is. hidraw writes block until the kernel's own USB timeout.
-    const int written = api_->Write(handle_, report.data(), report.size());
+HidLink::HidLink(std::shared_ptr<HidApi> api, HidApi::Handle handle)
+    : api_(std::move(api)), handle_(handle),
+      writer_(
+          [api = api_, handle](const proto::Report& report) {
+              // Numbered reports: the buffer is the report ID followed by the 63 payload bytes,
+              // and hidraw passes it on as it is.
+              ReportWriter::Written written;
+              written.bytes = api->Write(handle, report.data(), report.size(), written.error);
+              return written;
+          },
+          [api = api_, handle] { api->Close(handle); }) {}
+
+LinkResult HidLink::Send(const proto::Report& report, std::chrono::milliseconds timeout) {
+    const auto outcome = writer_.Write(report, timeout);
+    if (!outcome) {
+        return LinkResult::Timeout; // still being written: a send of the same report waits on for it
+    }
+    if (outcome->unstarted) {
+        error_ = outcome->error;
+        return LinkResult::Error;
+    }
+    const int written = outcome->bytes;
     if (written < 0) {
-        error_ = "the keyboard did not take a report: " + api_->Error(handle_);
+        error_ = "the keyboard did not take a report: " + outcome->error;
         return LinkResult::Gone;
     }
     if (static_cast<std::size_t>(written) != report.size()) {

@@ -1,7 +1,9 @@
 #pragma once
-// One keyboard opened through hidapi. Owns the handle.
+// One keyboard opened through hidapi. Owns the handle. Reports are written on a thread of the
+// link's own (ReportWriter), so that a send ends at the time-out it is given.
 #include "device/DeviceLink.h"
 #include "device/HidApi.h"
+#include "device/ReportWriter.h"
 
 #include <memory>
 
@@ -9,8 +11,9 @@ namespace kit {
 
 class HidLink final : public DeviceLink {
 public:
-    HidLink(std::shared_ptr<HidApi> api, HidApi::Handle handle) : api_(std::move(api)), handle_(handle) {}
-    ~HidLink() override { api_->Close(handle_); }
+    HidLink(std::shared_ptr<HidApi> api, HidApi::Handle handle);
+    // Closes the handle, or leaves that to the writer's thread while a write is still blocked.
+    ~HidLink() override = default;
     HidLink(const HidLink&) = delete;
     HidLink& operator=(const HidLink&) = delete;
 
@@ -23,6 +26,7 @@ private:
     std::shared_ptr<HidApi> api_;
     HidApi::Handle handle_;
     std::string error_;
+    ReportWriter writer_;
 };
 
 } // namespace kit

@@ -12,8 +12,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 constexpr auto kSlice = 100ms;
 
+// To the nearest tenth, so that a deadline of 5 076 ms reads "5.1 s", not "5 s".
 std::string Seconds(std::chrono::milliseconds duration) {
-    const auto tenths = duration.count() / 100;
+    const auto tenths = (duration.count() + 50) / 100;
     return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
 }
 
@@ -220,6 +221,7 @@ ImageTransfer::Failure ImageTransfer::SendImage(std::span<const std::uint8_t> im
                                                 std::size_t ackInterval) {
     const std::size_t lead = ackInterval == 0 ? reports : ackInterval * proto::kAckLead;
     writeReports_ = reports;
+    ackInterval_ = ackInterval;
     sent_ = 0;
     acked_ = 0;
     for (std::size_t k = 0; k < reports; ++k) {
@@ -227,7 +229,7 @@ ImageTransfer::Failure ImageTransfer::SendImage(std::span<const std::uint8_t> im
             return failed;
         }
         if (auto r = Send(WriteDataReport(image, k)); r != LinkResult::Ok) {
-            return Fail(r, "while sending the image");
+            return Fail(r, "while sending the image" + TakenSoFar());
         }
         sent_ = k + 1;
         if (ackInterval == 0) {
@@ -237,12 +239,18 @@ ImageTransfer::Failure ImageTransfer::SendImage(std::span<const std::uint8_t> im
     return std::nullopt;
 }
 
+std::string ImageTransfer::TakenSoFar() const {
+    if (ackInterval_ == 0) {
+        return {}; // a keyboard without acknowledgements: what it took is not known
+    }
+    return " (" + std::to_string(acked_) + " of " + std::to_string(writeReports_) + " reports taken)";
+}
+
 ImageTransfer::Failure ImageTransfer::AwaitAckRoom(std::size_t next, std::size_t lead) {
     proto::StatusReport status;
     while (next - acked_ >= lead) {
         if (auto r = AwaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
-            return Fail(r, "while sending the image (" + std::to_string(acked_) + " of " +
-                               std::to_string(writeReports_) + " reports taken)");
+            return Fail(r, "while sending the image" + TakenSoFar());
         }
         if (status.status != proto::Status::Ok) {
             return Failed(proto::StatusText(status.status));

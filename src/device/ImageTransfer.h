@@ -62,6 +62,8 @@ private:
     Failure SendImage(std::span<const std::uint8_t> image, std::size_t reports, std::size_t ackInterval);
     // Waits for acknowledgements until data report next is less than lead reports ahead.
     Failure AwaitAckRoom(std::size_t next, std::size_t lead);
+    // " (N of M reports taken)" while a write's data goes out to a keyboard that acknowledges.
+    std::string TakenSoFar() const;
     Failure Commit(std::uint16_t packetCount, std::uint32_t byteCount, std::uint32_t crc);
     static Failure CheckStored(const proto::StatusReport& answer, std::uint32_t byteCount, std::uint32_t crc);
 
@@ -98,6 +100,7 @@ private:
     Clock::time_point stallDeadline_;
     bool ignoredSinceProgress_ = false;
     std::size_t writeReports_ = 0; // the write data reports of the write under way
+    std::size_t ackInterval_ = 0;  // the keyboard's acknowledgement interval in it (0: none)
     std::size_t sent_ = 0;         // of them, sent
     std::size_t acked_ = 0;        // of them, acknowledged by the keyboard
 };

@@ -19,6 +19,12 @@ std::string Narrow(const wchar_t* text) {
     return out;
 }
 
+// An open node: hidapi's handle for reading, and a descriptor of our own for writing.
+struct Node {
+    hid_device* device;
+    int writeFd;
+};
+
 class SystemHid final : public HidApi {
 public:
     SystemHid() { initialised_ = hid_init() == 0; }
@@ -52,32 +58,49 @@ public:
         }
         // hidapi's own message for a failed open is not reliable across versions (some say
         // "Success"), and errno is gone once it has cleaned up: open the node once ourselves to
-        // learn why it cannot be opened.
-        const int probe = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (probe < 0) {
+        // learn why it cannot be opened. That descriptor is kept for the writes (below).
+        const int writeFd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (writeFd < 0) {
             error = OpenFailureReason(errno);
             return nullptr;
         }
-        ::close(probe);
         hid_device* device = hid_open_path(path.c_str());
         if (device == nullptr) {
             error = "not a HID node (" + Narrow(hid_error(nullptr)) + ")";
+            ::close(writeFd);
+            return nullptr;
         }
-        return device;
+        return new Node{device, writeFd};
     }
 
-    void Close(Handle handle) override { hid_close(static_cast<hid_device*>(handle)); }
+    void Close(Handle handle) override {
+        auto* node = static_cast<Node*>(handle);
+        hid_close(node->device);
+        ::close(node->writeFd);
+        delete node;
+    }
 
-    int Write(Handle handle, const std::uint8_t* data, std::size_t length) override {
-        return hid_write(static_cast<hid_device*>(handle), data, length);
+    // On a descriptor of our own, not through hid_write: the write runs on the link's writer
+    // thread while reads go on here, and hidapi's handle is not safe to share between threads
+    // (each call records its error in it). hid_write on hidraw is this same write(2).
+    int Write(Handle handle, const std::uint8_t* data, std::size_t length, std::string& error) override {
+        ssize_t written = 0;
+        do {
+            written = ::write(static_cast<Node*>(handle)->writeFd, data, length);
+        } while (written < 0 && errno == EINTR);
+        if (written < 0) {
+            error = std::strerror(errno);
+            return -1;
+        }
+        return static_cast<int>(written);
     }
 
     int Read(Handle handle, std::uint8_t* data, std::size_t length, int milliseconds) override {
-        return hid_read_timeout(static_cast<hid_device*>(handle), data, length, milliseconds);
+        return hid_read_timeout(static_cast<Node*>(handle)->device, data, length, milliseconds);
     }
 
     std::string Error(Handle handle) override {
-        const wchar_t* text = hid_error(static_cast<hid_device*>(handle));
+        const wchar_t* text = hid_error(static_cast<Node*>(handle)->device);
         return text != nullptr ? Narrow(text) : "unknown hidapi error";
     }
 

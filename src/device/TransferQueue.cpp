@@ -96,4 +96,14 @@ std::string TransferQueue::LastError() const {
     return lastError_;
 }
 
+void TransferQueue::Opened(const std::string& selector) {
+    std::lock_guard lock(mutex_);
+    lastDevice_ = selector;
+}
+
+std::string TransferQueue::LastDevice() const {
+    std::lock_guard lock(mutex_);
+    return lastDevice_;
+}
+
 } // namespace kit

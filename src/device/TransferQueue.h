@@ -47,6 +47,10 @@ public:
     bool Closed() const { return closed_; }
     // Why the last transfer failed.
     std::string LastError() const;
+    // The worker opened this keyboard for the running transfer (empty: none could be opened).
+    void Opened(const std::string& selector);
+    // The keyboard the running or last transfer was run on; empty when none could be opened.
+    std::string LastDevice() const;
 
 private:
     mutable std::mutex mutex_;
@@ -57,6 +61,7 @@ private:
     // The caller's buffer the running or queued read fills at its end; cleared by ForgetBuffer.
     unsigned char* readTarget_ = nullptr;
     std::string lastError_;
+    std::string lastDevice_;
 };
 
 } // namespace kit

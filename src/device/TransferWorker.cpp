@@ -36,8 +36,10 @@ void TransferWorker::Run() {
 }
 
 void TransferWorker::RunJob(const TransferJob& job) {
+    std::string selector;
     std::string error;
-    auto link = OpenChosen(error);
+    auto link = OpenChosen(selector, error);
+    queue_.Opened(selector); // before any progress or result goes out
     if (!link) {
         queue_.Finish(job, false, error);
         return;
@@ -76,9 +78,11 @@ TransferControl TransferWorker::ControlFor(QObject* window) {
 }
 
 // Opens the keyboard to use now. A keyboard that vanished as it was opened (a stale emulator
-// socket, removed on the way) gives way to the next one listed.
-std::unique_ptr<DeviceLink> TransferWorker::OpenChosen(std::string& error) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+// socket, removed on the way) gives way to the next one listed; one selected by name is not
+// replaced by another, so that the transfer fails with why it could not be opened.
+std::unique_ptr<DeviceLink> TransferWorker::OpenChosen(std::string& selector, std::string& error) {
+    constexpr int kMostKeyboardsPassedOver = 64; // each one passed over was removed: a bound only
+    for (int attempt = 0; attempt <= kMostKeyboardsPassedOver; ++attempt) {
         const auto device = watcher_.Chosen();
         if (!device) {
             if (attempt == 0) {
@@ -87,6 +91,7 @@ std::unique_ptr<DeviceLink> TransferWorker::OpenChosen(std::string& error) {
             return nullptr;
         }
         if (auto link = transport_.Open(device->selector, error)) {
+            selector = device->selector;
             return link;
         }
         const auto now = transport_.Enumerate();

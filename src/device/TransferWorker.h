@@ -39,7 +39,7 @@ private:
     void RunJob(const TransferJob& job);
     TransferOutcome Transfer(DeviceLink& link, const TransferJob& job);
     TransferControl ControlFor(QObject* window);
-    std::unique_ptr<DeviceLink> OpenChosen(std::string& error);
+    std::unique_ptr<DeviceLink> OpenChosen(std::string& selector, std::string& error);
 
     DeviceTransport& transport_;
     DeviceWatcher& watcher_;

@@ -112,6 +112,9 @@ gboolean OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     }
     proto::Report report;
     std::copy_n(buffer->data, report.size(), report.begin());
+    if (node->Hold(client, report)) {
+        return TRUE; // completed when the keyboard takes it, or when the kernel would give up
+    }
     node->Written(report);
     umockdev_ioctl_client_complete(client, buffer->data_len, 0);
     return TRUE;
@@ -119,8 +122,84 @@ gboolean OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
 
 } // namespace
 
+// The kernel's time-out for a USB output report (USB_CTRL_SET_TIMEOUT).
+constexpr auto kKernelWriteTimeout = std::chrono::seconds(5);
+
 EmulatedHidraw::Node::~Node() {
+    ReleaseWrites();
     ::close(watch_); // the master end belongs to the testbed
+}
+
+void EmulatedHidraw::Node::TakeWritesEvery(std::chrono::milliseconds interval) {
+    std::lock_guard lock(mutex_);
+    takeInterval_ = interval;
+}
+
+void EmulatedHidraw::Node::StopTakingWritesAfter(std::size_t reports) {
+    std::lock_guard lock(mutex_);
+    stopAfter_ = reports;
+}
+
+bool EmulatedHidraw::Node::Hold(UMockdevIoctlClient* client, const proto::Report& report) {
+    std::lock_guard lock(mutex_);
+    const bool stopped = stopAfter_ && written_ + held_.size() >= *stopAfter_;
+    if (releasing_ || (!stopped && takeInterval_.count() == 0)) {
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    g_object_ref(client);
+    held_.push_back({client, report, now + (stopped ? kKernelWriteTimeout : takeInterval_), !stopped});
+    if (!completer_.joinable()) {
+        completer_ = std::thread([this] { CompleteHeldWrites(); });
+    }
+    heldChanged_.notify_all();
+    return true;
+}
+
+// One write at a time reaches the node from each descriptor, so the held writes end in order.
+void EmulatedHidraw::Node::CompleteHeldWrites() {
+    std::unique_lock lock(mutex_);
+    while (!releasing_) {
+        if (held_.empty()) {
+            heldChanged_.wait(lock);
+            continue;
+        }
+        const auto due = held_.front().due;
+        if (heldChanged_.wait_until(lock, due, [&] { return releasing_; })) {
+            break;
+        }
+        const HeldWrite write = held_.front();
+        held_.pop_front();
+        lock.unlock();
+        Complete(write, false);
+        lock.lock();
+    }
+}
+
+void EmulatedHidraw::Node::Complete(const HeldWrite& write, bool releasing) {
+    if (write.taken && !releasing) {
+        Written(write.report);
+        umockdev_ioctl_client_complete(write.client, static_cast<glong>(write.report.size()), 0);
+    } else {
+        umockdev_ioctl_client_complete(write.client, -1, ETIMEDOUT);
+    }
+    g_object_unref(write.client);
+}
+
+void EmulatedHidraw::Node::ReleaseWrites() {
+    std::deque<HeldWrite> held;
+    {
+        std::lock_guard lock(mutex_);
+        releasing_ = true;
+        held.swap(held_);
+    }
+    heldChanged_.notify_all();
+    if (completer_.joinable()) {
+        completer_.join();
+    }
+    for (const HeldWrite& write : held) {
+        Complete(write, true);
+    }
 }
 
 void EmulatedHidraw::Node::OnWrite(WriteHandler handler) {
@@ -191,6 +270,10 @@ void EmulatedHidraw::Node::RaiseReady() {
 EmulatedHidraw::EmulatedHidraw() : testbed_(umockdev_testbed_new()) {}
 
 EmulatedHidraw::~EmulatedHidraw() {
+    // A write still blocked ends first, while the node can still answer it.
+    for (const auto& node : nodes_) {
+        node->ReleaseWrites();
+    }
     // The handlers point at the nodes: detach them first.
     for (const auto& node : nodes_) {
         umockdev_testbed_detach_ioctl(testbed_, node->Path().c_str(), nullptr);

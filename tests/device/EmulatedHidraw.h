@@ -4,19 +4,26 @@
 // node's ioctls, reads and writes come here. Each write is handed to a callback as one report;
 // input reports are queued here and each read takes exactly one, so report boundaries hold as
 // they do on hidraw. The node's pty only tells poll() whether input is waiting: it holds one
-// byte while the queue is not empty.
+// byte while the queue is not empty. A write returns once the keyboard has taken the report: at
+// once unless the node is told to take reports slowly or not at all, as a real node's write then
+// blocks (up to the kernel's USB time-out).
 #include "device/Protocol.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
+typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 
 namespace kit::test {
 
@@ -48,12 +55,31 @@ public:
         std::size_t WrittenReports();
         int DescriptorSize() const { return descriptorSize_; }
 
+        // The keyboard takes each report this long after it was written.
+        void TakeWritesEvery(std::chrono::milliseconds interval);
+        // Once this many reports are taken it takes no more: each further write blocks for the
+        // kernel's USB time-out and then fails with ETIMEDOUT.
+        void StopTakingWritesAfter(std::size_t reports);
+        // Ends every write still blocked at once (ETIMEDOUT); before the testbed goes.
+        void ReleaseWrites();
+
         // Called from the ioctl handler.
         bool TakeInput(proto::Report& report);
         void Written(const proto::Report& report);
+        // Whether the write of report is held, to be completed later; takes over client then.
+        bool Hold(UMockdevIoctlClient* client, const proto::Report& report);
 
     private:
+        struct HeldWrite {
+            UMockdevIoctlClient* client;
+            proto::Report report;
+            std::chrono::steady_clock::time_point due;
+            bool taken; // false: it fails with ETIMEDOUT when due
+        };
+
         void RaiseReady(); // with mutex_ held
+        void CompleteHeldWrites();
+        void Complete(const HeldWrite& write, bool releasing);
 
         std::string path_;
         int master_; // the pty's master end: a byte written here makes the node readable
@@ -63,6 +89,12 @@ public:
         std::size_t written_ = 0;
         std::deque<proto::Report> input_;
         WriteHandler handler_;
+        std::chrono::milliseconds takeInterval_{0};
+        std::optional<std::size_t> stopAfter_;
+        std::deque<HeldWrite> held_;
+        std::condition_variable heldChanged_;
+        bool releasing_ = false;
+        std::thread completer_; // started with the first held write
     };
 
     EmulatedHidraw();

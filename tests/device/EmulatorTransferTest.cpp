@@ -336,31 +336,50 @@ TEST(EmulatorTransferTest, AHostSilentInTheMiddleOfAWriteIsDropped) {
     EXPECT_EQ(window.WaitForResult(), kWriteSucceeded) << library->LastError();
 }
 
-// A socket left by an emulator that ended, whose process ID now belongs to another process
-// (here the init process): it is listed first, but a transfer skips and removes it, and a
-// kitemu starting up removes such sockets too.
+// Sockets left by emulators that ended, whose process IDs now belong to another process (here
+// the init process, under names that sort first): they are listed first, but a transfer on no
+// selected keyboard passes over each, removing it, and names the keyboard it used; one selected
+// by name fails the transfer with why, and no other keyboard is used in its place. A kitemu
+// starting up removes such sockets too.
 TEST(EmulatorTransferTest, ASocketThatRefusesTheConnectionIsStale) {
     PrivateRuntime runtime;
     const auto& profile = ProfileFor(Model::Tallow);
     Kitemu emulator("tallow", runtime.File("t.bin"));
-    const std::string stale = runtime.File("kitemu/tallow-1.sock");
-    test::LeaveDeadSocket(stale);
+    const std::string live = "emu:tallow-" + std::to_string(emulator.Pid());
+    const std::vector<std::string> stale = {runtime.File("kitemu/tallow-001.sock"),
+                                            runtime.File("kitemu/tallow-01.sock"),
+                                            runtime.File("kitemu/tallow-1.sock")};
+    for (const std::string& socket : stale) {
+        test::LeaveDeadSocket(socket);
+    }
     auto library = Library(Model::Tallow);
-    ASSERT_EQ(library->Devices().size(), 2u);
-    EXPECT_EQ(library->Devices()[0].selector, "emu:tallow-1");
+    ASSERT_EQ(library->Devices().size(), 4u);
+    EXPECT_EQ(library->Devices()[0].selector, "emu:tallow-001");
 
     DeviceImage image(DeviceImageBytes(profile), 0x42);
     MessageRecorder window;
     library->Write(&window, image.data(), profile.packetCount);
     EXPECT_EQ(window.WaitForResult(), kWriteSucceeded) << library->LastError();
+    EXPECT_EQ(library->LastDevice(), live);
     EXPECT_EQ(test::ReadStoredImage(runtime.File("t.bin")), image);
-    EXPECT_EQ(::access(stale.c_str(), F_OK), -1);
+    for (const std::string& socket : stale) {
+        EXPECT_EQ(::access(socket.c_str(), F_OK), -1) << socket;
+    }
     EXPECT_EQ(library->Devices().size(), 1u);
 
-    test::LeaveDeadSocket(stale);
+    test::LeaveDeadSocket(stale.back());
+    library->SelectDevice("emu:tallow-1");
+    MessageRecorder named;
+    library->Read(&named, image.data(), profile.packetCount);
+    EXPECT_EQ(named.WaitForResult(), kReadFailed);
+    EXPECT_EQ(library->LastError(), "the emulated keyboard 'tallow-1' has ended (its socket refused the connection)");
+    EXPECT_EQ(library->LastDevice(), "");
+    EXPECT_EQ(::access(stale.back().c_str(), F_OK), -1);
+
+    test::LeaveDeadSocket(stale.back());
     Kitemu second("tallow", runtime.File("u.bin"));
     ASSERT_TRUE(second.Attached());
-    EXPECT_EQ(::access(stale.c_str(), F_OK), -1);
+    EXPECT_EQ(::access(stale.back().c_str(), F_OK), -1);
     EXPECT_EQ(library->Devices().size(), 2u); // the two running emulators
 }
 

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace kit {
 namespace {
@@ -17,8 +22,9 @@ public:
     std::deque<int> readResults;                        // what read() returns, in turn
     std::deque<std::vector<std::uint8_t>> inputReports; // the bytes a positive read delivers
     std::vector<HidDeviceEntry> devices;
-    bool closed = false;
+    std::atomic<bool> closed = false;
     int handle = 0;
+    std::function<void()> duringWrite; // runs in each write: may block it, as hidraw does
 
     std::vector<HidDeviceEntry> Enumerate(std::uint16_t vendor, std::uint16_t product) override {
         std::vector<HidDeviceEntry> out;
@@ -31,8 +37,12 @@ public:
     }
     Handle Open(const std::string&, std::string&) override { return &handle; }
     void Close(Handle) override { closed = true; }
-    int Write(Handle, const std::uint8_t* data, std::size_t length) override {
+    int Write(Handle, const std::uint8_t* data, std::size_t length, std::string& error) override {
+        if (duringWrite) {
+            duringWrite();
+        }
         written.emplace_back(data, data + length);
+        error = "device disconnected";
         return writeResult;
     }
     int Read(Handle, std::uint8_t* data, std::size_t length, int) override {
@@ -105,6 +115,57 @@ TEST(HidLinkTest, MapsHidapiReturnValuesToLinkResults) {
             EXPECT_NE(link.Error().find("device disconnected"), std::string::npos);
         }
     }
+}
+
+// Holds the fake's writes until opened, as a keyboard that does not take reports holds hidraw's;
+// for 3 s at most, so that a link that waits for its write cannot hang the test.
+class WriteGate {
+public:
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 3s, [this] { return open_; });
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+// A send ends at its time-out while the write is still blocked; sending the same report again
+// waits on for that write rather than writing the report twice; a link closed while a write
+// blocks returns at once and closes the handle once the write has returned.
+TEST(HidLinkTest, ASendEndsAtItsTimeOutWhileTheWriteBlocks) {
+    auto hid = std::make_shared<FakeHid>();
+    auto gate = std::make_shared<WriteGate>();
+    hid->duringWrite = [gate] { gate->Wait(); };
+    auto link = std::make_unique<HidLink>(hid, &hid->handle);
+    const auto report = proto::EncodeCommand({proto::kBeginRead, 332, 0, 0});
+
+    EXPECT_EQ(link->Send(report, 50ms), LinkResult::Timeout);
+    EXPECT_EQ(link->Send(report, 50ms), LinkResult::Timeout);
+    gate->Open();
+    EXPECT_EQ(link->Send(report, 2s), LinkResult::Ok);
+    EXPECT_EQ(hid->written.size(), 1u);
+
+    auto second = std::make_shared<WriteGate>();
+    hid->duringWrite = [second] { second->Wait(); };
+    EXPECT_EQ(link->Send(report, 50ms), LinkResult::Timeout); // the next report, the same bytes
+    link.reset();
+    EXPECT_FALSE(hid->closed);
+    second->Open();
+    for (int i = 0; i < 200 && !hid->closed; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(hid->closed);
+    EXPECT_EQ(hid->written.size(), 2u);
 }
 
 TEST(HidLinkTest, DrainDiscardsWaitingReportsOnly) {

@@ -1,6 +1,7 @@
 // The USB transport through hidapi's real hidraw backend, against hidraw nodes emulated by
 // umockdev: enumeration by USB IDs, opening, whole-image writes and reads in 64-byte reports,
-// stale input, a keyboard that stops answering.
+// stale input, a keyboard that stops answering, a keyboard that stops taking reports or takes
+// them slowly.
 //
 // A node the user may not open, and keyboards of several interfaces, are in
 // CompositeKeyboardTest.cpp.
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace kit {
 namespace {
@@ -160,6 +162,62 @@ TEST_F(HidrawTest, ProgressOfAWriteThatStallsStaysAtWhatTheKeyboardTook) {
     EXPECT_LE(highest, static_cast<int>(kTaken * 100 / (reports + 1)));
     EXPECT_GT(highest, 0);
 }
+
+// A hidraw write blocks until the keyboard has taken the report, up to the kernel's own time-out
+// of 5 s; a hidraw node is always "writable" to poll(). A keyboard that stops taking reports
+// must still fail the write by the stall time-out, and one that takes a report just before each
+// stall time-out by the whole transfer's deadline, both with the message that says so.
+struct SlowKeyboardCase {
+    const char* name;
+    std::function<void(EmulatedHidraw::Node&)> keyboard;
+    std::chrono::milliseconds stall;
+    std::string message;
+    bool byDeadline; // the failure is due at the deadline, else at the stall time-out
+};
+
+void PrintTo(const SlowKeyboardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HidrawSlowKeyboardTest : public HidrawTest, public ::testing::WithParamInterface<SlowKeyboardCase> {};
+
+TEST_P(HidrawSlowKeyboardTest, AWriteEndsByItsTimeOut) {
+    using Clock = std::chrono::steady_clock;
+    const SlowKeyboardCase& c = GetParam();
+    c.keyboard(node_);
+    const auto reports = proto::WriteDataReports(packetCount_) + 2;
+    const auto due = c.byDeadline ? ImageTransfer::Deadline(reports, c.stall) : c.stall;
+    auto link = OpenLink("hid:/dev/hidraw0");
+    ASSERT_NE(link, nullptr);
+    TransferControl control;
+    control.stallTimeout = c.stall;
+
+    const auto start = Clock::now();
+    const auto written = ImageTransfer(*link, control).Write(SampleImage());
+    const auto took = Clock::now() - start;
+    link.reset(); // at once, although a write is still blocked
+    const auto closed = Clock::now() - start;
+
+    EXPECT_FALSE(written.ok);
+    EXPECT_TRUE(written.message.starts_with(c.message)) << written.message;
+    EXPECT_GE(took, due - 100ms);
+    // Loosely: waiting for the blocked write would end at the kernel's 5 s, or 7.5 s here.
+    EXPECT_LT(took, due + 1s);
+    EXPECT_LT(closed, due + 1s);
+    EXPECT_EQ(keyboard_.Flash(), std::vector<std::uint8_t>(SampleImage().size(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HidrawSlowKeyboardTest,
+    ::testing::Values(SlowKeyboardCase{"stops_taking_reports",
+                                       [](EmulatedHidraw::Node& node) { node.StopTakingWritesAfter(100); }, 300ms,
+                                       "no answer from the keyboard for 0.3 s while sending the image (", // N of 517
+                                       false},
+                      SlowKeyboardCase{"takes_a_report_every_2_5_s",
+                                       [](EmulatedHidraw::Node& node) { node.TakeWritesEvery(2500ms); }, 3000ms,
+                                       "the keyboard did not finish the transfer within 5.1 s while sending the image",
+                                       true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace kit

@@ -123,5 +123,32 @@ TEST(KitctlProgressTest, NoProgressBarWhenStderrIsNotATerminal) {
     EXPECT_EQ(read.out + read.err, "");
 }
 
+// On a terminal the bar reaches 100% only for a write the keyboard confirmed: a refused store, a
+// lost report or a Commit that gets no answer leaves it where the keyboard's progress stopped.
+TEST(KitctlProgressTest, TheBarShowsOneHundredPercentOnlyForAConfirmedWrite) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> fault;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"confirmed", {}, 0},
+        {"refused store", {"--fault", "refuse-commit"}, 1},
+        {"lost report", {"--fault", "drop@100"}, 1},
+        {"no answer to the Commit", {"--fault", "stall@516"}, 1}, // from the last data report on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::PrivateRuntime runtime;
+        test::Kitemu emulator("brindle", runtime.File("flash.bin"), c.fault);
+        ASSERT_TRUE(emulator.Attached());
+        const test::ProgramResult written =
+            test::RunKitctl({"--model", "brindle", "write", kExample}, {.stderrTerminal = true});
+        EXPECT_EQ(written.exitCode, c.exitCode) << written.err;
+        EXPECT_NE(written.err.find("] "), std::string::npos) << "no bar drawn: " << written.err;
+        EXPECT_EQ(written.err.find("100%") != std::string::npos, c.exitCode == 0) << written.err;
+    }
+}
+
 } // namespace
 } // namespace kit

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -100,6 +101,34 @@ TEST_F(KitctlFleetTest, RepeatedDeviceWritesThoseNamedAndRefusesAnUnknownOneBefo
 
     EXPECT_EQ(Sorrel({"write", "--all", "--device", first, kExample}).exitCode, 2) << "--all names them all";
     EXPECT_EQ(Sorrel({"write", "--read-back", "--no-verify", kExample}).exitCode, 2);
+}
+
+// --all passes over a socket that nobody listens on (removed, with a note on stderr) and writes
+// the others: that keyboard had gone before the write, so it is no failure and no outcome.
+TEST_F(KitctlFleetTest, AllSkipsASocketNobodyListensOn) {
+    StartThree({});
+    const std::string dead = runtime_.File("kitemu/sorrel-1.sock");
+    const std::string skipped = "kitctl: skipped emu:sorrel-1: the emulated keyboard 'sorrel-1' has ended";
+
+    test::LeaveDeadSocket(dead);
+    const test::ProgramResult all = Sorrel({"write", "--all", kExample});
+    EXPECT_EQ(all.exitCode, 0) << Output(all);
+    std::vector<std::string> expected;
+    for (const auto& keyboard : keyboards_) {
+        expected.push_back(Selector(*keyboard) + "\tverified");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortedLines(all.out), expected) << Output(all);
+    EXPECT_EQ(all.err.rfind(skipped, 0), 0u) << all.err;
+    EXPECT_EQ(::access(dead.c_str(), F_OK), -1);
+
+    test::LeaveDeadSocket(dead);
+    const test::ProgramResult json = Sorrel({"write", "--all", "--json", kExample});
+    EXPECT_EQ(json.exitCode, 0) << Output(json);
+    const auto written = nlohmann::json::parse(json.out);
+    EXPECT_EQ(written["verified"], true);
+    EXPECT_EQ(written["keyboards"].size(), 3u) << json.out;
+    EXPECT_EQ(json.err.rfind(skipped, 0), 0u) << json.err;
 }
 
 // The JSON forms are the whole of stdout, so a script parses it as one document; each keyboard

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace kit {
 namespace {
 
@@ -52,34 +54,48 @@ TEST(KitctlKeyboardTest, ExitCodesFollowTheOutcome) {
     EXPECT_EQ(body(readText), body(convertedText));
 }
 
-// Without --device the keyboard is chosen once: a leftover socket listed first (its emulator
-// ended, its process ID taken by another process) is the one chosen, and the command fails
-// naming it, never writing another keyboard under its name. The refused socket is removed, so
-// the next command finds the live keyboard and names it.
-TEST(KitctlKeyboardTest, TheKeyboardACommandNamesIsTheOneItUsed) {
+// A leftover socket listed first (its emulator ended, its process ID taken by another process):
+// a command that names no keyboard passes over it (removing it), uses the live keyboard and names
+// it; a command that names the dead one fails saying so, and uses no other keyboard in its place.
+// With nothing but dead sockets there is no keyboard.
+TEST(KitctlKeyboardTest, ADeadSocketIsPassedOverUnlessNamed) {
     test::PrivateRuntime runtime;
     test::Kitemu emulator("tallow", runtime.File("flash.bin"));
     ASSERT_TRUE(emulator.Attached());
     const std::string live = "emu:tallow-" + std::to_string(emulator.Pid());
+    const std::string dead = runtime.File("kitemu/tallow-1.sock");
     for (const char* command : {"write", "read"}) {
         SCOPED_TRACE(command);
-        test::LeaveDeadSocket(runtime.File("kitemu/tallow-1.sock"));
         const std::string file = std::string(command) == "write" ? kExample : runtime.File("read.dat");
 
-        const auto first = RunKitctl({"--model", "tallow", command, file});
-        EXPECT_EQ(first.exitCode, 1);
-        EXPECT_NE(first.err.find("'tallow-1'"), std::string::npos) << first.err;
-        EXPECT_EQ(first.out.find(live), std::string::npos) << first.out;
-
-        const auto second = RunKitctl({"--model", "tallow", command, file});
-        EXPECT_EQ(second.exitCode, 0) << second.err;
-        // The live keyboard's process ID may itself start with 1: the dead one is named in quotes.
-        EXPECT_EQ((second.out + second.err).find("'tallow-1'"), std::string::npos) << second.out << second.err;
+        test::LeaveDeadSocket(dead);
+        const auto named = RunKitctl({"--model", "tallow", command, file, "--device", "emu:tallow-1"});
+        EXPECT_EQ(named.exitCode, 1);
+        EXPECT_NE(named.err.find("the emulated keyboard 'tallow-1' has ended"), std::string::npos) << named.err;
+        EXPECT_EQ(::access(dead.c_str(), F_OK), -1);
         if (std::string(command) == "write") {
-            EXPECT_NE(second.err.find(live + " (verified)"), std::string::npos) << second.err;
+            EXPECT_TRUE(test::ReadStoredImage(runtime.File("flash.bin")).empty()) << "another keyboard was written";
         }
+
+        test::LeaveDeadSocket(dead);
+        const auto unnamed = RunKitctl({"--model", "tallow", command, file});
+        EXPECT_EQ(unnamed.exitCode, 0) << unnamed.err;
+        EXPECT_NE(unnamed.err.find("kitctl: using the keyboard " + live + " (emu:tallow-1, listed first, is gone)"),
+                  std::string::npos)
+            << unnamed.err;
+        if (std::string(command) == "write") {
+            EXPECT_NE(unnamed.err.find(live + " (verified)"), std::string::npos) << unnamed.err;
+        }
+        EXPECT_EQ(::access(dead.c_str(), F_OK), -1);
     }
     EXPECT_FALSE(test::ReadStoredImage(runtime.File("flash.bin")).empty());
+
+    emulator.Stop();
+    test::LeaveDeadSocket(dead);
+    const auto none = RunKitctl({"--model", "tallow", "write", kExample});
+    EXPECT_EQ(none.exitCode, 3);
+    EXPECT_EQ(none.err.rfind("kitctl: no tallow keyboard attached (the emulated keyboard 'tallow-1' has ended", 0), 0u)
+        << none.err;
 }
 
 TEST(KitctlKeyboardTest, AFailedReadLeavesTheOutputFileAlone) {

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace kit::test {
@@ -92,6 +95,46 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     pointers.push_back(nullptr);
     return pointers;
 }
+// A pseudo-terminal for the child's stderr: the master end stays here, the other end's name is
+// opened in the child. Raw, so that what the child writes arrives as it is.
+struct Terminal {
+    int master = -1;
+    std::string slaveName;
+
+    Terminal() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        slaveName = ::ptsname(master);
+        const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios settings{};
+        if (slave < 0 || ::tcgetattr(slave, &settings) != 0) {
+            throw std::runtime_error("cannot set up the pseudo-terminal");
+        }
+        ::cfmakeraw(&settings);
+        ::tcsetattr(slave, TCSANOW, &settings);
+        ::close(slave);
+    }
+    ~Terminal() { ::close(master); }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Appends what arrives within timeoutMs; the bytes read, 0 (EIO) once no process holds the
+    // other end any more.
+    ssize_t ReadInto(std::string& text, int timeoutMs) const {
+        pollfd entry{master, POLLIN, 0};
+        if (::poll(&entry, 1, timeoutMs) <= 0) {
+            return 0;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return std::max<ssize_t>(got, 0);
+    }
+};
 
 } // namespace
 
@@ -112,6 +155,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     std::vector<char*> cargs = Pointers(argv);
     std::vector<std::string> environment = ChildEnvironment(options.environment);
     std::vector<char*> cenv = Pointers(environment);
+    std::optional<Terminal> terminal;
+    if (options.stderrTerminal) {
+        terminal.emplace();
+    }
 
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -120,7 +167,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = terminal ? ::open(terminal->slaveName.c_str(), O_RDWR | O_NOCTTY)
+                                 : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
             ::_exit(127);
         }
@@ -140,10 +188,20 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
+    std::string terminalText;
+    while (true) {
+        const pid_t ended = ::waitpid(pid, &status, terminal ? WNOHANG : 0);
+        if (ended == pid) {
+            break;
+        }
+        if (ended < 0 && errno != EINTR) {
             throw std::runtime_error("waitpid failed");
         }
+        if (terminal) {
+            terminal->ReadInto(terminalText, 20); // read as it comes, so that the child never blocks
+        }
+    }
+    while (terminal && terminal->ReadInto(terminalText, 100) > 0) {
     }
     ProgramResult result;
     if (WIFEXITED(status)) {
@@ -153,7 +211,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         result.signal = WTERMSIG(status);
     }
     result.out = ReadBytes(outPath);
-    result.err = ReadBytes(errPath);
+    result.err = terminal ? terminalText : ReadBytes(errPath);
     return result;
 }
 

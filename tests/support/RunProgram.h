@@ -28,6 +28,9 @@ struct ProgramOptions {
     bool unprivileged = false;
     // NAME=value entries added to the child's environment (replacing a variable of that name).
     std::vector<std::string> environment{};
+    // The child's stderr is a terminal (a pseudo-terminal in raw mode, read as the child writes),
+    // for what a program shows only to a person; err holds what it wrote there.
+    bool stderrTerminal = false;
 };
 
 // The user and group an unprivileged child runs as: nobody / nogroup.

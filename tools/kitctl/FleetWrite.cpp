@@ -25,15 +25,19 @@ public:
 
 protected:
     void OnTransferProgress(int transferPercent) override {
+        Named();
         // With a read-back the write is the first half of the work.
         percent_ = !owner_.readBack_ ? transferPercent : reading_ ? 50 + transferPercent / 2 : transferPercent / 2;
         owner_.JobProgressed();
     }
 
     void OnTransferResult(int result) override {
+        Named();
         if (!reading_) {
             if (result != kWriteSucceeded) {
-                return Finish(false, "write failed: " + keyboard_.link->LastError());
+                // A keyboard gone before its write started was not written at all: its own words.
+                outcome_.gone = GoneBeforeTheTransfer(keyboard_);
+                return Finish(false, (outcome_.gone ? "" : "write failed: ") + keyboard_.link->LastError());
             }
             if (!owner_.readBack_) {
                 return Finish(true, {});
@@ -53,10 +57,21 @@ protected:
     }
 
 private:
+    // A keyboard left to the library is known once the transfer has opened it.
+    void Named() {
+        if (outcome_.selector.empty()) {
+            KeepUsedKeyboard(keyboard_);
+            outcome_.selector = keyboard_.selector;
+            owner_.JobNamed(keyboard_.selector);
+        }
+    }
+
     void Finish(bool verified, std::string reason) {
         outcome_.verified = verified;
         outcome_.reason = std::move(reason);
-        percent_ = 100;
+        if (verified) {
+            percent_ = 100; // a failed keyboard stays where it stopped: the bar never says done for it
+        }
         owner_.JobFinished();
     }
 
@@ -101,6 +116,12 @@ void FleetWrite::JobProgressed() {
         total += job->Percent();
     }
     bar_->Show(total / static_cast<int>(jobs_.size()));
+}
+
+void FleetWrite::JobNamed(const std::string& selector) {
+    if (jobs_.size() == 1 && !selector.empty()) {
+        bar_->SetLabel("writing " + selector);
+    }
 }
 
 void FleetWrite::JobFinished() {

@@ -15,9 +15,10 @@
 namespace kit::ctl {
 
 struct KeyboardOutcome {
-    std::string selector;
+    std::string selector; // empty when none was named and none could be opened
     bool verified = false;
     std::string reason; // why it failed
+    bool gone = false;  // it failed because the keyboard was gone before its write started
 };
 
 class FleetWrite {
@@ -35,6 +36,7 @@ public:
 private:
     class Job;
     void JobProgressed();
+    void JobNamed(const std::string& selector);
     void JobFinished();
 
     const ModelProfile& profile_;

@@ -29,12 +29,26 @@ private:
 
 struct Keyboard {
     std::unique_ptr<CTallowInterface> link;
-    std::string selector; // the one in use, also when the first keyboard was taken
+    // The one named; without one, empty until the first transfer has opened a keyboard, then the
+    // one it used.
+    std::string selector;
+    std::string listedFirst; // without one named: the keyboard listed first when connecting
+    std::string modelName;   // "tallow", for messages
 };
 
-// The interface, pointed at the keyboard with this selector, or at the first one when the
-// selector is empty. Throws ToolError (exit 3) when there is no such keyboard.
+// The interface, pointed at the keyboard with this selector; with an empty one the library takes
+// the first attached that it can open (passing over, and removing, an emulator's socket that
+// nobody listens on any more). Throws ToolError (exit 3) when there is no such keyboard.
 Keyboard Connect(const ToolContext& context, const std::string& selector);
+
+// Once a transfer has opened a keyboard, when none was named: fixes the one it used for the
+// command's further transfers (a read-back) and names it on stderr when it is not the one listed
+// first.
+void KeepUsedKeyboard(Keyboard& keyboard);
+
+// Whether the last transfer failed because the keyboard was gone before it started: nothing could
+// be opened, and the keyboard (without one named: any) is no longer attached.
+bool GoneBeforeTheTransfer(const Keyboard& keyboard);
 
 // Reads the keyboard's image in read layout; throws ToolError (exit 1) naming the transfer by
 // what when the read fails.

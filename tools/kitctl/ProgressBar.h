@@ -17,6 +17,8 @@ public:
     ~ProgressBar(); // ends the bar's line, so that what follows starts on a line of its own
 
     void Show(int percent);
+    // From the next drawing on (the keyboard's name, once known).
+    void SetLabel(std::string label) { label_ = std::move(label); }
     // Ends the bar's line now (before a result line is printed).
     void Finish();
 

@@ -53,6 +53,33 @@ std::vector<std::string> Targets(const WriteOptions& options, const ToolContext&
     return targets;
 }
 
+// The keyboards that were there when their write started. --all passes over the others (an
+// emulator's socket that nobody listened on any more: removed), with a note on stderr; a write
+// that named no keyboard found none that it could open. A keyboard named that was gone stays a
+// failure.
+std::vector<KeyboardOutcome> Reachable(std::vector<KeyboardOutcome> outcomes, const WriteOptions& options,
+                                       const ToolContext& context) {
+    const std::string none = "no " + context.modelName + " keyboard attached";
+    if (!options.all && options.devices.empty() && outcomes.front().gone) {
+        throw ToolError(none + " (" + outcomes.front().reason + ")", kExitNoDevice);
+    }
+    if (!options.all) {
+        return outcomes;
+    }
+    std::vector<KeyboardOutcome> reached;
+    for (KeyboardOutcome& outcome : outcomes) {
+        if (outcome.gone) {
+            std::cerr << "kitctl: skipped " << outcome.selector << ": " << outcome.reason << '\n';
+        } else {
+            reached.push_back(std::move(outcome));
+        }
+    }
+    if (reached.empty()) {
+        throw ToolError(none, kExitNoDevice);
+    }
+    return reached;
+}
+
 int ReportFleet(const std::vector<KeyboardOutcome>& outcomes) {
     bool allVerified = true;
     for (const KeyboardOutcome& outcome : outcomes) {
@@ -85,7 +112,7 @@ int RunWrite(const WriteOptions& options, const ToolContext& context) {
         keyboards.push_back(Connect(context, selector));
     }
     FleetWrite write(context.profile, image, options.readBack);
-    const std::vector<KeyboardOutcome> outcomes = write.Run(std::move(keyboards));
+    const std::vector<KeyboardOutcome> outcomes = Reachable(write.Run(std::move(keyboards)), options, context);
     if (options.json) {
         return ReportJson(outcomes, options, context);
     }
