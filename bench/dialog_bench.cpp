@@ -8,7 +8,7 @@
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/platform/UiResources.h"
-#include "ui/programs/RunProgram.h"
+#include "ui/main/RunProgram.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
-#include "ui/programs/RunProgram.h"
+#include "ui/main/RunProgram.h"
 #include "ui/setting/CAboutDlg.h"
 #include "ui/setting/CCardSetDlg.h"
 #include "ui/setting/CKeyboardDlg.h"
