@@ -7,8 +7,8 @@
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/main/RunProgram.h"
 #include "ui/platform/UiResources.h"
-#include "ui/programs/RunProgram.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
-#include "ui/programs/RunProgram.h"
+#include "ui/main/RunProgram.h"
 #include "ui/setting/BoardPreparation.h"
 #include "ui/setting/CKeyboardDlg.h"
 

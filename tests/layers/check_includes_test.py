@@ -86,5 +86,59 @@ class PlantedIncludeTest(unittest.TestCase):
         self.assertIn("circle", result.stderr)
 
 
+
+class LinkEdgeTest(unittest.TestCase):
+    """The targets' link edges against the table, from an edge file written as the build writes it."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+
+    def run_check(self, lines):
+        edges = os.path.join(self.folder, "link-edges.txt")
+        with open(edges, "w", encoding="utf-8") as text:
+            text.write("".join(line + "\n" for line in lines))
+        return subprocess.run(
+            [sys.executable, CHECK, "--root", ROOT, "--link-edges", edges], capture_output=True, text=True
+        )
+
+    # Every folder with sources, each in a target, the lower ones linked as the table allows.
+    SOUND = [
+        "checked src",
+        "target kitcore\tsrc/model,src/file\t",
+        "target kitpng\tsrc/png\t",
+        "target kitsave\tsrc/save\tkitcore",
+        "target kitdevice\tsrc/device\tkitcore",
+        "target kitprint\tsrc/print\tkitcore,kitpng",
+        "target kitui\tsrc/ui/platform,src/ui/controls,src/ui/msgbox,src/ui/app,src/ui/setting,src/ui/main\t"
+        "kitcore,kitdevice,kitsave",
+        "target TallowKit\tsrc/programs\tkitui",
+    ]
+
+    def test_sound_edges_pass(self):
+        result = self.run_check(self.SOUND)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_fault_is_named(self):
+        cases = [
+            # A link upwards, and one sideways between two folders the table keeps apart.
+            ("kitdevice", "target kitdevice\tsrc/device\tkitcore,kitui",
+             "target kitdevice links kitui: src/device may not include src/ui/"),
+            ("kitprint", "target kitprint\tsrc/print\tkitcore,kitsave",
+             "target kitprint links kitsave: src/print may not include src/save"),
+            # A target built from a folder the table does not know.
+            ("kitpng", "target kitpng\tsrc/pictures\t", "target kitpng: its folder src/pictures has no row in the table"),
+            # A folder that the configuration skipped: its sources are in no target.
+            ("kitpng", None, "src/png: no target builds its sources"),
+        ]
+        for replaced, line, message in cases:
+            with self.subTest(message=message):
+                lines = [sound for sound in self.SOUND if sound.split("\t")[0] != f"target {replaced}"]
+                result = self.run_check(lines + ([line] if line else []))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(message, result.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -4,14 +4,15 @@
 #include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
 #include "model/KeyValue.h"
+#include "png/PngWriter.h"
 #include "res/ResourceIds.h"
 #include "save/SaveFile.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/main/RunProgram.h"
 #include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
-#include "ui/programs/RunProgram.h"
 #include "ui/setting/CAboutDlg.h"
 #include "ui/setting/CCardSetDlg.h"
 #include "ui/setting/CKeyboardDlg.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 
 #include <array>
@@ -34,10 +36,20 @@ bool anyFailed = false; // a picture that could not be written fails the run
 void Save(QWidget& widget, const QString& path) {
     widget.show();
     QApplication::processEvents();
-    const QPixmap picture = widget.grab();
-    QString error;
-    if (!kit::SaveFileAtomically(
-            path, [&](QIODevice& file) { return picture.save(&file, "PNG"); }, &error)) {
+    // RGBA8888 holds its bytes in PNG order whatever the machine's byte order.
+    const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    const kit::png::PngPicture rows{.width = static_cast<std::uint32_t>(picture.width()),
+                                    .height = static_cast<std::uint32_t>(picture.height()),
+                                    .format = kit::png::PixelFormat::Rgba8,
+                                    .pixels = picture.constBits(),
+                                    .bytesPerRow = static_cast<std::size_t>(picture.bytesPerLine())};
+    QByteArray bytes;
+    const bool encoded =
+        kit::png::EncodePng(rows, {.compressionLevel = 9}, [&](const unsigned char* data, std::size_t size) {
+            bytes.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+        });
+    QString error = QStringLiteral("cannot encode the picture");
+    if (!encoded || !kit::SaveFileAtomically(path, QByteArrayView(bytes), &error)) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
         anyFailed = true;
     } else {

@@ -1,7 +1,7 @@
 // Runs the window tests with a QApplication on the offscreen platform, in private data and
 // runtime folders so that Language.ini and the emulator's socket of one test are never seen
 // by another.
-#include "ui/programs/RunProgram.h"
+#include "ui/main/RunProgram.h"
 
 #include "support/TempFolder.h"
 

@@ -8,9 +8,7 @@
 
 namespace kit {
 
-void PrintTo(Model model, std::ostream* out) {
-    *out << ProfileFor(model).modelName;
-}
+void PrintTo(Model model, std::ostream* out); // ConfigTextRoundTripTest.cpp
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/programs/RunProgram.h"
+#include "ui/main/RunProgram.h"
 
 #include "ui/app/AppStyle.h"
 #include "ui/app/CTallowKitApp.h"
