@@ -27,6 +27,8 @@ class RecordingHost final : public emu::HostChannel {
 public:
     explicit RecordingHost(std::size_t readReportsTaken) : readReportsTaken_(readReportsTaken) {}
 
+    std::optional<proto::Report> Incoming() override { return std::nullopt; }
+
     bool Send(const proto::Report& report) override {
         if (report[0] != proto::kReadDataReport) {
             statuses.push_back(proto::DecodeStatus(report));
