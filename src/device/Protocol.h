@@ -68,7 +68,7 @@ struct StatusReport {
     Status status = Status::Ok;
     std::uint16_t packetCount = 0; // the keyboard's
     std::uint32_t crc = 0;         // end of read: CRC-32 of the read payloads; commit: of the image
-    std::uint32_t count = 0;       // end of read: data reports sent; commit: image bytes received;
+    std::uint32_t count = 0;       // end of read: data reports sent; commit: image bytes read back;
                                    // Begin write: the acknowledgement interval; kWriteData: reports taken
 };
 
