@@ -90,6 +90,9 @@ std::string StatusText(Status status) {
         return "the keyboard could not read its stored configuration";
     case Status::Busy:
         return "the keyboard is busy: another program is using it";
+    case Status::Unverified:
+        return "the keyboard stored the image but could not read it back to check it; read the keyboard to see what "
+               "it holds";
     }
     return "the keyboard answered with unknown status " + std::to_string(static_cast<int>(status));
 }

@@ -44,6 +44,7 @@ enum class Status : std::uint8_t {
     CommitFailed = 0x06, // the keyboard could not store the image
     ReadFailed = 0x07,   // the keyboard could not read its stored image
     Busy = 0x08,         // another host is using the keyboard (opcode 0: sent unasked)
+    Unverified = 0x09,   // the image was made current, but reading it back from the store failed
 };
 
 // Acknowledged writes: a keyboard that acknowledges write data says so in its OK to Begin write,
@@ -67,7 +68,7 @@ struct StatusReport {
     Status status = Status::Ok;
     std::uint16_t packetCount = 0; // the keyboard's
     std::uint32_t crc = 0;         // end of read: CRC-32 of the read payloads; commit: of the image
-    std::uint32_t count = 0;       // end of read: data reports sent; commit: image bytes received;
+    std::uint32_t count = 0;       // end of read: data reports sent; commit: image bytes read back;
                                    // Begin write: the acknowledgement interval; kWriteData: reports taken
 };
 

@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kit {
@@ -334,6 +335,46 @@ TEST(EmulatorTransferTest, AHostSilentInTheMiddleOfAWriteIsDropped) {
     MessageRecorder window;
     library->Write(&window, image.data(), profile.packetCount);
     EXPECT_EQ(window.WaitForResult(), kWriteSucceeded) << library->LastError();
+}
+
+// Silence is 5 s without a report either way. A host that takes a read slowly (it reads nothing
+// for 4 s, so the keyboard's stream waits on the full socket) and asks again 1.5 s after the read
+// ended, more than 5 s after its Begin read, is served: the reports sent to it were activity.
+TEST(EmulatorTransferTest, AHostTakingASlowReadIsNotDroppedForSilence) {
+    PrivateRuntime runtime;
+    Kitemu emulator("tallow", runtime.File("t.bin"));
+    const int host = test::ConnectRaw(runtime.File("kitemu/tallow-" + std::to_string(emulator.Pid()) + ".sock"));
+    ASSERT_GE(host, 0);
+    const auto begin = proto::EncodeCommand({proto::kBeginRead, 508, 0, 0});
+    // The read data reports that arrive before the read's closing status; -1 when the keyboard
+    // hung up or sent nothing for 3 s.
+    const auto read = [&] {
+        EXPECT_EQ(::send(host, begin.data(), begin.size(), MSG_NOSIGNAL), 64);
+        for (int reads = 0;;) {
+            pollfd entry{host, POLLIN, 0};
+            proto::Report report{};
+            if (::poll(&entry, 1, 3000) != 1 || ::recv(host, report.data(), report.size(), 0) != 64) {
+                return -1;
+            }
+            if (report[0] != proto::kReadDataReport) {
+                return proto::DecodeStatus(report).status == proto::Status::Ok ? reads : -1;
+            }
+            ++reads;
+        }
+    };
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_EQ(::send(host, begin.data(), begin.size(), 0), 64);
+    std::this_thread::sleep_for(4s);
+    int reads = 0;
+    for (proto::Report report{};
+         ::recv(host, report.data(), report.size(), 0) == 64 && report[0] == proto::kReadDataReport;) {
+        ++reads;
+    }
+    ASSERT_EQ(reads, 508);
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_GT(std::chrono::steady_clock::now() - asked, 5s);
+    EXPECT_EQ(read(), 508) << "dropped for silence while the keyboard was sending";
+    ::close(host);
 }
 
 // Sockets left by emulators that ended, whose process IDs now belong to another process (here

@@ -46,14 +46,19 @@ void HidrawKeyboard::Handle(const proto::Report& report) {
     if (silent_) {
         return;
     }
+    if (report[0] != proto::kWriteDataReport) {
+        strayReported_ = false; // any other report ends a run of stray write data reports
+    }
     if (report[0] == proto::kCommandReport) {
         HandleCommand(proto::DecodeCommand(report));
     } else if (report[0] == proto::kWriteDataReport && received_) {
         received_->insert(received_->end(), report.begin() + 1, report.end());
-        if (++dataReports_ % proto::kAckInterval == 0) {
+        // Never past the image's last report: those are counted, not acknowledged.
+        if (++dataReports_ % proto::kAckInterval == 0 && dataReports_ <= proto::WriteDataReports(packetCount_)) {
             QueueStatus(proto::kWriteData, proto::Status::Ok, 0, static_cast<std::uint32_t>(dataReports_));
         }
-    } else if (report[0] == proto::kWriteDataReport) {
+    } else if (report[0] == proto::kWriteDataReport && !strayReported_) {
+        strayReported_ = true;
         QueueStatus(proto::kWriteData, proto::Status::NoSession);
     }
 }
@@ -61,7 +66,8 @@ void HidrawKeyboard::Handle(const proto::Report& report) {
 void HidrawKeyboard::HandleCommand(const proto::Command& command) {
     switch (command.opcode) {
     case proto::kBeginWrite:
-        if (command.packetCount != packetCount_) {
+        received_.reset();
+        if (command.packetCount != packetCount_ || command.byteCount != flash_.size()) {
             QueueStatus(command.opcode, proto::Status::WrongSize);
             return;
         }
@@ -73,6 +79,7 @@ void HidrawKeyboard::HandleCommand(const proto::Command& command) {
         Commit(command);
         return;
     case proto::kBeginRead:
+        received_.reset(); // a Begin read discards an unfinished write
         if (command.packetCount != packetCount_) {
             QueueStatus(command.opcode, proto::Status::WrongSize);
             return;
@@ -95,6 +102,10 @@ void HidrawKeyboard::Commit(const proto::Command& command) {
     std::vector<std::uint8_t> data = std::move(*received_);
     received_.reset();
     const std::size_t size = flash_.size();
+    if (command.packetCount != packetCount_ || command.byteCount != size) {
+        QueueStatus(command.opcode, proto::Status::WrongSize);
+        return;
+    }
     if (data.size() != proto::WriteDataReports(packetCount_) * proto::kPayloadSize) {
         QueueStatus(command.opcode, proto::Status::WrongLength);
         return;

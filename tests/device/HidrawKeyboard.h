@@ -39,6 +39,7 @@ private:
     bool silent_ = false;
     std::optional<std::size_t> silentAfter_;
     std::size_t dataReports_ = 0; // taken in the write in progress
+    bool strayReported_ = false;  // in this run of stray write data reports
     std::vector<std::uint8_t> flash_;
     std::optional<std::vector<std::uint8_t>> received_; // the write in progress: data reports' payloads
     std::vector<std::uint8_t> commands_;

@@ -10,9 +10,14 @@
 #include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
 #include "device/DeviceMessages.h"
+#include "device/EmulatorFolder.h"
+#include "device/EmulatorLink.h"
+#include "device/ImageTransfer.h"
 #include "file/DeviceImage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kit {
 namespace {
@@ -54,6 +59,38 @@ TEST(StoredChecksumTest, KitctlWriteExitsOneAndNamesTheKeyboardAsFailed) {
     const std::string lines = all.out + all.err;
     EXPECT_NE(lines.find("emu:brindle-" + std::to_string(good.Pid()) + "\tverified\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find(badSelector + "\tfailed: "), std::string::npos) << lines;
+}
+
+// A store whose read-back fails is past its final step: the new image is current, but nobody has
+// checked it. The keyboard says so (0x09), the write fails with those words, and a read shows
+// what it holds: the new image, not "the previous configuration".
+TEST(StoredChecksumTest, AStoreThatCouldNotBeReadBackFailsAsUnverifiedWithTheNewImageCurrent) {
+    test::PrivateRuntime runtime;
+    test::Kitemu emulator("quill", runtime.File("flash.bin"), {"--fault", "fail-readback"});
+    ASSERT_TRUE(emulator.Attached());
+    std::string error;
+    const auto folder = EmulatorFolderPath(error);
+    ASSERT_TRUE(folder) << error;
+    const std::string socket = *folder + "/" + EmulatorSocketFileName("quill", emulator.Pid());
+    const int packets = ProfileFor(Model::Quill).packetCount;
+    const std::vector<std::uint8_t> image(static_cast<std::size_t>(packets) * proto::kPacketBytes, 0x21);
+
+    auto writing = EmulatorLink::Connect(socket, error);
+    ASSERT_TRUE(writing) << error;
+    const TransferOutcome written = ImageTransfer(*writing, TransferControl{}).Write(image);
+    writing.reset();
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.message, proto::StatusText(proto::Status::Unverified));
+    EXPECT_NE(written.message.find("could not read it back"), std::string::npos) << written.message;
+
+    auto reading = EmulatorLink::Connect(socket, error);
+    ASSERT_TRUE(reading) << error;
+    std::vector<std::uint8_t> readImage;
+    ASSERT_TRUE(ImageTransfer(*reading, TransferControl{}).Read(packets, readImage).ok);
+    for (int p = 0; p < packets; ++p) { // read layout: report ID, then packet bytes 0..62
+        const auto slot = readImage.begin() + p * static_cast<std::ptrdiff_t>(proto::kPacketBytes);
+        EXPECT_TRUE(std::all_of(slot + 1, slot + 64, [](std::uint8_t b) { return b == 0x21; })) << "packet " << p;
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@ class RecordingHost final : public emu::HostChannel {
 public:
     explicit RecordingHost(std::size_t readReportsTaken) : readReportsTaken_(readReportsTaken) {}
 
+    std::optional<proto::Report> Incoming() override { return std::nullopt; }
+
     bool Send(const proto::Report& report) override {
         if (report[0] != proto::kReadDataReport) {
             statuses.push_back(proto::DecodeStatus(report));
@@ -60,7 +62,7 @@ const Transfer kWrite{true, proto::WriteDataReports(kPackets)};
 class TestKeyboard {
 public:
     // What the host saw of one transfer: "read ok", "read damaged", "host left", "stored", "stored
-    // wrong", "commit refused", "incomplete", "damaged", "aborted", "stalled" or "unplugged".
+    // wrong", "commit refused", "unverified", "incomplete", "damaged", "aborted", "stalled" or "unplugged".
     std::string Run(const Transfer& transfer) {
         keyboard_.OnHostConnected(); // the library connects for each transfer
         return transfer.write ? RunWrite(transfer) : RunRead(transfer);
@@ -118,6 +120,8 @@ private:
             return "incomplete";
         case proto::Status::BadChecksum:
             return "damaged";
+        case proto::Status::Unverified:
+            return "unverified";
         default:
             return "status " + std::to_string(static_cast<int>(host.statuses.back().status));
         }
@@ -156,6 +160,7 @@ TEST(FaultArmingTest, AFaultWaitsForTheTransferThatReachesItsPoint) {
         // The faults of the commit wait for a write that reaches a Commit it can act on.
         {{"refuse-commit"}, {{{true, 10, false}, "aborted"}, {kWrite, "commit refused"}, {kWrite, "stored"}}},
         {{"bad-store"}, {{{true, 516}, "incomplete"}, {kWrite, "stored wrong"}, {kWrite, "stored"}}},
+        {{"fail-readback"}, {{{true, 10, false}, "aborted"}, {kWrite, "unverified"}, {kWrite, "stored"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.faults.front());

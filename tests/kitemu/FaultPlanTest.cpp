@@ -24,6 +24,7 @@ TEST(FaultPlanTest, ParsesKindAtReport) {
         {"stall@7", true, emu::FaultKind::Stall, 7},
         {"refuse-commit", true, emu::FaultKind::RefuseCommit, 0},
         {"fail-read@9", true, emu::FaultKind::FailRead, 9},
+        {"fail-readback", true, emu::FaultKind::FailReadBack, 0},
         {"drop", false, {}, 0},
         {"drop@", false, {}, 0},
         {"drop@x", false, {}, 0},

@@ -7,7 +7,7 @@
 namespace kit::emu {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, FaultKind>, 7> kKinds{{
+constexpr std::array<std::pair<std::string_view, FaultKind>, 8> kKinds{{
     {"unplug", FaultKind::Unplug},
     {"corrupt", FaultKind::Corrupt},
     {"drop", FaultKind::Drop},
@@ -15,10 +15,12 @@ constexpr std::array<std::pair<std::string_view, FaultKind>, 7> kKinds{{
     {"refuse-commit", FaultKind::RefuseCommit},
     {"fail-read", FaultKind::FailRead},
     {"bad-store", FaultKind::BadStore},
+    {"fail-readback", FaultKind::FailReadBack},
 }};
 
 bool TakesReport(FaultKind kind) {
-    return kind != FaultKind::RefuseCommit && kind != FaultKind::FailRead && kind != FaultKind::BadStore;
+    return kind != FaultKind::RefuseCommit && kind != FaultKind::FailRead && kind != FaultKind::BadStore &&
+           kind != FaultKind::FailReadBack;
 }
 
 } // namespace
@@ -27,6 +29,7 @@ bool Fault::AppliesTo(bool write) const {
     switch (kind) {
     case FaultKind::RefuseCommit:
     case FaultKind::BadStore:
+    case FaultKind::FailReadBack:
         return write;
     case FaultKind::FailRead:
         return !write;
@@ -58,7 +61,7 @@ std::optional<Fault> ParseFault(std::string_view text, std::string& error) {
     }
     if (!known) {
         error = "unknown fault '" + std::string(name) +
-                "' (use unplug, corrupt, drop, stall, refuse-commit, fail-read or bad-store)";
+                "' (use unplug, corrupt, drop, stall, refuse-commit, fail-read, bad-store or fail-readback)";
         return std::nullopt;
     }
     if (at == std::string_view::npos) {

@@ -8,7 +8,7 @@
 
 namespace kit::emu {
 
-enum class FaultKind { Unplug, Corrupt, Drop, Stall, RefuseCommit, FailRead, BadStore };
+enum class FaultKind { Unplug, Corrupt, Drop, Stall, RefuseCommit, FailRead, BadStore, FailReadBack };
 
 struct Fault {
     FaultKind kind = FaultKind::Drop;
@@ -19,8 +19,8 @@ struct Fault {
     std::string Describe() const;
 };
 
-// "KIND@N"; refuse-commit, fail-read and bad-store take no N (one is accepted and ignored). Nothing, with
-// the reason in error, when the text is not a fault.
+// "KIND@N"; refuse-commit, fail-read, bad-store and fail-readback take no N (one is accepted and ignored). Nothing,
+// with the reason in error, when the text is not a fault.
 std::optional<Fault> ParseFault(std::string_view text, std::string& error);
 
 class FaultPlan {

@@ -56,9 +56,20 @@ void KeyboardProtocol::OnHostConnected() {
 }
 
 KeyboardProtocol::Next KeyboardProtocol::Handle(const proto::Report& report, HostChannel& host) {
+    Next next = HandleOne(report, host);
+    while (next == Next::Continue && ending_) {
+        const proto::Report ending = *ending_;
+        ending_.reset();
+        next = HandleOne(ending, host);
+    }
+    return next;
+}
+
+KeyboardProtocol::Next KeyboardProtocol::HandleOne(const proto::Report& report, HostChannel& host) {
     if (report[0] == proto::kWriteDataReport) {
         return WriteData(report, host);
     }
+    strayReported_ = false; // any other report ends a run of stray write data reports
     if (report[0] != proto::kCommandReport) {
         return Next::Continue;
     }
@@ -84,7 +95,6 @@ std::size_t KeyboardProtocol::ImageBytes() const {
 
 KeyboardProtocol::Next KeyboardProtocol::BeginWrite(const proto::Command& command, HostChannel& host) {
     session_.reset();
-    strayReported_ = false;
     if (command.packetCount != packetCount_ || command.byteCount != ImageBytes()) {
         Log("write of " + Packets(command.packetCount) + " refused: this keyboard holds " +
             std::to_string(packetCount_));
@@ -119,7 +129,9 @@ KeyboardProtocol::Next KeyboardProtocol::WriteData(const proto::Report& report, 
         std::min(proto::kPayloadSize, ImageBytes() - std::min(ImageBytes(), session_->data.size()));
     session_->paddingClean = session_->paddingClean && PaddingIsZero(data, take);
     session_->data.insert(session_->data.end(), data.begin() + 1, data.begin() + 1 + static_cast<std::ptrdiff_t>(take));
-    if (session_->reports % proto::kAckInterval == 0) {
+    // Every interval is acknowledged up to the image's last report, a final full one too; reports
+    // beyond the image count towards the Commit's check but are never acknowledged.
+    if (session_->reports % proto::kAckInterval == 0 && session_->reports <= proto::WriteDataReports(packetCount_)) {
         // The acknowledgement goes the other way, on the idle input endpoint: it costs the
         // stream nothing.
         SendStatus(host, proto::kWriteData, proto::Status::Ok, 0, static_cast<std::uint32_t>(session_->reports));
@@ -132,11 +144,17 @@ KeyboardProtocol::Next KeyboardProtocol::Commit(const proto::Command& command, H
         SendStatus(host, proto::kCommit, proto::Status::NoSession);
         return Next::Continue;
     }
+    // Whatever the answer, the Commit ends the write.
     WriteSession done = std::move(*session_);
     session_.reset();
+    if (command.packetCount != packetCount_ || command.byteCount != ImageBytes()) {
+        Log("write failed: the commit names " + Packets(command.packetCount) + ", " +
+            std::to_string(command.byteCount) + " bytes; nothing stored");
+        SendStatus(host, proto::kCommit, proto::Status::WrongSize);
+        return Next::Continue;
+    }
     // The last report is padded: its bytes beyond the image are ignored.
-    const bool whole = done.data.size() == ImageBytes() && done.reports == proto::WriteDataReports(packetCount_) &&
-                       command.byteCount == ImageBytes();
+    const bool whole = done.data.size() == ImageBytes() && done.reports == proto::WriteDataReports(packetCount_);
     if (!whole) {
         Log("write failed: " + std::to_string(done.reports) + " data reports arrived; nothing stored");
         SendStatus(host, proto::kCommit, proto::Status::WrongLength, 0, static_cast<std::uint32_t>(done.data.size()));
@@ -166,9 +184,11 @@ void KeyboardProtocol::Store(WriteSession& done, HostChannel& host) {
     }
     // The answer's checksum is of what the store gives back, read again from the state file, so
     // that the host learns whether what it sent is what the keyboard now holds.
-    if (!flash_.Load(error)) {
-        Log("cannot read back the stored image: " + error);
-        SendStatus(host, proto::kCommit, proto::Status::CommitFailed);
+    // Past the final step the new image is current: a failed read-back cannot say "previous
+    // configuration kept".
+    if (done.fault.FailsReadBack() || !flash_.Load(error)) {
+        Log("cannot read back the stored image: " + (error.empty() ? std::string("fault") : error));
+        SendStatus(host, proto::kCommit, proto::Status::Unverified);
         return;
     }
     Log("write committed");
@@ -198,6 +218,11 @@ KeyboardProtocol::Next KeyboardProtocol::StreamImage(TransferFault& fault, HostC
     for (std::size_t i = 0; i < static_cast<std::size_t>(packetCount_); ++i) {
         if (host.StopRequested()) {
             return Next::Stop;
+        }
+        if (auto next = host.Incoming()) {
+            Log("read ended by the host's next report after " + std::to_string(i) + " packets");
+            ending_ = next; // it ends the read: no more read data, no closing status
+            return Next::Continue;
         }
         proto::Report report = ReadDataReport(flash_.Image(), i);
         crc = Crc32(std::span(report).subspan(1), crc); // the checksum covers what should arrive

@@ -23,6 +23,9 @@ public:
     virtual bool Send(const proto::Report& report) = 0;
     // Whether the emulator is to end (a read in progress stops at once).
     virtual bool StopRequested() const = 0;
+    // A report the host has sent meanwhile, if any, taken now: a read streams only until the
+    // host's next report, which ends it.
+    virtual std::optional<proto::Report> Incoming() = 0;
 };
 
 class KeyboardProtocol {
@@ -42,7 +45,7 @@ public:
     void OnHostConnected();
     // Whether a write has begun and not ended (a host that leaves now stores nothing).
     bool WriteInProgress() const { return session_.has_value(); }
-    // Answers one report of the host.
+    // Answers one report of the host, and the reports that end a read it streams.
     Next Handle(const proto::Report& report, HostChannel& host);
 
 private:
@@ -53,6 +56,7 @@ private:
         TransferFault fault;
     };
 
+    Next HandleOne(const proto::Report& report, HostChannel& host);
     Next BeginWrite(const proto::Command& command, HostChannel& host);
     Next WriteData(const proto::Report& report, HostChannel& host);
     Next Commit(const proto::Command& command, HostChannel& host);
@@ -72,7 +76,8 @@ private:
     FaultPlan& faults_;
     const EmulatorLog& log_;
     std::optional<WriteSession> session_;
-    bool strayReported_ = false;
+    bool strayReported_ = false;          // in this run of stray write data reports
+    std::optional<proto::Report> ending_; // the host's report that ended a read, to run next
 };
 
 } // namespace kit::emu

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -55,6 +56,21 @@ public:
     }
 
     bool StopRequested() const override { return stop_ != 0; }
+
+    std::optional<proto::Report> Incoming() override {
+        pollfd entry{fd_, POLLIN, 0};
+        if (::poll(&entry, 1, 0) <= 0 || (entry.revents & (POLLHUP | POLLERR)) != 0) {
+            return std::nullopt; // a host that left: its reports are not run, and the next send fails
+        }
+        std::uint8_t buffer[proto::kReportSize + 1];
+        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got != static_cast<ssize_t>(proto::kReportSize)) {
+            return std::nullopt; // nothing, or a malformed message, which is not ours
+        }
+        proto::Report report{};
+        std::memcpy(report.data(), buffer, proto::kReportSize);
+        return report;
+    }
 
 private:
     int fd_;
@@ -158,9 +174,10 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
     const auto refuseExtraHosts = [this] { RefuseExtraHosts(); };
     HostConnection host(fd, listenFd_, refuseExtraHosts, txPacer_, *stop_);
     bool stalled = false;
-    auto lastHeard = Clock::now();
+    // Silence is 5 s without a report either way: a host taking a slow read is not silent.
+    auto lastActivity = Clock::now();
     while (*stop_ == 0) {
-        if (Clock::now() - lastHeard >= kHostSilence) {
+        if (Clock::now() - lastActivity >= kHostSilence) {
             // A host that connected and fell silent must not hold the keyboard for good.
             Log(std::string("host silent for 5 s: dropped") + (protocol_.WriteInProgress() ? "; nothing stored" : ""));
             return End::HostLeft;
@@ -185,12 +202,14 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
         if (received == Received::Nothing) {
             continue;
         }
-        lastHeard = Clock::now();
+        lastActivity = Clock::now();
         if (stalled || received == Received::Malformed) {
             continue; // a stalled keyboard takes nothing; a malformed report is not ours
         }
         rxPacer_.Wait();
-        switch (protocol_.Handle(report, host)) {
+        const auto next = protocol_.Handle(report, host);
+        lastActivity = Clock::now(); // what the keyboard sent while it handled the report
+        switch (next) {
         case KeyboardProtocol::Next::Continue:
             break;
         case KeyboardProtocol::Next::Stall:

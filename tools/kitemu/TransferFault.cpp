@@ -50,6 +50,14 @@ void TransferFault::AlterStoredImage(std::vector<std::uint8_t>& image) {
     }
 }
 
+bool TransferFault::FailsReadBack() {
+    if (Is(FaultKind::FailReadBack)) {
+        Act("fault: the stored image cannot be read back");
+        return true;
+    }
+    return false;
+}
+
 bool TransferFault::FailsRead() {
     if (Is(FaultKind::FailRead)) {
         Act("fault: read failed");

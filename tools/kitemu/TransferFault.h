@@ -40,6 +40,8 @@ public:
     bool RefusesCommit();
     // Changes the image about to be stored, so that the store holds something else.
     void AlterStoredImage(std::vector<std::uint8_t>& image);
+    // Whether reading the stored image back after a commit fails (the new image is current).
+    bool FailsReadBack();
     // Whether the read fails before it sends anything.
     bool FailsRead();
 

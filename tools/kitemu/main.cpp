@@ -80,7 +80,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
     app.add_flag("--no-pacing", arguments.noPacing, "answer at once instead of one report per millisecond");
     app.add_option("--fault", arguments.faults,
                    "inject a fault into the next transfers, in order: KIND@N with KIND unplug, corrupt, drop, "
-                   "stall, refuse-commit, fail-read or bad-store and N the data report (from 0); a fault waits for a "
+                   "stall, refuse-commit, fail-read, bad-store or fail-readback and N the data report (from 0); a "
+                   "fault waits for a "
                    "transfer that reaches N");
     app.footer("Exit codes: 0 when stopped (SIGINT, SIGTERM) or unplugged by a fault; 2 bad usage, or the keyboard "
                "could not be set up (state file, emulator folder).");
