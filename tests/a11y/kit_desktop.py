@@ -1,7 +1,8 @@
 """A private desktop for tests through the accessibility tree: an Xvfb display with a window
-manager (openbox), a D-Bus session bus (on which the at-spi bus is started on demand, as on a desktop), and the programs run there
-against a software keyboard (kitemu) in a runtime folder of their own. Waits are on the tree's
-state with a deadline, never plain sleeps.
+manager (openbox, which xdotool asks to activate a window where a user would click it), a D-Bus
+session bus (on which the at-spi bus is started on demand, as on a desktop), and the programs run
+there against a software keyboard (kitemu) in a runtime folder of their own. Waits are on the
+tree's state with a deadline, never plain sleeps.
 
 Import this module before pyatspi: pyatspi connects to the session bus found in the environment
 when it is imported, and that must be the private one.
@@ -34,6 +35,8 @@ class Desktop:
         # dialog closes, which is where the user's next key goes.
         self._start(['openbox', '--sm-disable', '--config-file', os.path.join(HERE, 'openbox.xml')],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A window mapped before openbox has taken the screen is never given the focus.
+        wait_for(window_manager_running, 'openbox to manage the screen')
         read_fd, write_fd = os.pipe()
         self._start(['dbus-daemon', '--session', '--nofork', '--print-address=%d' % write_fd],
                     pass_fds=(write_fd,))
@@ -132,6 +135,29 @@ class Terminal:
     def close(self):
         for process in reversed(self.processes):
             self.stop(process)
+
+
+def xdotool(*args):
+    return subprocess.run(['xdotool'] + list(args), stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=60)
+
+
+def window_manager_running():
+    """Whether an EWMH window manager manages the display (it publishes the current desktop)."""
+    return xdotool('get_desktop').returncode == 0
+
+
+def activate(process):
+    """Makes the window the process shows the active one, as a click on it or on a task bar
+    does, and waits until the window manager says it is: which window a new one's focus goes to
+    is the window manager's policy and timing, not something a test can wait on."""
+    shown = wait_for(lambda: xdotool('search', '--onlyvisible', '--pid', str(process.pid)).stdout.split(),
+                     'a window shown by process %d' % process.pid)
+    if len(shown) != 1:
+        raise AssertionError('process %d shows %d windows, not one' % (process.pid, len(shown)))
+    result = xdotool('windowactivate', '--sync', shown[0])
+    if result.returncode != 0:
+        raise AssertionError('cannot activate window %s: %s' % (shown[0], result.stderr))
 
 
 def wait_for(condition, what, deadline=DEADLINE):

@@ -2,7 +2,7 @@
 // emulated by umockdev: the seat gets the programming interface of each model's keyboard, never
 // its typing interface (through which the card reader's swipes pass) nor its consumer-control
 // interface. udevadm runs in a mount namespace of its own where the rules folders hold only our
-// rule and its database goes to a scratch folder, so that the machine's udev is not touched.
+// rule and its database goes to a scratch /run, so that the machine's udev is not touched.
 #include "EmulatedHidraw.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -33,12 +33,17 @@ protected:
 
     // The properties udev gives the node, as `udevadm test` prints them.
     test::ProgramResult ApplyRules(const std::string& node) {
-        const std::string script = "set -e; mount -t tmpfs none /run/udev; "
+        // udevadm keeps its database in /run/udev, which a machine where udev never ran (a
+        // container, a build server) lacks: the namespace gets an empty /run of its own with that
+        // folder in it, whatever the machine's /run holds. mount -n keeps no table of its own in
+        // the machine's /run. The rules and the testbed udevadm reads /sys from are in TMPDIR,
+        // which must not be under /run.
+        const std::string script = "set -e; mount -n -t tmpfs none /run; mkdir /run/udev; "
                                    "for d in /usr/lib/udev/rules.d /lib/udev/rules.d /usr/local/lib/udev/rules.d; do "
-                                   "  [ ! -d \"$d\" ] || mount --bind '" +
+                                   "  [ ! -d \"$d\" ] || mount -n --bind '" +
                                    rules_.File("empty") +
                                    "' \"$d\"; done; "
-                                   "mount --bind '" +
+                                   "mount -n --bind '" +
                                    rules_.File("rules.d") +
                                    "' /etc/udev/rules.d; "
                                    "exec udevadm test --action=add /sys/class/hidraw/" +
