@@ -25,6 +25,13 @@ class Desktop:
     def __init__(self):
         self.processes = []
         self.root = tempfile.mkdtemp(prefix='kit-a11y-')
+        try:
+            self._start_desktop()
+        except BaseException:
+            self.close()  # the processes started so far would otherwise outlive the test
+            raise
+
+    def _start_desktop(self):
         read_fd, write_fd = os.pipe()
         self._start(['Xvfb', '-displayfd', str(write_fd), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
                     pass_fds=(write_fd,))
@@ -32,11 +39,19 @@ class Desktop:
         display = self._read_line(read_fd, 'Xvfb')
         os.environ['DISPLAY'] = ':' + display
         # A window manager, as on a desktop: it gives the focus back to the window below when a
-        # dialog closes, which is where the user's next key goes.
-        self._start(['openbox', '--sm-disable', '--config-file', os.path.join(HERE, 'openbox.xml')],
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # A window mapped before openbox has taken the screen is never given the focus.
-        wait_for(window_manager_running, 'openbox to manage the screen')
+        # dialog closes, which is where the user's next key goes. A window mapped before it has
+        # taken the screen is never given the focus, so the programs start only once it has.
+        log_path = os.path.join(self.root, 'openbox.log')
+        with open(log_path, 'w') as log:
+            window_manager = self._start(['openbox', '--sm-disable', '--config-file',
+                                          os.path.join(HERE, 'openbox.xml')], stdout=log, stderr=log)
+        try:
+            wait_for(lambda: window_manager.poll() is not None or window_manager_running(),
+                     'openbox to manage the screen')
+            if window_manager.poll() is not None:
+                raise AssertionError('openbox ended with status %d' % window_manager.returncode)
+        except AssertionError as error:
+            raise AssertionError('%s; openbox said: %r' % (error, read_text(log_path))) from None
         read_fd, write_fd = os.pipe()
         self._start(['dbus-daemon', '--session', '--nofork', '--print-address=%d' % write_fd],
                     pass_fds=(write_fd,))
@@ -135,6 +150,11 @@ class Terminal:
     def close(self):
         for process in reversed(self.processes):
             self.stop(process)
+
+
+def read_text(path):
+    with open(path, errors='replace') as file:
+        return file.read()
 
 
 def xdotool(*args):
