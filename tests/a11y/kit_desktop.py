@@ -1,7 +1,8 @@
 """A private desktop for tests through the accessibility tree: an Xvfb display with a window
-manager (openbox), a D-Bus session bus (on which the at-spi bus is started on demand, as on a desktop), and the programs run there
-against a software keyboard (kitemu) in a runtime folder of their own. Waits are on the tree's
-state with a deadline, never plain sleeps.
+manager (openbox, which xdotool asks to activate a window where a user would click it), a D-Bus
+session bus (on which the at-spi bus is started on demand, as on a desktop), and the programs run
+there against a software keyboard (kitemu) in a runtime folder of their own. Waits are on the
+tree's state with a deadline, never plain sleeps.
 
 Import this module before pyatspi: pyatspi connects to the session bus found in the environment
 when it is imported, and that must be the private one.
@@ -24,6 +25,13 @@ class Desktop:
     def __init__(self):
         self.processes = []
         self.root = tempfile.mkdtemp(prefix='kit-a11y-')
+        try:
+            self._start_desktop()
+        except BaseException:
+            self.close()  # the processes started so far would otherwise outlive the test
+            raise
+
+    def _start_desktop(self):
         read_fd, write_fd = os.pipe()
         self._start(['Xvfb', '-displayfd', str(write_fd), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
                     pass_fds=(write_fd,))
@@ -31,9 +39,19 @@ class Desktop:
         display = self._read_line(read_fd, 'Xvfb')
         os.environ['DISPLAY'] = ':' + display
         # A window manager, as on a desktop: it gives the focus back to the window below when a
-        # dialog closes, which is where the user's next key goes.
-        self._start(['openbox', '--sm-disable', '--config-file', os.path.join(HERE, 'openbox.xml')],
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # dialog closes, which is where the user's next key goes. A window mapped before it has
+        # taken the screen is never given the focus, so the programs start only once it has.
+        log_path = os.path.join(self.root, 'openbox.log')
+        with open(log_path, 'w') as log:
+            window_manager = self._start(['openbox', '--sm-disable', '--config-file',
+                                          os.path.join(HERE, 'openbox.xml')], stdout=log, stderr=log)
+        try:
+            wait_for(lambda: window_manager.poll() is not None or window_manager_running(),
+                     'openbox to manage the screen')
+            if window_manager.poll() is not None:
+                raise AssertionError('openbox ended with status %d' % window_manager.returncode)
+        except AssertionError as error:
+            raise AssertionError('%s; openbox said: %r' % (error, read_text(log_path))) from None
         read_fd, write_fd = os.pipe()
         self._start(['dbus-daemon', '--session', '--nofork', '--print-address=%d' % write_fd],
                     pass_fds=(write_fd,))
@@ -132,6 +150,34 @@ class Terminal:
     def close(self):
         for process in reversed(self.processes):
             self.stop(process)
+
+
+def read_text(path):
+    with open(path, errors='replace') as file:
+        return file.read()
+
+
+def xdotool(*args):
+    return subprocess.run(['xdotool'] + list(args), stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=60)
+
+
+def window_manager_running():
+    """Whether an EWMH window manager manages the display (it publishes the current desktop)."""
+    return xdotool('get_desktop').returncode == 0
+
+
+def activate(process):
+    """Makes the window the process shows the active one, as a click on it or on a task bar
+    does, and waits until the window manager says it is: which window a new one's focus goes to
+    is the window manager's policy and timing, not something a test can wait on."""
+    shown = wait_for(lambda: xdotool('search', '--onlyvisible', '--pid', str(process.pid)).stdout.split(),
+                     'a window shown by process %d' % process.pid)
+    if len(shown) != 1:
+        raise AssertionError('process %d shows %d windows, not one' % (process.pid, len(shown)))
+    result = xdotool('windowactivate', '--sync', shown[0])
+    if result.returncode != 0:
+        raise AssertionError('cannot activate window %s: %s' % (shown[0], result.stderr))
 
 
 def wait_for(condition, what, deadline=DEADLINE):

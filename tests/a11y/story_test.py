@@ -45,9 +45,10 @@ class KeyboardOnly(unittest.TestCase):
     def setUp(self):
         self.terminal = kit_desktop.Terminal(self.desktop, KITEMU, KITCTL, 'tallow', 'story')
         self.addCleanup(self.terminal.close)
-        self.terminal.start([PROGRAM], kit_tree.LANGUAGES[LANGUAGE])
+        program = self.terminal.start([PROGRAM], kit_tree.LANGUAGES[LANGUAGE])
         self.app = kit_tree.application('TallowKit')
         self.main = kit_tree.top_window(self.app, 1)
+        kit_desktop.activate(program)  # as the user clicks the window before typing
         kit_desktop.wait_for(lambda: kit_tree.focused(self.main), 'the main window to have the focus')
 
     def focus_name(self, window):

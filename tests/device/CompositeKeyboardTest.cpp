@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,6 +227,14 @@ TEST(CompositeKeyboardAccessTest, AProgrammingNodeTheUserMayNotOpenIsShownAsSuch
     bed.OpenToOthers();
     bed.SetNodeAccess(programming, 0600, 0);
     const test::ProgramOptions asUser{.unprivileged = true};
+    // That user may not read the checkout (one cloned under /root): it writes a copy of the
+    // example from a folder open to it. kitctl itself is copied so by RunProgram.
+    const test::TempFolder shared;
+    const std::string example = shared.File("example.dat");
+    namespace fs = std::filesystem;
+    fs::copy_file(kExample, example);
+    fs::permissions(example, fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(shared.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
 
     const auto devices = Tallow({"devices"}, asUser);
     EXPECT_EQ(devices.exitCode, 0) << devices.err;
@@ -233,7 +242,7 @@ TEST(CompositeKeyboardAccessTest, AProgrammingNodeTheUserMayNotOpenIsShownAsSuch
     EXPECT_NE(devices.out.find("[no permission: install the udev rule 70-keyboardkit.rules"), std::string::npos)
         << devices.out;
 
-    const auto written = Tallow({"write", kExample}, asUser);
+    const auto written = Tallow({"write", example}, asUser);
     EXPECT_EQ(written.exitCode, 1);
     EXPECT_NE(written.err.find("cannot open " + programming.Path() + ": permission denied"), std::string::npos)
         << written.err;

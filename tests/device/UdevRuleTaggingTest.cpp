@@ -1,8 +1,8 @@
 // The package's udev rule, applied by udev itself (`udevadm test`) to composite keyboards
 // emulated by umockdev: the seat gets the programming interface of each model's keyboard, never
 // its typing interface (through which the card reader's swipes pass) nor its consumer-control
-// interface. udevadm runs in a mount namespace of its own where the rules folders hold only our
-// rule and its database goes to a scratch folder, so that the machine's udev is not touched.
+// interface. udevadm runs in a mount namespace of its own where it sees only our rule and its
+// database goes to a scratch /run (udevadm-test-alone), so that the machine's udev is not touched.
 #include "EmulatedHidraw.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -31,19 +31,14 @@ protected:
         std::filesystem::copy_file(KIT_UDEV_RULE_PATH, rules_.File("rules.d/70-keyboardkit.rules"));
     }
 
-    // The properties udev gives the node, as `udevadm test` prints them.
+    // The properties udev gives the node, as `udevadm test` prints them. unshare leaves the
+    // mounts' propagation to the script: it cannot change the root's in a chroot.
     test::ProgramResult ApplyRules(const std::string& node) {
-        const std::string script = "set -e; mount -t tmpfs none /run/udev; "
-                                   "for d in /usr/lib/udev/rules.d /lib/udev/rules.d /usr/local/lib/udev/rules.d; do "
-                                   "  [ ! -d \"$d\" ] || mount --bind '" +
-                                   rules_.File("empty") +
-                                   "' \"$d\"; done; "
-                                   "mount --bind '" +
-                                   rules_.File("rules.d") +
-                                   "' /etc/udev/rules.d; "
-                                   "exec udevadm test --action=add /sys/class/hidraw/" +
-                                   node.substr(node.rfind('/') + 1);
-        return test::RunProgram("unshare", {"--mount", "sh", "-c", script}, {.timeoutSeconds = 60});
+        return test::RunProgram("unshare",
+                                {"--mount", "--propagation", "unchanged", "sh", KIT_UDEVADM_TEST_ALONE,
+                                 rules_.File("rules.d/70-keyboardkit.rules"), rules_.File("empty"),
+                                 node.substr(node.rfind('/') + 1)},
+                                {.timeoutSeconds = 60});
     }
 
     test::TempFolder rules_;

@@ -160,16 +160,25 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         terminal.emplace();
     }
 
+    // The files are opened before the fork: in the child only async-signal-safe calls may come
+    // before exec, and open() is not one where a preload library (umockdev's) wraps it with a
+    // lock that another thread may hold at the fork, which would leave the child waiting forever.
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = terminal ? ::open(terminal->slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)
+                             : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0 || err < 0) {
+        ::close(out); // whichever did open; close(-1) does nothing
+        ::close(err);
+        throw std::runtime_error("cannot open the files that take the output");
+    }
     const pid_t pid = ::fork();
     if (pid < 0) {
+        ::close(out);
+        ::close(err);
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = terminal ? ::open(terminal->slaveName.c_str(), O_RDWR | O_NOCTTY)
-                                 : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+        if (::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) { // the copies stay open across exec
             ::_exit(127);
         }
         if (options.fileSizeLimit && !SetLimit(RLIMIT_FSIZE, *options.fileSizeLimit)) {
@@ -187,6 +196,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         ::execvpe(cargs[0], cargs.data(), cenv.data());
         ::_exit(127);
     }
+    ::close(out);
+    ::close(err);
     int status = 0;
     std::string terminalText;
     while (true) {
