@@ -29,6 +29,18 @@ void Configure(png_structp png, const PngOptions& options) {
     }
 }
 
+int ColorTypeOf(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::Gray8:
+        return PNG_COLOR_TYPE_GRAY;
+    case PixelFormat::Rgb8:
+        return PNG_COLOR_TYPE_RGB;
+    case PixelFormat::Rgba8:
+        break;
+    }
+    return PNG_COLOR_TYPE_RGB_ALPHA;
+}
+
 } // namespace
 
 bool EncodePng(const PngPicture& picture, const PngOptions& options, const Sink& sink) {
@@ -43,7 +55,7 @@ bool EncodePng(const PngPicture& picture, const PngOptions& options, const Sink&
     }
     png_set_write_fn(state.png, const_cast<Sink*>(&sink), ToSink, NothingToFlush);
     Configure(state.png, options);
-    const int colorType = picture.format == PixelFormat::Gray8 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA;
+    const int colorType = ColorTypeOf(picture.format);
     png_set_IHDR(state.png, state.info, picture.width, picture.height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (options.dotsPerMetreX != 0 && options.dotsPerMetreY != 0) {

@@ -1,5 +1,5 @@
 #pragma once
-// The one PNG writer: 8-bit greyscale or RGBA rows encoded with libpng in memory, the row filters
+// The one PNG writer: 8-bit greyscale, RGB or RGBA rows encoded with libpng in memory, the row filters
 // and the compression chosen by the caller, because the pictures differ. A legend sheet is long
 // runs of white (no filters, run-length deflate); the programs' artwork is either compact or
 // stored as it is, to be read without inflating. Standard library and libpng only.
@@ -11,6 +11,7 @@ namespace kit::png {
 
 enum class PixelFormat {
     Gray8, // one byte a pixel
+    Rgb8,  // three bytes a pixel, R, G, B: an opaque picture (a screenshot) without an alpha byte
     Rgba8, // four bytes a pixel, in the order R, G, B, A
 };
 

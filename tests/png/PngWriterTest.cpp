@@ -29,7 +29,9 @@ std::vector<unsigned char> Decode(const std::string& bytes, PixelFormat format, 
         ADD_FAILURE() << image.message;
         return {};
     }
-    image.format = format == PixelFormat::Gray8 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+    image.format = format == PixelFormat::Gray8  ? PNG_FORMAT_GRAY
+                   : format == PixelFormat::Rgb8 ? PNG_FORMAT_RGB
+                                                 : PNG_FORMAT_RGBA;
     std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
     EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
     width = image.width;
@@ -54,13 +56,15 @@ TEST(PngWriter, EachLayoutReadsBackAsItsPixels) {
           .dotsPerMetreY = 11811}},
         {"artwork, compact", PixelFormat::Rgba8, {.filterRows = true, .compressionLevel = 9}},
         {"artwork, quick to read", PixelFormat::Rgba8, {.filterRows = false, .compressionLevel = 0}},
+        {"screenshot, opaque", PixelFormat::Rgb8, {.filterRows = true, .compressionLevel = 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Rows with padding after them, as a QImage's scan lines have, so that a writer that
         // steps by the width instead of the row's length is seen.
         const std::uint32_t width = 5, height = 3;
-        const std::size_t pixelSize = c.format == PixelFormat::Gray8 ? 1 : 4, bytesPerRow = width * pixelSize + 3;
+        const std::size_t pixelSize = c.format == PixelFormat::Gray8 ? 1 : c.format == PixelFormat::Rgb8 ? 3 : 4;
+        const std::size_t bytesPerRow = width * pixelSize + 3;
         std::vector<unsigned char> stored(bytesPerRow * height, 0xEE);
         std::vector<unsigned char> expected;
         for (std::uint32_t y = 0; y < height; ++y) {

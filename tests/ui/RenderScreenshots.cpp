@@ -36,11 +36,11 @@ bool anyFailed = false; // a picture that could not be written fails the run
 void Save(QWidget& widget, const QString& path) {
     widget.show();
     QApplication::processEvents();
-    // RGBA8888 holds its bytes in PNG order whatever the machine's byte order.
-    const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    // RGB888 holds its bytes in PNG order whatever the machine's byte order; a window is opaque.
+    const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_RGB888);
     const kit::png::PngPicture rows{.width = static_cast<std::uint32_t>(picture.width()),
                                     .height = static_cast<std::uint32_t>(picture.height()),
-                                    .format = kit::png::PixelFormat::Rgba8,
+                                    .format = kit::png::PixelFormat::Rgb8,
                                     .pixels = picture.constBits(),
                                     .bytesPerRow = static_cast<std::size_t>(picture.bytesPerLine())};
     QByteArray bytes;
