@@ -7,10 +7,10 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/CTallowInterface.h"
 #include "device/CombinedTransport.h"
-#include "device/DeviceMessages.h"
 #include "file/DeviceImage.h"
+#include "ui/device/CTallowInterface.h"
+#include "ui/device/DeviceMessages.h"
 
 #include <gtest/gtest.h>
 

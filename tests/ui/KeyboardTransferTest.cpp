@@ -3,7 +3,6 @@
 // pacing, in a private runtime folder per test).
 #include "CommandTestSupport.h"
 
-#include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
 #include "device/EmulatorTransport.h"
 #include "file/DeviceImage.h"
@@ -11,6 +10,7 @@
 #include "support/FileBytes.h"
 #include "support/Kitemu.h"
 #include "ui/controls/CButtonCtrl.h"
+#include "ui/device/DeviceMessages.h"
 #include "ui/main/KeyboardTransfer.h"
 
 #include <QApplication>
