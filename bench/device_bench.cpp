@@ -7,8 +7,8 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/CombinedTransport.h"
 #include "device/EmulatorFolder.h"
+#include "device/KeyboardLink.h"
 #include "device/Protocol.h"
 #include "file/DeviceImage.h"
 #include "ui/device/CTallowInterface.h"

@@ -49,6 +49,10 @@ struct TransferReport {
     std::string device;  // the keyboard it ran on; empty when none could be opened
 };
 
+// USB keyboards, then emulated ones, of one model (or of every model when none is given): the
+// transport KeyboardLink(model) and the windows' CTallowInterface(model) use.
+std::unique_ptr<DeviceTransport> DefaultTransport(std::optional<Model> model);
+
 // The keyboard to use among those attached: the one with this selector, or with an empty one
 // the first this user may open, else the first. Nothing when there is no such keyboard.
 std::optional<DeviceInfo> ChooseDevice(const std::vector<DeviceInfo>& attached, const std::string& selector);

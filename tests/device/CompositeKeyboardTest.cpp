@@ -10,7 +10,7 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/HidTransport.h"
+#include "device/internal/HidTransport.h"
 #include "ui/device/CTallowInterface.h"
 #include "ui/device/DeviceMessages.h"
 

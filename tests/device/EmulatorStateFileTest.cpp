@@ -8,7 +8,7 @@
 #include "support/PlantedTargets.h"
 #include "support/TempFolder.h"
 
-#include "device/CombinedTransport.h"
+#include "device/KeyboardLink.h"
 #include "file/DeviceImage.h"
 #include "file/FileNameText.h"
 #include "model/ModelProfile.h"

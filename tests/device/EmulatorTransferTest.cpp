@@ -4,8 +4,8 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/CombinedTransport.h"
 #include "device/EmulatorFolder.h"
+#include "device/KeyboardLink.h"
 #include "device/Protocol.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"

@@ -7,7 +7,7 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/CombinedTransport.h"
+#include "device/KeyboardLink.h"
 #include "file/DeviceImage.h"
 #include "ui/device/CTallowInterface.h"
 #include "ui/device/DeviceMessages.h"

@@ -4,7 +4,7 @@
 #include "CommandTestSupport.h"
 
 #include "device/EmulatorFolder.h"
-#include "device/EmulatorTransport.h"
+#include "device/internal/EmulatorTransport.h"
 #include "file/DeviceImage.h"
 #include "res/ResourceIds.h"
 #include "support/FileBytes.h"

@@ -1,6 +1,6 @@
 #include "ui/device/CTallowInterface.h"
 
-#include "device/CombinedTransport.h"
+#include "device/KeyboardLink.h"
 #include "ui/device/DeviceWatcher.h"
 #include "ui/device/TransferQueue.h"
 #include "ui/device/TransferWorker.h"

@@ -1,7 +1,7 @@
 #include "device/KeyboardLink.h"
 
-#include "device/CombinedTransport.h"
 #include "device/Protocol.h"
+#include "device/internal/CombinedTransport.h"
 
 #include <algorithm>
 
