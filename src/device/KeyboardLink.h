@@ -1,21 +1,22 @@
 #pragma once
 // The device library: keyboards of one model (or of every model) on USB and on kitemu's sockets,
 // listed, opened and written or read whole, on the caller's own thread. It needs no toolkit and
-// starts no thread of its own; a toolkit's adapter (the windows' CTallowInterface) runs it on a
-// thread of its choosing.
+// runs no event loop; the one thread it starts is an opened USB link's report writer, since a
+// hidraw write blocks until the keyboard takes the report. A toolkit's adapter (the windows'
+// CTallowInterface) runs it on a thread of its choosing.
 //
 // Contracts, for every call below:
 // - Threads: one KeyboardLink may be used from several threads at once; each transfer uses its
 //   own connection to its keyboard, and two transfers on the same keyboard at once are the
-//   keyboard's business (it answers the second one busy).
+//   keyboard's business (it may refuse the second as busy).
 // - Blocking: Devices() looks at the system's device nodes and runtime folder and returns at
 //   once; Write() and Read() block until the transfer has ended: succeeded, failed, or cancelled
 //   (polled at least every 100 ms). A keyboard that stops answering ends the transfer after the
 //   stall time-out; one that trickles just fast enough ends by the whole transfer's deadline
 //   (ImageTransfer::Deadline).
-// - Failures are results, never exceptions: Write() and Read() return ok == false with a message
-//   for people that says which step failed and why (no keyboard, no permission, busy, time-out,
-//   gone, refused by the keyboard with its status).
+// - Failures are results, never exceptions (but std::bad_alloc): Write() and Read() return
+//   ok == false with a message for people that says which step failed and why (no keyboard, no
+//   permission, busy, time-out, gone, refused by the keyboard with its status).
 #include "device/DeviceTransport.h"
 #include "device/ImageTransfer.h"
 #include "model/ModelProfile.h"
