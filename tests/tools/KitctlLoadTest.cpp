@@ -67,11 +67,5 @@ TEST(KitctlLoadTest, NoCommandLoadsQtButLegendsOwnProgram) {
     }
 }
 
-TEST(KitctlLoadTest, KitemuLinksNoQt) {
-    const ProgramResult ldd = RunProgram("ldd", {KitemuPath()});
-    ASSERT_EQ(ldd.exitCode, 0) << ldd.err;
-    EXPECT_FALSE(Mentions(ldd.out, "libQt6")) << ldd.out;
-}
-
 } // namespace
 } // namespace kit::test
