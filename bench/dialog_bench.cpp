@@ -2,10 +2,10 @@
 // offscreen platform: the card setting, key property and about dialogs in both languages.
 // Each opening is one repetition; the median is the figure to compare with one frame (16 ms).
 // The very first opening of each dialog in the process is printed before the benchmarks.
-#include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/device/CTallowInterface.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/RunProgram.h"
 #include "ui/platform/UiResources.h"

@@ -1,32 +1,22 @@
 #include "device/Crc32.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace kit {
-namespace {
 
-constexpr std::array<std::uint32_t, 256> MakeTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int bit = 0; bit < 8; ++bit) {
-            c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr auto kTable = MakeTable();
-
-} // namespace
-
+// zlib's crc32 is the same CRC (and table-driven, with a faster path on most machines): one
+// implementation for the whole tree. Its length is a uInt, so a very large span goes in pieces.
 std::uint32_t Crc32(std::span<const std::uint8_t> data, std::uint32_t crc) {
-    crc = ~crc;
-    for (std::uint8_t byte : data) {
-        crc = kTable[(crc ^ byte) & 0xFFu] ^ (crc >> 8);
+    uLong value = crc;
+    while (!data.empty()) {
+        const std::size_t piece = std::min<std::size_t>(data.size(), std::numeric_limits<uInt>::max());
+        value = ::crc32(value, data.data(), static_cast<uInt>(piece));
+        data = data.subspan(piece);
     }
-    return ~crc;
+    return static_cast<std::uint32_t>(value);
 }
 
 } // namespace kit

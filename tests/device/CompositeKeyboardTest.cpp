@@ -10,9 +10,9 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/CTallowInterface.h"
-#include "device/DeviceMessages.h"
-#include "device/HidTransport.h"
+#include "device/internal/HidTransport.h"
+#include "ui/device/CTallowInterface.h"
+#include "ui/device/DeviceMessages.h"
 
 #include <gtest/gtest.h>
 

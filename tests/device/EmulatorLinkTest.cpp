@@ -1,6 +1,6 @@
 // The emulator's socket link on its own, against the other end of a socket pair: what a hang-up,
 // an empty message and a busy keyboard's answer become, in the link and in a transfer over it.
-#include "device/EmulatorLink.h"
+#include "device/internal/EmulatorLink.h"
 #include "device/ImageTransfer.h"
 
 #include <gtest/gtest.h>

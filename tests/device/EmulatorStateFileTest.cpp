@@ -8,12 +8,12 @@
 #include "support/PlantedTargets.h"
 #include "support/TempFolder.h"
 
-#include "device/CTallowInterface.h"
-#include "device/CombinedTransport.h"
-#include "device/DeviceMessages.h"
+#include "device/KeyboardLink.h"
 #include "file/DeviceImage.h"
 #include "file/FileNameText.h"
 #include "model/ModelProfile.h"
+#include "ui/device/CTallowInterface.h"
+#include "ui/device/DeviceMessages.h"
 
 #include <gtest/gtest.h>
 

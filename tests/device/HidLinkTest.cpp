@@ -1,7 +1,7 @@
 // The USB link against a stand-in for hidapi: how reports are framed and how hidapi's return
 // values (-1 error, 0 timeout, a byte count) become link results.
-#include "device/HidLink.h"
-#include "device/HidTransport.h"
+#include "device/internal/HidLink.h"
+#include "device/internal/HidTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "EmulatedHidraw.h"
 #include "HidrawKeyboard.h"
 
-#include "device/HidTransport.h"
 #include "device/ImageTransfer.h"
+#include "device/internal/HidTransport.h"
 
 #include <gtest/gtest.h>
 

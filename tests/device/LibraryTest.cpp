@@ -3,10 +3,10 @@
 #include "ScriptedKeyboard.h"
 #include "support/MessageRecorder.h"
 
-#include "device/CTallowInterface.h"
-#include "device/DeviceMessages.h"
 #include "device/Protocol.h"
 #include "file/DeviceImage.h"
+#include "ui/device/CTallowInterface.h"
+#include "ui/device/DeviceMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "device/Protocol.h"
 #include "device/Crc32.h"
 #include "device/EmulatorFolder.h"
-#include "device/UsbIds.h"
+#include "device/internal/UsbIds.h"
 
 #include <gtest/gtest.h>
 

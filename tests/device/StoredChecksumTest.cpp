@@ -7,13 +7,13 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/CTallowInterface.h"
-#include "device/CombinedTransport.h"
-#include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
-#include "device/EmulatorLink.h"
 #include "device/ImageTransfer.h"
+#include "device/KeyboardLink.h"
+#include "device/internal/EmulatorLink.h"
 #include "file/DeviceImage.h"
+#include "ui/device/CTallowInterface.h"
+#include "ui/device/DeviceMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
-#include "device/UsbIds.h"
+#include "device/internal/UsbIds.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // device to the user at the seat. Each ID line follows a comment naming its model (the build
 // takes the AppStream hardware IDs from there too). That udev then tags only the programming
 // interface is tested with udev itself (tests/device/UdevRuleTaggingTest.cpp).
-#include "device/UsbIds.h"
+#include "device/internal/UsbIds.h"
 
 #include <gtest/gtest.h>
 

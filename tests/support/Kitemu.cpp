@@ -90,8 +90,12 @@ int Kitemu::WaitForExit(std::chrono::milliseconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string KitemuPath() {
+    return KITEMU_PATH;
+}
+
 ProgramResult RunKitemu(const std::vector<std::string>& args, const ProgramOptions& options) {
-    return RunProgram(KITEMU_PATH, args, options);
+    return RunProgram(KitemuPath(), args, options);
 }
 
 namespace {

@@ -33,6 +33,9 @@ private:
     int exitStatus_ = -1; // once it has ended
 };
 
+// The built kitemu.
+std::string KitemuPath();
+
 // Runs kitemu with args to its end, for a start that is refused: its exit code and messages.
 ProgramResult RunKitemu(const std::vector<std::string>& args, const ProgramOptions& options = {});
 

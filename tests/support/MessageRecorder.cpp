@@ -1,7 +1,7 @@
 #include "MessageRecorder.h"
 
-#include "device/DeviceMessages.h"
-#include "device/WindowMessage.h"
+#include "ui/device/DeviceMessages.h"
+#include "ui/platform/WindowMessage.h"
 
 #include <QTest>
 

@@ -49,18 +49,18 @@ void OpenToOthers(const std::filesystem::path& path) {
 
 // The program a child that drops its privileges can run: the build folder may be closed to
 // others (a checkout under /root), so a copy in a folder open to them, "bin/" in it, with the
-// private modules it opens from beside itself (kitctl's) at the same place relative to it.
+// programs it runs from beside itself (kitctl's kitctl-legend) beside it.
 std::string ReachableCopy(const std::string& program, const TempFolder& folder) {
     namespace fs = std::filesystem;
     const fs::path bin = folder.Path() / "bin";
     fs::create_directory(bin);
     const fs::path copy = bin / fs::path(program).filename();
     fs::copy_file(program, copy);
-    const fs::path modules = fs::path(program).parent_path() / KIT_PRIVATE_LIB_DIR_FROM_BIN;
-    const fs::path modulesCopy = (bin / KIT_PRIVATE_LIB_DIR_FROM_BIN).lexically_normal();
-    if (fs::is_directory(modules)) {
-        fs::create_directories(modulesCopy);
-        fs::copy(modules, modulesCopy, fs::copy_options::recursive);
+    const std::string helperPrefix = fs::path(program).filename().string() + "-";
+    for (const auto& entry : fs::directory_iterator(fs::path(program).parent_path())) {
+        if (entry.is_regular_file() && entry.path().filename().string().rfind(helperPrefix, 0) == 0) {
+            fs::copy_file(entry.path(), bin / entry.path().filename());
+        }
     }
     for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
         OpenToOthers(entry.path());

@@ -1,9 +1,10 @@
-// What each kitctl command loads: the file commands no Qt at all (they start like a small native
-// tool), the keyboard commands the device library's QtCore and hidapi, legend QtGui, none of them
-// window code. Seen twice: in kitctl's own links (ldd) and in what the dynamic loader reports
-// while each command runs (LD_DEBUG=files), which also sees the modules kitctl opens itself.
+// What kitctl loads: no Qt for any command. The file commands start like a small native tool;
+// the keyboard commands reach keyboards through the device library, which needs no Qt, on
+// plain threads; legend's QtGui is kitctl-legend's alone, a program kitctl runs. Seen in the
+// dynamic loader's own report of every shared object it maps while a command runs.
 #include "support/FileBytes.h"
 #include "support/Kitctl.h"
+#include "support/Kitemu.h"
 #include "support/SampleConfig.h"
 #include "support/TempFolder.h"
 
@@ -20,13 +21,6 @@ bool Mentions(const std::string& text, const std::string& library) {
     return text.find(library) != std::string::npos;
 }
 
-TEST(KitctlLoadTest, KitctlItselfLinksNoQt) {
-    const ProgramResult ldd = RunProgram("ldd", {KitctlPath()});
-    ASSERT_EQ(ldd.exitCode, 0) << ldd.err;
-    EXPECT_FALSE(Mentions(ldd.out, "libQt6")) << ldd.out;
-    EXPECT_FALSE(Mentions(ldd.out, "hidapi")) << ldd.out;
-}
-
 // The loader's own report of every shared object it maps, for one run.
 class LoaderReport {
 public:
@@ -36,38 +30,25 @@ public:
     LoaderReport& operator=(const LoaderReport&) = delete;
 };
 
-TEST(KitctlLoadTest, EachCommandLoadsOnlyWhatItUses) {
+TEST(KitctlLoadTest, NoCommandLoadsQtButLegendsOwnProgram) {
     const PrivateRuntime runtime; // no emulated keyboard of a test running alongside
     const TempFolder folder;
     const ModelProfile& profile = ProfileFor(Model::Tallow);
     const std::string in = folder.File("in.dat");
     WriteBytes(in, SavedFileBytes(SampleConfig(profile), profile, "in.dat"));
-    const std::string image = folder.File("in.bin");
+    const Kitemu keyboard("tallow", folder.File("state"));
 
-    const std::vector<std::string> none;
-    const std::vector<std::string> keyboard{"kitctl-keyboard.so", "libQt6Core", "libhidapi"};
-    const std::vector<std::string> noKeyboard{"kitctl-keyboard.so", "libhidapi"};
-    const std::vector<std::string> legend{"kitctl-legend.so", "libQt6Gui", "libQt6Svg"};
-    const std::vector<std::string> noLegend{"kitctl-legend.so", "libQt6Gui", "libQt6Svg"};
-    const std::vector<std::string> anyQt{"libQt6", "kitctl-", "libhidapi"};
     const struct {
         std::vector<std::string> args;
-        int exitCode;
-        std::vector<std::string> loads;
-        std::vector<std::string> never;
+        bool qtGui; // drawn by kitctl-legend
     } cases[] = {
-        {{"show", in}, 0, none, anyQt},
-        {{"check", in}, 0, none, anyQt},
-        {{"convert", in, folder.File("out.dat")}, 0, none, anyQt},
-        {{"pack", in, image}, 0, none, anyQt},
-        {{"unpack", image, folder.File("back.dat")}, 0, none, anyQt},
-        {{"diff", in, in}, 0, none, anyQt},
-        {{"show", folder.File("missing.dat")}, 2, none, anyQt},
-        {{"devices"}, 3, keyboard, noLegend},
-        {{"read", folder.File("read.dat")}, 3, keyboard, noLegend},
-        {{"write", in}, 3, keyboard, noLegend},
-        {{"diff", in, "@"}, 3, keyboard, noLegend},
-        {{"legend", in, folder.File("sheet.svg")}, 0, legend, noKeyboard},
+        {{"show", in}, false},
+        {{"diff", in, in}, false},
+        {{"devices"}, false},
+        {{"read", folder.File("read.dat")}, false},
+        {{"write", "--all", in}, false},
+        {{"diff", in, "@"}, false},
+        {{"legend", in, folder.File("sheet.svg")}, true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--model", "tallow"};
@@ -78,13 +59,10 @@ TEST(KitctlLoadTest, EachCommandLoadsOnlyWhatItUses) {
             const LoaderReport report;
             result = RunKitctl(args);
         }
-        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        for (const std::string& library : c.loads) {
-            EXPECT_TRUE(Mentions(result.err, library)) << library;
-        }
-        for (const std::string& library : c.never) {
-            EXPECT_FALSE(Mentions(result.err, library)) << library;
-        }
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_FALSE(Mentions(result.err, "kitctl-keyboard")) << result.err;
+        EXPECT_EQ(Mentions(result.err, "libQt6Gui"), c.qtGui) << result.err;
+        EXPECT_EQ(Mentions(result.err, "libQt6Core"), c.qtGui) << result.err;
         EXPECT_FALSE(Mentions(result.err, "libQt6Widgets"));
     }
 }

@@ -2,10 +2,10 @@
 // What the file and keyboard transfer tests share: a private data home per test, a comparison
 // of configurations through their text, and the places a command is offered.
 #include "UiTestSupport.h"
-#include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
 #include "file/ConfigText.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/device/CTallowInterface.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/msgbox/CMsgBox.h"

@@ -3,14 +3,14 @@
 // pacing, in a private runtime folder per test).
 #include "CommandTestSupport.h"
 
-#include "device/DeviceMessages.h"
 #include "device/EmulatorFolder.h"
-#include "device/EmulatorTransport.h"
+#include "device/internal/EmulatorTransport.h"
 #include "file/DeviceImage.h"
 #include "res/ResourceIds.h"
 #include "support/FileBytes.h"
 #include "support/Kitemu.h"
 #include "ui/controls/CButtonCtrl.h"
+#include "ui/device/DeviceMessages.h"
 #include "ui/main/KeyboardTransfer.h"
 
 #include <QApplication>

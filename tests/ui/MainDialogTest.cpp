@@ -1,9 +1,9 @@
 #include "UiTestSupport.h"
 
-#include "device/DeviceMessages.h"
 #include "ui/app/SelfRestart.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
+#include "ui/device/DeviceMessages.h"
 #include "ui/main/KeyTexts.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/msgbox/CMsgBox.h"

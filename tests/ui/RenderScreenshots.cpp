@@ -1,13 +1,13 @@
 // Renders the main window and the about box of each model in both languages, each message box
 // style, the key set board in its two modes and the setting dialogs to PNG files (offscreen platform):
 // RenderScreenshots <output folder>.
-#include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
 #include "model/KeyValue.h"
 #include "png/PngWriter.h"
 #include "res/ResourceIds.h"
 #include "save/SaveFile.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/device/CTallowInterface.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/RunProgram.h"
 #include "ui/msgbox/CMsgBox.h"

@@ -2,10 +2,10 @@
 // Shared pieces of the window tests: an application object with its main dialog for one model
 // and one interface language, answers for its message boxes, and helpers to let posted
 // messages run.
-#include "device/CTallowInterface.h"
 #include "device/DeviceTransport.h"
 #include "model/ModelProfile.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/device/CTallowInterface.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/FileDialog.h"

@@ -1,10 +1,9 @@
 #include "DiffCommand.h"
 
-#include "CommandModule.h"
 #include "ConfigDiff.h"
 #include "ExitCodes.h"
 #include "FileInput.h"
-#include "KeyboardOptions.h"
+#include "KeyboardWork.h"
 #include "ToolError.h"
 
 #include "file/FileNameText.h"
@@ -26,15 +25,12 @@ bool NamesKeyboard(const std::string& source) {
     return !source.empty() && source.front() == '@';
 }
 
-// A keyboard is read in the keyboard module, so that a diff of two files loads no Qt.
+// A keyboard is read through the device library; a diff of two files never opens it.
 KeyConfig LoadSource(const ToolContext& context, const std::string& source) {
     if (!NamesKeyboard(source)) {
         return LoadConfigFile(source, context.profile)->config;
     }
-    KeyConfig config;
-    const KeyboardSource keyboard{source.substr(1), &config};
-    RunInModule(CommandModule::Keyboard, "kitctl_read_source", context, &keyboard);
-    return config;
+    return ReadKeyboardSource(context, source.substr(1));
 }
 
 std::string FailureKind(const std::string& source, int exitCode) {

@@ -1,85 +1,76 @@
 #include "FleetWrite.h"
 
 #include "ProgressBar.h"
-#include "TransferListener.h"
 
-#include "device/DeviceMessages.h"
 #include "device/Protocol.h"
+
+#include <thread>
 
 namespace kit::ctl {
 
-// One keyboard's write, then its read-back if asked; driven by the library's messages.
-class FleetWrite::Job : public TransferListener {
+// One keyboard's write, then its read-back if asked, on a thread of its own.
+class FleetWrite::Job {
 public:
     Job(FleetWrite& owner, Keyboard keyboard) : owner_(owner), keyboard_(std::move(keyboard)) {
         outcome_.selector = keyboard_.selector;
     }
 
-    void Start() {
-        DeviceImage image = owner_.writeImage_; // the library copies it; Write takes a mutable buffer
-        keyboard_.link->Write(this, image.data(), owner_.profile_.packetCount);
-    }
-
-    int Percent() const { return percent_; }
-    const KeyboardOutcome& Outcome() const { return outcome_; }
-
-protected:
-    void OnTransferProgress(int transferPercent) override {
-        Named();
-        // With a read-back the write is the first half of the work.
-        percent_ = !owner_.readBack_ ? transferPercent : reading_ ? 50 + transferPercent / 2 : transferPercent / 2;
-        owner_.JobProgressed();
-    }
-
-    void OnTransferResult(int result) override {
-        Named();
-        if (!reading_) {
-            if (result != kWriteSucceeded) {
-                // A keyboard gone before its write started was not written at all: its own words.
-                outcome_.gone = GoneBeforeTheTransfer(keyboard_);
-                return Finish(false, (outcome_.gone ? "" : "write failed: ") + keyboard_.link->LastError());
-            }
-            if (!owner_.readBack_) {
-                return Finish(true, {});
-            }
-            reading_ = true;
-            readImage_.assign(DeviceImageBytes(owner_.profile_), 0);
-            keyboard_.link->Read(this, readImage_.data(), owner_.profile_.packetCount);
-            return;
+    void Run() {
+        if (!TransferWrite(
+                keyboard_, owner_.writeImage_, [this] { Named(); }, [this](int p) { Progressed(p, 0); })) {
+            // A keyboard gone before its write started was not written at all: its own words.
+            outcome_.gone = GoneBeforeTheTransfer(keyboard_);
+            return Finish(false, (outcome_.gone ? "" : "write failed: ") + keyboard_.lastError);
         }
-        if (result != kReadSucceeded) {
-            return Finish(false, "reading back failed: " + keyboard_.link->LastError());
+        if (!owner_.readBack_) {
+            return Finish(true, {});
         }
-        if (readImage_ != owner_.expectedReadImage_) {
+        DeviceImage readImage;
+        if (!TransferRead(keyboard_, owner_.profile_, readImage, {}, [this](int p) { Progressed(p, 1); })) {
+            return Finish(false, "reading back failed: " + keyboard_.lastError);
+        }
+        if (readImage != owner_.expectedReadImage_) {
             return Finish(false, "the keyboard reports a successful write but holds different data");
         }
         Finish(true, {});
     }
 
+    // Read under the owner's lock.
+    int Percent() const { return percent_; }
+    const KeyboardOutcome& Outcome() const { return outcome_; }
+
 private:
-    // A keyboard left to the library is known once the transfer has opened it.
+    // A keyboard left to the library is known once the transfer has opened it. KeepUsedKeyboard
+    // has run by now and may have written to stderr: under the owner's lock too.
     void Named() {
+        std::lock_guard lock(owner_.mutex_);
         if (outcome_.selector.empty()) {
-            KeepUsedKeyboard(keyboard_);
             outcome_.selector = keyboard_.selector;
             owner_.JobNamed(keyboard_.selector);
         }
     }
 
+    // With a read-back the write is the first half of the work.
+    void Progressed(int transferPercent, int half) {
+        std::lock_guard lock(owner_.mutex_);
+        percent_ = !owner_.readBack_ ? transferPercent : 50 * half + transferPercent / 2;
+        owner_.JobProgressed();
+    }
+
     void Finish(bool verified, std::string reason) {
+        std::lock_guard lock(owner_.mutex_);
+        outcome_.selector = keyboard_.selector;
         outcome_.verified = verified;
         outcome_.reason = std::move(reason);
         if (verified) {
             percent_ = 100; // a failed keyboard stays where it stopped: the bar never says done for it
         }
-        owner_.JobFinished();
+        owner_.JobProgressed();
     }
 
     FleetWrite& owner_;
     Keyboard keyboard_;
     KeyboardOutcome outcome_;
-    DeviceImage readImage_;
-    bool reading_ = false;
     int percent_ = 0;
 };
 
@@ -96,12 +87,12 @@ std::vector<KeyboardOutcome> FleetWrite::Run(std::vector<Keyboard> keyboards) {
     for (Keyboard& keyboard : keyboards) {
         jobs_.push_back(std::make_unique<Job>(*this, std::move(keyboard)));
     }
-    for (const auto& job : jobs_) {
-        job->Start();
-    }
-    if (!jobs_.empty()) {
-        loop_.exec();
-    }
+    {
+        std::vector<std::jthread> threads;
+        for (const auto& job : jobs_) {
+            threads.emplace_back([&job] { job->Run(); });
+        }
+    } // joined here
     bar_->Finish();
     std::vector<KeyboardOutcome> outcomes;
     for (const auto& job : jobs_) {
@@ -121,13 +112,6 @@ void FleetWrite::JobProgressed() {
 void FleetWrite::JobNamed(const std::string& selector) {
     if (jobs_.size() == 1 && !selector.empty()) {
         bar_->SetLabel("writing " + selector);
-    }
-}
-
-void FleetWrite::JobFinished() {
-    JobProgressed();
-    if (++finished_ == jobs_.size()) {
-        loop_.quit();
     }
 }
 

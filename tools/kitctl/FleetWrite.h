@@ -1,14 +1,12 @@
 #pragma once
-// Writes one image into several keyboards at once: each keyboard has its own interface (and so
-// its own worker and wire), all started together and waited for in one event loop. Each ends
-// verified or with the reason it failed.
+// Writes one image into several keyboards at once: one thread per keyboard, each with its own
+// wire, all started together and joined. Each ends verified or with the reason it failed.
 #include "KeyboardAccess.h"
 
 #include "file/DeviceImage.h"
 
-#include <QEventLoop>
-
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,18 +33,17 @@ public:
 
 private:
     class Job;
+    // Called from the keyboards' threads.
     void JobProgressed();
     void JobNamed(const std::string& selector);
-    void JobFinished();
 
     const ModelProfile& profile_;
     DeviceImage writeImage_;
     DeviceImage expectedReadImage_;
     bool readBack_;
     std::vector<std::unique_ptr<Job>> jobs_;
-    std::size_t finished_ = 0;
     std::unique_ptr<class ProgressBar> bar_;
-    QEventLoop loop_;
+    std::mutex mutex_; // the bar, stderr and every job's percentage
 };
 
 } // namespace kit::ctl

@@ -3,60 +3,11 @@
 #include "FileInput.h"
 #include "ProgressBar.h"
 #include "ToolError.h"
-#include "TransferListener.h"
-
-#include "device/DeviceMessages.h"
-#include "device/DeviceTransport.h"
-
-#include <QEventLoop>
 
 #include <algorithm>
 #include <iostream>
 
 namespace kit::ctl {
-namespace {
-
-// Receives the library's messages and ends the event loop on the result.
-class TransferReceiver : public TransferListener {
-public:
-    TransferReceiver(ProgressBar& bar, Keyboard& keyboard, std::string doing)
-        : bar_(bar), keyboard_(keyboard), doing_(std::move(doing)) {}
-
-    int WaitForResult() {
-        loop_.exec();
-        return result_;
-    }
-
-protected:
-    void OnTransferProgress(int percent) override {
-        KeepUsedKeyboard(keyboard_);
-        bar_.SetLabel(doing_ + " " + keyboard_.selector);
-        bar_.Show(percent);
-    }
-
-    void OnTransferResult(int result) override {
-        KeepUsedKeyboard(keyboard_);
-        result_ = result;
-        bar_.Finish();
-        loop_.quit();
-    }
-
-private:
-    ProgressBar& bar_;
-    Keyboard& keyboard_;
-    std::string doing_; // "reading", "writing"
-    int result_ = 0;
-    QEventLoop loop_;
-};
-
-} // namespace
-
-EventLoopScope::EventLoopScope() {
-    if (QCoreApplication::instance() == nullptr) {
-        app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-}
-
 namespace {
 
 bool Attached(const std::vector<DeviceInfo>& attached, const std::string& selector) {
@@ -67,7 +18,7 @@ bool Attached(const std::vector<DeviceInfo>& attached, const std::string& select
 // A transfer that failed because its keyboard was gone before it started: exit 3, as when
 // none was attached to begin with, for a command that named no keyboard.
 [[noreturn]] void ThrowTransferFailure(const Keyboard& keyboard, const std::string& what) {
-    const std::string reason = keyboard.link->LastError();
+    const std::string& reason = keyboard.lastError;
     if (keyboard.selector.empty() && GoneBeforeTheTransfer(keyboard)) {
         throw ToolError("no " + keyboard.modelName + " keyboard attached (" + reason + ")", kExitNoDevice);
     }
@@ -77,7 +28,8 @@ bool Attached(const std::vector<DeviceInfo>& attached, const std::string& select
 } // namespace
 
 Keyboard Connect(const ToolContext& context, const std::string& selector) {
-    Keyboard keyboard{std::make_unique<CTallowInterface>(context.profile.model), selector, {}, context.modelName};
+    Keyboard keyboard{
+        std::make_shared<const KeyboardLink>(context.profile.model), selector, {}, context.modelName, {}, {}};
     const auto attached = keyboard.link->Devices();
     if (attached.empty()) {
         throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
@@ -94,7 +46,6 @@ Keyboard Connect(const ToolContext& context, const std::string& selector) {
                             " devices')",
                         kExitNoDevice);
     }
-    keyboard.link->SelectDevice(keyboard.selector);
     return keyboard;
 }
 
@@ -102,12 +53,11 @@ void KeepUsedKeyboard(Keyboard& keyboard) {
     if (!keyboard.selector.empty()) {
         return;
     }
-    const std::string used = keyboard.link->LastDevice();
+    const std::string used = keyboard.lastDevice;
     if (used.empty()) {
         return;
     }
     keyboard.selector = used;
-    keyboard.link->SelectDevice(used);
     if (used == keyboard.listedFirst) {
         return;
     }
@@ -119,35 +69,63 @@ void KeepUsedKeyboard(Keyboard& keyboard) {
 }
 
 bool GoneBeforeTheTransfer(const Keyboard& keyboard) {
-    if (!keyboard.link->LastDevice().empty()) {
+    if (!keyboard.lastDevice.empty()) {
         return false;
     }
     const auto attached = keyboard.link->Devices();
     return keyboard.selector.empty() ? attached.empty() : !Attached(attached, keyboard.selector);
 }
 
+namespace {
+
+// The library's callbacks for one transfer of keyboard.
+TransferCallbacks CallbacksFor(Keyboard& keyboard, const OnOpened& opened, const OnProgress& progress) {
+    TransferCallbacks callbacks;
+    callbacks.opened = [&keyboard, opened](const std::string& selector) {
+        keyboard.lastDevice = selector;
+        KeepUsedKeyboard(keyboard);
+        if (opened) {
+            opened();
+        }
+    };
+    callbacks.progress = progress;
+    return callbacks;
+}
+
+bool Ended(Keyboard& keyboard, const TransferReport& report) {
+    keyboard.lastDevice = report.device;
+    keyboard.lastError = report.message;
+    return report.ok;
+}
+
+} // namespace
+
+bool TransferWrite(Keyboard& keyboard, const DeviceImage& image, const OnOpened& opened, const OnProgress& progress) {
+    keyboard.lastDevice.clear();
+    return Ended(keyboard, keyboard.link->Write(keyboard.selector, image, CallbacksFor(keyboard, opened, progress)));
+}
+
+bool TransferRead(Keyboard& keyboard, const ModelProfile& profile, DeviceImage& image, const OnOpened& opened,
+                  const OnProgress& progress) {
+    keyboard.lastDevice.clear();
+    return Ended(keyboard, keyboard.link->Read(keyboard.selector, profile.packetCount, image,
+                                               CallbacksFor(keyboard, opened, progress)));
+}
+
 DeviceImage ReadKeyboard(Keyboard& keyboard, const ModelProfile& profile, const std::string& what) {
-    DeviceImage image(DeviceImageBytes(profile), 0);
+    DeviceImage image;
     ProgressBar bar = ProgressBar::Standard("reading " + keyboard.selector);
-    TransferReceiver receiver(bar, keyboard, "reading");
-    keyboard.link->Read(&receiver, image.data(), profile.packetCount);
-    if (receiver.WaitForResult() != kReadSucceeded) {
+    const bool ok = TransferRead(
+        keyboard, profile, image, [&] { bar.SetLabel("reading " + keyboard.selector); },
+        [&](int percent) { bar.Show(percent); });
+    bar.Finish();
+    if (!ok) {
         ThrowTransferFailure(keyboard, what);
     }
     return image;
 }
 
-void WriteKeyboard(Keyboard& keyboard, DeviceImage& image, const ModelProfile& profile) {
-    ProgressBar bar = ProgressBar::Standard("writing " + keyboard.selector);
-    TransferReceiver receiver(bar, keyboard, "writing");
-    keyboard.link->Write(&receiver, image.data(), profile.packetCount);
-    if (receiver.WaitForResult() != kWriteSucceeded) {
-        ThrowTransferFailure(keyboard, "write");
-    }
-}
-
 KeyConfig ReadKeyboardConfig(const ToolContext& context, const std::string& selector) {
-    EventLoopScope scope;
     Keyboard keyboard = Connect(context, selector);
     const DeviceImage image = ReadKeyboard(keyboard, context.profile, "read");
     const auto loaded = StartUpConfig(context.profile);

@@ -1,42 +1,30 @@
 #pragma once
-// What every kitctl command that reaches a keyboard needs: an application object for the
-// device library's messages, the interface pointed at the chosen keyboard, and a transfer run
-// to its result with a progress bar on a terminal.
+// What every kitctl command that reaches a keyboard needs: the device library pointed at the
+// chosen keyboard, and a transfer run to its result on the calling thread, with a progress bar
+// on a terminal.
 #include "ToolContext.h"
 
-#include "device/CTallowInterface.h"
+#include "device/KeyboardLink.h"
 #include "file/DeviceImage.h"
 
-#include <QCoreApplication>
-
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace kit::ctl {
 
-// The library posts its messages through an application object; kitctl makes one only for
-// the commands that reach a keyboard.
-class EventLoopScope {
-public:
-    EventLoopScope();
-
-private:
-    int argc_ = 1;
-    char name_[7] = "kitctl";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> app_;
-};
-
 struct Keyboard {
-    std::unique_ptr<CTallowInterface> link;
+    std::shared_ptr<const KeyboardLink> link;
     // The one named; without one, empty until the first transfer has opened a keyboard, then the
     // one it used.
     std::string selector;
     std::string listedFirst; // without one named: the keyboard listed first when connecting
     std::string modelName;   // "tallow", for messages
+    std::string lastError;   // why the last transfer failed
+    std::string lastDevice;  // the keyboard the last transfer opened; empty when none could be
 };
 
-// The interface, pointed at the keyboard with this selector; with an empty one the library takes
+// The library, pointed at the keyboard with this selector; with an empty one the library takes
 // the first attached that it can open (passing over, and removing, an emulator's socket that
 // nobody listens on any more). Throws ToolError (exit 3) when there is no such keyboard.
 Keyboard Connect(const ToolContext& context, const std::string& selector);
@@ -50,12 +38,19 @@ void KeepUsedKeyboard(Keyboard& keyboard);
 // be opened, and the keyboard (without one named: any) is no longer attached.
 bool GoneBeforeTheTransfer(const Keyboard& keyboard);
 
+// One transfer on the calling thread, to its end. opened runs once the keyboard is open (after
+// KeepUsedKeyboard), progress with 0..100; both on this thread. Returns whether it succeeded;
+// keyboard.lastError then says why not.
+using OnOpened = std::function<void()>;
+using OnProgress = std::function<void(int percent)>;
+bool TransferWrite(Keyboard& keyboard, const DeviceImage& image, const OnOpened& opened, const OnProgress& progress);
+// image becomes the keyboard's image in read layout only when the read succeeded.
+bool TransferRead(Keyboard& keyboard, const ModelProfile& profile, DeviceImage& image, const OnOpened& opened,
+                  const OnProgress& progress);
+
 // Reads the keyboard's image in read layout; throws ToolError (exit 1) naming the transfer by
 // what when the read fails.
 DeviceImage ReadKeyboard(Keyboard& keyboard, const ModelProfile& profile, const std::string& what);
-
-// Writes the image (write layout); throws ToolError (exit 1) when the keyboard reports failure.
-void WriteKeyboard(Keyboard& keyboard, DeviceImage& image, const ModelProfile& profile);
 
 // The keyboard's configuration: the model's start-up configuration with the read image applied.
 KeyConfig ReadKeyboardConfig(const ToolContext& context, const std::string& selector);

@@ -1,7 +1,6 @@
 #include "KeyboardCommands.h"
 
-#include "CommandModule.h"
-#include "KeyboardOptions.h"
+#include "KeyboardWork.h"
 
 #include <memory>
 
@@ -12,18 +11,14 @@ void AddDevices(CommandRegistry& registry) {
     auto options = std::make_shared<DevicesOptions>();
     CLI::App& command =
         registry.Add("devices", "List the attached keyboards of the model, real and emulated, with their selectors",
-                     [options](const ToolContext& context) {
-                         return RunInModule(CommandModule::Keyboard, "kitctl_devices", context, options.get());
-                     });
+                     [options](const ToolContext& context) { return ListDevices(context, *options); });
     command.add_flag("--json", options->json, "print JSON for scripts (schema in docs/kitctl.md)");
 }
 
 void AddRead(CommandRegistry& registry) {
     auto options = std::make_shared<ReadOptions>();
-    CLI::App& command = registry.Add(
-        "read", "Read the keyboard's configuration into a configuration file", [options](const ToolContext& context) {
-            return RunInModule(CommandModule::Keyboard, "kitctl_read", context, options.get());
-        });
+    CLI::App& command = registry.Add("read", "Read the keyboard's configuration into a configuration file",
+                                     [options](const ToolContext& context) { return ReadIntoFile(context, *options); });
     command.add_option("OUT", options->output, "configuration file to write (.dat), or - for standard output")
         ->required();
     command.add_option("--device", options->device, "keyboard to use, by its selector from 'devices'");

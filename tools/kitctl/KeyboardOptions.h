@@ -1,8 +1,6 @@
 #pragma once
-// The parsed arguments of the commands that reach a keyboard, handed from kitctl's command line
-// to the keyboard module (ModuleEntries.h).
-#include "model/KeyConfig.h"
-
+// The parsed arguments of the commands that reach a keyboard, handed from their command lines
+// to their work (KeyboardWork.h).
 #include <string>
 #include <vector>
 
@@ -27,12 +25,6 @@ struct WriteOptions {
 
     // One line per keyboard, as for a fleet, whenever more than one could be meant.
     bool IsFleet() const { return all || devices.size() > 1; }
-};
-
-// One side of diff that names a keyboard: "@" or "@SELECTOR"; the module fills config.
-struct KeyboardSource {
-    std::string selector; // without the "@"; empty for the one attached
-    KeyConfig* config = nullptr;
 };
 
 } // namespace kit::ctl

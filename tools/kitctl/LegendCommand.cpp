@@ -1,11 +1,20 @@
 #include "LegendCommand.h"
 
-#include "CommandModule.h"
 #include "LegendOptions.h"
+#include "ToolError.h"
 
 #include "print/LegendSheetSize.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <system_error>
+#include <vector>
 
 namespace kit::ctl {
 namespace {
@@ -21,6 +30,49 @@ std::string LargestCells() {
     return text;
 }
 
+// The shortest text that reads back as exactly this number.
+std::string ExactText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// The program that draws the sheets sits beside kitctl's own file, in the build tree as when
+// installed: never found on a search path, so that neither PATH nor the current folder can put
+// another program in its place.
+std::filesystem::path LegendProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        throw ToolError("cannot find kitctl's own file: " + error.message());
+    }
+    return self.parent_path() / "kitctl-legend";
+}
+
+// Replaces kitctl by kitctl-legend with the parsed options spelt out (no shell): its exit code
+// and messages are the command's. Returns only by throwing, when the program cannot be run.
+int RunLegendProgram(const ToolContext& context, const LegendOptions& options) {
+    const std::filesystem::path program = LegendProgram();
+    std::vector<std::string> args{program.string(), "--model", context.modelName};
+    if (options.allLayers) {
+        args.push_back("--all-layers");
+    } else {
+        args.insert(args.end(), {"--layer", std::to_string(options.layer)});
+    }
+    args.insert(args.end(), {"--cell-mm", ExactText(options.cellMm), "--language", options.language, "--",
+                             options.input, options.output});
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+    ::execv(program.c_str(), argv.data());
+    throw ToolError("cannot run " + Quoted(program.string()) + ": " + std::strerror(errno) +
+                    " (is kitctl installed whole?)");
+}
+
 } // namespace
 
 void RegisterLegendCommand(CommandRegistry& registry) {
@@ -29,9 +81,7 @@ void RegisterLegendCommand(CommandRegistry& registry) {
         "legend",
         "Print the keyboard with every key's caption, the key-lock positions, the layer's name and cut marks, "
         "for the paper inserts of relegendable keycaps: PDF, SVG or PNG by OUT's extension, on A4",
-        [options](const ToolContext& context) {
-            return RunInModule(CommandModule::Legend, "kitctl_legend", context, options.get());
-        });
+        [options](const ToolContext& context) { return RunLegendProgram(context, *options); });
     command.add_option("IN", options->input, "configuration file to read (.dat)")->required();
     command
         .add_option("OUT", options->output,

@@ -1,5 +1,5 @@
 #pragma once
-// The parsed arguments of legend, handed from kitctl's command line to the legend module.
+// The parsed arguments of legend, from kitctl's command line to kitctl-legend, which draws.
 #include "print/LegendSheetSize.h"
 
 #include <string>

@@ -1,7 +1,6 @@
 #include "WriteCommand.h"
 
-#include "CommandModule.h"
-#include "KeyboardOptions.h"
+#include "KeyboardWork.h"
 
 #include <memory>
 
@@ -13,9 +12,7 @@ void RegisterWriteCommand(CommandRegistry& registry) {
         "write",
         "Write a configuration file into the keyboard (or several, or all of the model at once); each write is "
         "verified by the checksum of what the keyboard stored",
-        [options](const ToolContext& context) {
-            return RunInModule(CommandModule::Keyboard, "kitctl_write", context, options.get());
-        });
+        [options](const ToolContext& context) { return RunWrite(context, *options); });
     command.add_option("IN", options->input, "configuration file to write into the keyboard (.dat)")->required();
     CLI::Option* device = command.add_option(
         "--device", options->devices, "keyboard to use, by its selector from 'devices'; repeat it for several at once");

@@ -1,15 +1,14 @@
-// The keyboard module's work for write: every named keyboard checked first, then all written
+// The work of write: every named keyboard checked first, then all written
 // at once (FleetWrite) and reported per keyboard, as JSON or as text.
 #include "ExitCodes.h"
 #include "FileInput.h"
 #include "FleetWrite.h"
 #include "KeyboardAccess.h"
 #include "KeyboardJson.h"
-#include "KeyboardOptions.h"
-#include "ModuleEntries.h"
+#include "KeyboardWork.h"
 #include "ToolError.h"
 
-#include "device/DeviceTransport.h"
+#include "device/KeyboardLink.h"
 #include "file/FileNameText.h"
 
 #include <algorithm>
@@ -25,7 +24,7 @@ std::string ModelHint(const ToolContext& context) {
 // Every named keyboard must be attached before any is written: a mistyped selector must not
 // leave a fleet half-written.
 std::vector<std::string> Targets(const WriteOptions& options, const ToolContext& context) {
-    const auto attached = CTallowInterface(context.profile.model).Devices();
+    const auto attached = KeyboardLink(context.profile.model).Devices();
     if (attached.empty()) {
         throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
     }
@@ -103,10 +102,11 @@ int ReportJson(const std::vector<KeyboardOutcome>& outcomes, const WriteOptions&
     return allVerified ? kExitOk : kExitFailed;
 }
 
-int RunWrite(const WriteOptions& options, const ToolContext& context) {
+} // namespace
+
+int RunWrite(const ToolContext& context, const WriteOptions& options) {
     const auto loaded = LoadConfigFile(options.input, context.profile);
     const DeviceImage image = PackDeviceImage(loaded->config, context.profile);
-    EventLoopScope scope;
     std::vector<Keyboard> keyboards;
     for (const std::string& selector : Targets(options, context)) {
         keyboards.push_back(Connect(context, selector));
@@ -128,9 +128,4 @@ int RunWrite(const WriteOptions& options, const ToolContext& context) {
     return kExitOk;
 }
 
-} // namespace
 } // namespace kit::ctl
-
-KITCTL_MODULE_ENTRY kitctl_write(const kit::ctl::ToolContext& context, const void* options) {
-    return kit::ctl::RunWrite(*static_cast<const kit::ctl::WriteOptions*>(options), context);
-}

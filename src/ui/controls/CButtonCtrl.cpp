@@ -1,9 +1,9 @@
 #include "ui/controls/CButtonCtrl.h"
 
-#include "device/WindowMessage.h"
 #include "ui/controls/FocusFrame.h"
 #include "ui/platform/Pictures.h"
 #include "ui/platform/UiMessages.h"
+#include "ui/platform/WindowMessage.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "ui/controls/CEditCtrl.h"
 
-#include "device/WindowMessage.h"
 #include "ui/platform/UiMessages.h"
+#include "ui/platform/WindowMessage.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

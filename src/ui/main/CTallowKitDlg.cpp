@@ -1,6 +1,5 @@
 #include "ui/main/CTallowKitDlg.h"
 
-#include "device/DeviceMessages.h"
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/ConfigHandOver.h"
@@ -8,6 +7,7 @@
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
 #include "ui/controls/TemplateControls.h"
+#include "ui/device/DeviceMessages.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/KeyTexts.h"
 #include "ui/main/LanguageCommands.h"

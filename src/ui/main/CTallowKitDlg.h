@@ -2,7 +2,7 @@
 // The main dialog: the keyboard as a grid of key buttons and key-lock positions, the layer box
 // and its dial, the link state, the content box under the keyboard, the menu and the toolbar.
 // Every menu and toolbar command goes through Commands(); later commands add handlers there.
-#include "device/CTallowInterface.h"
+#include "ui/device/CTallowInterface.h"
 #include "ui/platform/DialogWindow.h"
 
 #include <functional>

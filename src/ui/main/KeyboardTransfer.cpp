@@ -1,9 +1,9 @@
 #include "ui/main/KeyboardTransfer.h"
 
-#include "device/DeviceMessages.h"
 #include "file/DeviceImage.h"
 #include "res/ResourceIds.h"
 #include "ui/app/CTallowKitApp.h"
+#include "ui/device/DeviceMessages.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"

@@ -2,11 +2,11 @@
 // The base of the program's dialogs: controls found by their numbered ID, numbered messages
 // handled in the order they were posted (also from nested modal loops), commands dispatched
 // through one table, geometry in dialog units of the dialog font, and modal runs with results.
-#include "device/WindowMessage.h"
 #include "ui/platform/CommandTable.h"
 #include "ui/platform/ControlFactory.h"
 #include "ui/platform/DialogTemplate.h"
 #include "ui/platform/DialogUnits.h"
+#include "ui/platform/WindowMessage.h"
 
 #include <QDialog>
 #include <QHash>

@@ -3,9 +3,9 @@
 // transfer over the keyboard chosen now; it is started on first need and stopped, and joined,
 // by Stop or the destructor.
 #include "device/DeviceTransport.h"
-#include "device/DeviceWatcher.h"
 #include "device/ImageTransfer.h"
-#include "device/TransferQueue.h"
+#include "ui/device/DeviceWatcher.h"
+#include "ui/device/TransferQueue.h"
 
 #include <chrono>
 #include <memory>
@@ -39,7 +39,6 @@ private:
     void RunJob(const TransferJob& job);
     TransferOutcome Transfer(DeviceLink& link, const TransferJob& job);
     TransferControl ControlFor(QObject* window);
-    std::unique_ptr<DeviceLink> OpenChosen(std::string& selector, std::string& error);
 
     DeviceTransport& transport_;
     DeviceWatcher& watcher_;

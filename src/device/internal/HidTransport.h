@@ -1,8 +1,8 @@
 #pragma once
 // Keyboards on USB, reached through hidapi's hidraw backend.
 #include "device/DeviceTransport.h"
-#include "device/HidApi.h"
-#include "device/UsbIds.h"
+#include "device/internal/HidApi.h"
+#include "device/internal/UsbIds.h"
 
 #include <mutex>
 

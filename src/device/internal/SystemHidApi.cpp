@@ -1,4 +1,4 @@
-#include "device/HidApi.h"
+#include "device/internal/HidApi.h"
 
 #include <hidapi.h>
 

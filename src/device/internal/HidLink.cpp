@@ -1,4 +1,4 @@
-#include "device/HidLink.h"
+#include "device/internal/HidLink.h"
 
 namespace kit {
 

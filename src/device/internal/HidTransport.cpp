@@ -1,6 +1,6 @@
-#include "device/HidTransport.h"
+#include "device/internal/HidTransport.h"
 
-#include "device/HidLink.h"
+#include "device/internal/HidLink.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "device/UsbIds.h"
+#include "device/internal/UsbIds.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "device/EmulatorLink.h"
+#include "device/internal/EmulatorLink.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,8 @@
-#include "device/TransferWorker.h"
+#include "ui/device/TransferWorker.h"
 
-#include "device/DeviceMessages.h"
-#include "device/WindowMessage.h"
-
-#include <algorithm>
+#include "device/KeyboardLink.h"
+#include "ui/device/DeviceMessages.h"
+#include "ui/platform/WindowMessage.h"
 
 namespace kit {
 
@@ -38,7 +37,7 @@ void TransferWorker::Run() {
 void TransferWorker::RunJob(const TransferJob& job) {
     std::string selector;
     std::string error;
-    auto link = OpenChosen(selector, error);
+    auto link = OpenChosen(transport_, watcher_.Selected(), selector, error);
     queue_.Opened(selector); // before any progress or result goes out
     if (!link) {
         queue_.Finish(job, false, error);
@@ -75,31 +74,6 @@ TransferControl TransferWorker::ControlFor(QObject* window) {
         }
     };
     return control;
-}
-
-// Opens the keyboard to use now. A keyboard that vanished as it was opened (a stale emulator
-// socket, removed on the way) gives way to the next one listed; one selected by name is not
-// replaced by another, so that the transfer fails with why it could not be opened.
-std::unique_ptr<DeviceLink> TransferWorker::OpenChosen(std::string& selector, std::string& error) {
-    constexpr int kMostKeyboardsPassedOver = 64; // each one passed over was removed: a bound only
-    for (int attempt = 0; attempt <= kMostKeyboardsPassedOver; ++attempt) {
-        const auto device = watcher_.Chosen();
-        if (!device) {
-            if (attempt == 0) {
-                error = "no keyboard attached";
-            }
-            return nullptr;
-        }
-        if (auto link = transport_.Open(device->selector, error)) {
-            selector = device->selector;
-            return link;
-        }
-        const auto now = transport_.Enumerate();
-        if (std::find(now.begin(), now.end(), *device) != now.end()) {
-            return nullptr;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace kit

@@ -1,8 +1,8 @@
-#include "device/TransferQueue.h"
+#include "ui/device/TransferQueue.h"
 
-#include "device/DeviceMessages.h"
 #include "device/Protocol.h"
-#include "device/WindowMessage.h"
+#include "ui/device/DeviceMessages.h"
+#include "ui/platform/WindowMessage.h"
 
 #include <cstring>
 

@@ -1,9 +1,10 @@
-#include "device/CombinedTransport.h"
+#include "device/internal/CombinedTransport.h"
 
 #include "device/EmulatorFolder.h"
-#include "device/EmulatorTransport.h"
-#include "device/HidTransport.h"
-#include "device/UsbIds.h"
+#include "device/KeyboardLink.h"
+#include "device/internal/EmulatorTransport.h"
+#include "device/internal/HidTransport.h"
+#include "device/internal/UsbIds.h"
 
 namespace kit {
 

@@ -1,7 +1,7 @@
-#include "device/EmulatorTransport.h"
+#include "device/internal/EmulatorTransport.h"
 
 #include "device/EmulatorFolder.h"
-#include "device/EmulatorLink.h"
+#include "device/internal/EmulatorLink.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -1,19 +1,10 @@
-#include "device/DeviceWatcher.h"
+#include "ui/device/DeviceWatcher.h"
 
-#include "device/DeviceMessages.h"
-#include "device/WindowMessage.h"
-
-#include <algorithm>
+#include "device/KeyboardLink.h"
+#include "ui/device/DeviceMessages.h"
+#include "ui/platform/WindowMessage.h"
 
 namespace kit {
-
-const DeviceInfo* DefaultDevice(const std::vector<DeviceInfo>& attached) {
-    auto usable = std::find_if(attached.begin(), attached.end(), [](const DeviceInfo& d) { return d.mayOpen; });
-    if (usable != attached.end()) {
-        return &*usable;
-    }
-    return attached.empty() ? nullptr : &attached.front();
-}
 
 void DeviceWatcher::Watch(QObject* window) {
     std::lock_guard lock(mutex_);
@@ -33,20 +24,14 @@ void DeviceWatcher::Select(const std::string& selector) {
     selector_ = selector;
 }
 
+std::string DeviceWatcher::Selected() {
+    std::lock_guard lock(mutex_);
+    return selector_;
+}
+
 std::optional<DeviceInfo> DeviceWatcher::Chosen() {
     const auto devices = transport_.Enumerate();
-    std::string wanted;
-    {
-        std::lock_guard lock(mutex_);
-        wanted = selector_;
-    }
-    if (wanted.empty()) {
-        const DeviceInfo* first = DefaultDevice(devices);
-        return first != nullptr ? std::optional(*first) : std::nullopt;
-    }
-    auto found =
-        std::find_if(devices.begin(), devices.end(), [&](const DeviceInfo& d) { return d.selector == wanted; });
-    return found != devices.end() ? std::optional(*found) : std::nullopt;
+    return ChooseDevice(devices, Selected());
 }
 
 void DeviceWatcher::Poll() {

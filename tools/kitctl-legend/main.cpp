@@ -1,22 +1,27 @@
-// The legend module's work: the sheets drawn with QtGui (offscreen, never a display), then
-// written as every other output of kitctl.
+// kitctl-legend: kitctl's legend command, a program of its own because it draws with QtGui
+// (offscreen, never a display), which the rest of kitctl never loads. kitctl parses the command
+// line and runs this program from beside itself with the options spelt out in full; the sheets
+// are then written as every other output of kitctl.
 #include "ExitCodes.h"
 #include "FileInput.h"
 #include "LegendOptions.h"
-#include "ModuleEntries.h"
 #include "OutputFile.h"
+#include "ToolContext.h"
 #include "ToolError.h"
 
 #include "file/FileNameText.h"
+#include "model/ModelNames.h"
 #include "print/LegendLayout.h"
 #include "print/LegendWriter.h"
 
+#include <CLI/CLI.hpp>
 #include <QGuiApplication>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace kit::ctl {
@@ -132,9 +137,55 @@ int RunLegend(const LegendOptions& options, const ToolContext& context) {
     return kExitOk;
 }
 
+// The options as kitctl passes them: --model NAME [--layer N | --all-layers] --cell-mm MM
+// --language en|zh -- IN OUT.
+void Configure(CLI::App& app, std::string& modelName, LegendOptions& options) {
+    app.add_option("--model", modelName, "keyboard model")->required();
+    app.add_option("--layer", options.layer, "layer to print, 1 to the model's count");
+    app.add_flag("--all-layers", options.allLayers, "print every layer of the model");
+    app.add_option("--cell-mm", options.cellMm, "size of a key's cell in millimetres");
+    app.add_option("--language", options.language, "key and layer names")->check(CLI::IsMember({"en", "zh"}));
+    app.add_option("IN", options.input, "configuration file to read (.dat)")->required();
+    app.add_option("OUT", options.output, "sheet to write: .pdf, .svg or .png")->required();
+}
+
+int Run(const std::string& modelName, const LegendOptions& options) {
+    std::string error;
+    const auto model = ParseModelName(modelName, error);
+    if (!model) {
+        throw ToolError(error);
+    }
+    return RunLegend(options, ToolContext{ProfileFor(*model), modelName});
+}
+
 } // namespace
 } // namespace kit::ctl
 
-KITCTL_MODULE_ENTRY kitctl_legend(const kit::ctl::ToolContext& context, const void* options) {
-    return kit::ctl::RunLegend(*static_cast<const kit::ctl::LegendOptions*>(options), context);
+int main(int argc, char** argv) {
+    using namespace kit::ctl;
+    CLI::App app{"Draw the legend sheets of a keyboard configuration (run by 'kitctl legend')", "kitctl-legend"};
+    std::string modelName;
+    LegendOptions options;
+    Configure(app, modelName, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) {
+            return app.exit(error);
+        }
+        std::cerr << "kitctl: " << kit::MessageFileName(error.what()) << " (see 'kitctl legend --help')\n";
+        return kExitUsage;
+    }
+    try {
+        return Run(modelName, options);
+    } catch (const ToolError& error) {
+        std::cerr << "kitctl: " << error.what() << '\n';
+        return error.ExitCode();
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kitctl: not enough memory to finish the command\n";
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        std::cerr << "kitctl: " << error.what() << '\n';
+        return kExitUsage;
+    }
 }

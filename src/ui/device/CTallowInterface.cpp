@@ -1,9 +1,9 @@
-#include "device/CTallowInterface.h"
+#include "ui/device/CTallowInterface.h"
 
-#include "device/CombinedTransport.h"
-#include "device/DeviceWatcher.h"
-#include "device/TransferQueue.h"
-#include "device/TransferWorker.h"
+#include "device/KeyboardLink.h"
+#include "ui/device/DeviceWatcher.h"
+#include "ui/device/TransferQueue.h"
+#include "ui/device/TransferWorker.h"
 
 namespace kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/ReportWriter.h"
+#include "device/internal/ReportWriter.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,15 +1,16 @@
-// The keyboard module's work for devices, read and diff's "@" (write's is in WriteWork.cpp):
-// everything here reaches a keyboard through the device library.
+// The work of devices, read and diff's "@" (write's is in WriteWork.cpp): everything here
+// reaches a keyboard through the device library.
+#include "KeyboardWork.h"
+
 #include "ExitCodes.h"
 #include "FileInput.h"
 #include "KeyboardAccess.h"
 #include "KeyboardJson.h"
 #include "KeyboardOptions.h"
-#include "ModuleEntries.h"
 #include "OutputFile.h"
 #include "ToolError.h"
 
-#include "device/CTallowInterface.h"
+#include "device/KeyboardLink.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
 
@@ -17,10 +18,11 @@
 #include <iostream>
 
 namespace kit::ctl {
-namespace {
+namespace {} // namespace
 
-int ListDevices(const ToolContext& context, bool json) {
-    const auto attached = CTallowInterface(context.profile.model).Devices();
+int ListDevices(const ToolContext& context, const DevicesOptions& options) {
+    const bool json = options.json;
+    const auto attached = KeyboardLink(context.profile.model).Devices();
     if (json) {
         // An empty list is still an answer for a script: printed before the exit code says "none".
         std::cout << FormatDevicesJson(attached, context.modelName);
@@ -36,7 +38,6 @@ int ListDevices(const ToolContext& context, bool json) {
 }
 
 int ReadIntoFile(const ToolContext& context, const ReadOptions& options) {
-    EventLoopScope scope;
     Keyboard keyboard = Connect(context, options.device);
     const DeviceImage image = ReadKeyboard(keyboard, context.profile, "read");
     const auto loaded = StartUpConfig(context.profile);
@@ -46,10 +47,12 @@ int ReadIntoFile(const ToolContext& context, const ReadOptions& options) {
     return kExitOk;
 }
 
+namespace {
+
 // A bare "@" with several keyboards attached would compare whichever came first; a shop checking
 // one till must say which.
 void RequireOneKeyboard(const ToolContext& context) {
-    const auto attached = CTallowInterface(context.profile.model).Devices();
+    const auto attached = KeyboardLink(context.profile.model).Devices();
     if (attached.size() > 1) {
         throw ToolError(std::to_string(attached.size()) + " " + context.modelName +
                         " keyboards attached; name one as @SELECTOR (see 'kitctl --model " + context.modelName +
@@ -57,9 +60,10 @@ void RequireOneKeyboard(const ToolContext& context) {
     }
 }
 
+} // namespace
+
 // A keyboard that cannot be read is not a difference: its own exit code, not diff's 1.
 KeyConfig ReadKeyboardSource(const ToolContext& context, const std::string& selector) {
-    EventLoopScope scope;
     if (selector.empty()) {
         RequireOneKeyboard(context);
     }
@@ -73,21 +77,4 @@ KeyConfig ReadKeyboardSource(const ToolContext& context, const std::string& sele
     }
 }
 
-} // namespace
 } // namespace kit::ctl
-
-using namespace kit::ctl;
-
-KITCTL_MODULE_ENTRY kitctl_devices(const ToolContext& context, const void* options) {
-    return ListDevices(context, static_cast<const DevicesOptions*>(options)->json);
-}
-
-KITCTL_MODULE_ENTRY kitctl_read(const ToolContext& context, const void* options) {
-    return ReadIntoFile(context, *static_cast<const ReadOptions*>(options));
-}
-
-KITCTL_MODULE_ENTRY kitctl_read_source(const ToolContext& context, const void* options) {
-    const auto& source = *static_cast<const KeyboardSource*>(options);
-    *source.config = ReadKeyboardSource(context, source.selector);
-    return kExitOk;
-}

@@ -2,8 +2,8 @@
 // One keyboard opened through hidapi. Owns the handle. Reports are written on a thread of the
 // link's own (ReportWriter), so that a send ends at the time-out it is given.
 #include "device/DeviceLink.h"
-#include "device/HidApi.h"
-#include "device/ReportWriter.h"
+#include "device/internal/HidApi.h"
+#include "device/internal/ReportWriter.h"
 
 #include <memory>
 

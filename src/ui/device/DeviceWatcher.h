@@ -24,6 +24,8 @@ public:
     void StopWatching();
     // Uses the keyboard with this selector; an empty one means the first attached.
     void Select(const std::string& selector);
+    // The selector Select was given last (empty: the first attached).
+    std::string Selected();
     // The keyboard to use now, if any.
     std::optional<DeviceInfo> Chosen();
     // Looks for the keyboard to use and posts UM_USB_ONLINE / UM_USB_OFFLINE when it came or

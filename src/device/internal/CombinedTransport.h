@@ -2,9 +2,6 @@
 // Several transports seen as one: their keyboards listed in the order the transports were
 // given (real keyboards before emulated ones by default).
 #include "device/DeviceTransport.h"
-#include "model/ModelProfile.h"
-
-#include <optional>
 
 namespace kit {
 
@@ -19,8 +16,5 @@ public:
 private:
     std::vector<std::unique_ptr<DeviceTransport>> parts_;
 };
-
-// USB keyboards, then emulated ones, of one model (or of every model when none is given).
-std::unique_ptr<DeviceTransport> DefaultTransport(std::optional<Model> model);
 
 } // namespace kit
