@@ -109,10 +109,11 @@ class LinkEdgeTest(unittest.TestCase):
         "target kitcore\tsrc/model,src/file\t",
         "target kitpng\tsrc/png\t",
         "target kitsave\tsrc/save\tkitcore",
-        "target kitdevice\tsrc/device\tkitcore",
+        "target kitdevice\tsrc/device,src/device/internal\tkitcore",
+        "target kitdevice_qt\tsrc/ui/device\tkitdevice",
         "target kitprint\tsrc/print\tkitcore,kitpng",
         "target kitui\tsrc/ui/platform,src/ui/controls,src/ui/msgbox,src/ui/app,src/ui/setting,src/ui/main\t"
-        "kitcore,kitdevice,kitsave",
+        "kitcore,kitdevice_qt,kitsave",
         "target TallowKit\tsrc/programs\tkitui",
     ]
 
