@@ -179,15 +179,24 @@ class Fleet:
     def start(self):
         if any(spec.get('ssh') for spec in self.terminals.values()):
             self.ssh = SshServer(self.root)
+        launched = {}
         for terminal, spec in self.terminals.items():
             os.mkdir(self.runtime(terminal), 0o700)
+            launched[terminal] = []
             for index, extra in enumerate(spec['keyboards']):
                 state = os.path.join(self.runtime(terminal), 'flash%d.bin' % index)
-                self.processes.append(subprocess.Popen(
+                process = subprocess.Popen(
                     [self.kitemu, '--model', MODEL, '--state', state] + self.pacing + extra,
-                    env=self.env(terminal), stderr=self.emulator_log))
+                    env=self.env(terminal), stderr=self.emulator_log)
+                self.processes.append(process)
+                launched[terminal].append(process.pid)
         for terminal, spec in self.terminals.items():
-            self.selectors[terminal] = self.wait_for_keyboards(terminal, len(spec['keyboards']))
+            listed = self.wait_for_keyboards(terminal, len(spec['keyboards']))
+            # In the order the keyboards were started (the spec's order, faults and all), not in
+            # the order kitctl lists them: that sorts by name, and 'brindle-10004' comes before
+            # 'brindle-9993'.
+            self.selectors[terminal] = sorted(listed, key=lambda selector: launched[terminal].index(
+                int(selector.rsplit('-', 1)[1])))
 
     def stop(self):
         if self.ssh is not None:
