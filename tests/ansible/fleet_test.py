@@ -192,9 +192,9 @@ class Fleet:
                 launched[terminal].append(process.pid)
         for terminal, spec in self.terminals.items():
             listed = self.wait_for_keyboards(terminal, len(spec['keyboards']))
-            # In the order the keyboards were started (the spec's order, faults and all), not in
-            # the order kitctl lists them: that sorts by name, and 'brindle-10004' comes before
-            # 'brindle-9993'.
+            # In the order the keyboards were started (as the terminal's list gives them, faults
+            # and all), not in the order kitctl lists them: that sorts by name, and
+            # 'brindle-10004' comes before 'brindle-9993'.
             self.selectors[terminal] = sorted(listed, key=lambda selector: launched[terminal].index(
                 int(selector.rsplit('-', 1)[1])))
 
