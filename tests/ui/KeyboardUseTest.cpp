@@ -19,12 +19,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace kit::test {
@@ -94,11 +97,31 @@ TEST(KeyboardUse, BoardKeysAreOneTabStopThatFollowsTheUserAndSpaceAdds) {
     QTest::keyClick(b.Key(kCaps), Qt::Key_Right);
     QTest::keyClick(b.Key(kA), Qt::Key_Space);
     EXPECT_EQ(b.board->EditValues(), std::vector<KeyValue>{kA});
+    QTest::keyClick(b.Key(kA), Qt::Key_Return); // Enter adds as Space does
+    QTest::keyClick(b.Key(kA), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(b.board->EditValues(), (std::vector<KeyValue>{kA, kA, kA}));
     EXPECT_EQ(b.Key(kA)->focusPolicy(), Qt::TabFocus);
     EXPECT_EQ(b.Key(kEsc)->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(b.Key(kA)->accessibleName(), "A");
     EXPECT_EQ(b.Key(kLShiftValue)->accessibleName(), "Left Shift");
     EXPECT_EQ(b.Key(97)->accessibleName(), "Keypad 5");
+}
+
+// The board opens on its keyboard, at its Tab stop, and the key shows that it has the focus.
+TEST(KeyboardUse, TheBoardOpensWithTheFocusShownOnItsFirstKey) {
+    struct Case {
+        bool cardMode;
+        KeyValue first;
+    };
+    for (const Case c : {Case{false, kEsc}, Case{true, kGrave}}) {
+        Board b(c.cardMode);
+        QApplication::setActiveWindow(b.board.get());
+        DeliverPosted();
+        EXPECT_EQ(QApplication::focusWidget(), b.Key(c.first)) << c.cardMode;
+        const QImage focused = b.Key(c.first)->grab().toImage();
+        b.Key(c.first)->clearFocus();
+        EXPECT_NE(b.Key(c.first)->grab().toImage(), focused) << "no focus frame drawn; card mode " << c.cardMode;
+    }
 }
 
 TEST(KeyboardUse, InCardModeTabReachesTheFirstCharacterKeyAndArrowsSkipGreyedKeys) {
@@ -145,6 +168,56 @@ TEST(KeyboardUse, GridKeysOpenWithEnterOrSpaceAndTheirMenuWithTheMenuKey) {
     DeliverPosted();
     EXPECT_EQ(f.Config().keys[3].layers[0].count, 0);
     PopupMenu::ClearNextChoice();
+}
+
+// The content box shows what the focused key holds and empties once the focus leaves the keys,
+// so Tab passes it by: going round the whole window never stops there.
+TEST(KeyboardUse, TabGoesRoundTheMainWindowWithoutStoppingOnTheContentBox) {
+    MainWindowFixture f(Model::Tallow);
+    Focus(f.dialog->KeyButton(0));
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    int stops = 0;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(f.dialog->ContentBox()));
+    } while (QApplication::focusWidget() != start && ++stops < 100);
+    EXPECT_LT(stops, 100) << "Tab never came back to the keys";
+}
+
+// Which item of a pop-up menu is active when it opens: the first when the keyboard asked for the
+// menu, so that Enter or the arrow keys start from it; none when the mouse did.
+TEST(KeyboardUse, MenusOpenedFromTheKeyboardStartOnTheirFirstItem) {
+    Board b;
+    b.board->ControlAs<QAbstractButton>(res::key_set_board::kFirstKey + kA)->click();
+    auto* sequence = b.board->ControlAs<ReportListView>(res::key_set_board::kSequenceList);
+    sequence->setCurrentCell(0, 0);
+    CButtonCtrl* key = b.window.dialog->KeyButton(3);
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+        QString active; // empty: no item
+    };
+    const Case cases[] = {
+        {"menu key on a grid key", [&] { QTest::keyClick(key, Qt::Key_Menu); }, QStringLiteral("Clear Layer")},
+        {"Shift+F10 on the board's list", [&] { QTest::keyClick(sequence, Qt::Key_F10, Qt::ShiftModifier); },
+         QStringLiteral("Clear Selected")},
+        {"right click on a grid key", [&] { QTest::mouseClick(key, Qt::RightButton); }, QString()},
+    };
+    for (const Case& c : cases) {
+        QString active = QStringLiteral("(no menu)");
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                active = menu->activeAction() != nullptr ? menu->activeAction()->text() : QString();
+                menu->close();
+            }
+        });
+        look.start(10);
+        c.open();
+        DeliverPosted();
+        EXPECT_EQ(active.remove(u'&'), c.active) << c.how;
+    }
 }
 
 TEST(KeyboardUse, ArrowKeysMoveOverTheGridAndTheContentBoxFollows) {

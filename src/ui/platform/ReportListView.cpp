@@ -88,7 +88,7 @@ void ReportListView::mousePressEvent(QMouseEvent* event) {
 void ReportListView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         event->accept();
-        emit RowRightClicked(HitRow(event->position().toPoint()), event->globalPosition().toPoint());
+        emit RowRightClicked(HitRow(event->position().toPoint()), event->globalPosition().toPoint(), false);
         return;
     }
     QTableWidget::mouseReleaseEvent(event);
@@ -111,7 +111,7 @@ void ReportListView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         event->accept();
         const QRect rowRect = visualRect(model()->index(row, 0));
-        emit RowRightClicked(row, viewport()->mapToGlobal(rowRect.isValid() ? rowRect.center() : QPoint()));
+        emit RowRightClicked(row, viewport()->mapToGlobal(rowRect.isValid() ? rowRect.center() : QPoint()), true);
         return;
     }
     QTableWidget::keyPressEvent(event);
