@@ -17,6 +17,7 @@
 #include "ui/setting/CKeyboardDlg.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
@@ -246,6 +247,49 @@ TEST(KeyboardUse, ChineseNamesComeFromTheChineseStrings) {
     Board b(false, StringSet::Chinese);
     EXPECT_EQ(b.window.dialog->KeyButton(0)->accessibleName(), QString::fromUtf8("按键1：空"));
     EXPECT_EQ(b.Key(kLShiftValue)->accessibleName(), QString::fromUtf8("左 Shift"));
+}
+
+// What a screen reader is told matches the screen, in both languages: the layer box is named by
+// its frame's title and gives the layer as its value, the card boxes are named by their track as
+// its check box reads, and Num, Caps and Scroll are radio buttons as they are drawn.
+TEST(KeyboardUse, ScreenReadersAreToldWhatTheScreenShows) {
+    struct Case {
+        StringSet language;
+        const char* layerBox;
+        const char* layer;
+        const char* prefixBox;
+        const char* enterBox;
+    };
+    const Case cases[] = {
+        {StringSet::English, "Layer Selecting", "Layer 1", "Track 1 prefix", "Enter Key after Track 3"},
+        {StringSet::Chinese, "选择层", "第一层", "第一轨前缀", "第三轨串尾回车"},
+    };
+    const auto name = [](QObject* control) {
+        return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+    };
+    for (const Case& c : cases) {
+        Board b(false, c.language);
+        QAccessibleInterface* layerBox = QAccessible::queryAccessibleInterface(b.window.dialog->LayerBox());
+        EXPECT_EQ(layerBox->role(), QAccessible::ComboBox);
+        EXPECT_EQ(layerBox->text(QAccessible::Name), QString::fromUtf8(c.layerBox));
+        EXPECT_EQ(layerBox->text(QAccessible::Value), QString::fromUtf8(c.layer));
+        for (int id = 1300; id <= 1302; ++id) {
+            QAccessibleInterface* light = QAccessible::queryAccessibleInterface(b.board->Control(id));
+            EXPECT_EQ(light->role(), QAccessible::RadioButton) << id;
+            EXPECT_TRUE(light->state().checkable) << id;
+            EXPECT_FALSE(light->state().checked) << id;
+        }
+        EXPECT_EQ(name(b.board->Control(1300)), QStringLiteral("Num"));
+
+        CCardSetDlg card(*b.window.app, b.window.dialog.get());
+        EXPECT_EQ(name(card.SequenceBox(0)), QString::fromUtf8(c.prefixBox));
+        EXPECT_EQ(name(card.Control(res::card_set_dialog::kFirstEnterBox + 2)), QString::fromUtf8(c.enterBox));
+        // The hint names the board by its caption.
+        EXPECT_TRUE(
+            card.SequenceBox(0)->accessibleDescription().contains(b.board->windowTitle(), Qt::CaseInsensitive) ||
+            c.language == StringSet::English)
+            << card.SequenceBox(0)->accessibleDescription().toStdString();
+    }
 }
 
 TEST(KeyboardUse, EnterOnACardBoxOpensItsBoard) {

@@ -91,9 +91,10 @@ private:
 };
 
 QAccessibleInterface* DescribeControl(const QString& className, QObject* object) {
+    // Every radio button, whatever its exclusivity: Qt asks for the description while the button
+    // is being made (by its text), before a "not automatic" one has been made non-exclusive.
     if (className == u"QRadioButton") {
-        auto* radio = qobject_cast<QRadioButton*>(object);
-        if (radio != nullptr && !radio->autoExclusive()) {
+        if (auto* radio = qobject_cast<QRadioButton*>(object)) {
             return new RadioButtonAccessible(radio);
         }
     } else if (className == u"kit::LabelledComboBox") {

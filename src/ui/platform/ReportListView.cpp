@@ -69,6 +69,9 @@ void ReportListView::MarkRow(int row) {
 
 void ReportListView::ScrollToRow(int row) {
     if (QTableWidgetItem* cell = item(row, 0)) {
+        // A row just inserted is not yet in the scroll bar's range, which the view updates
+        // later: scrolling now would stop a row short and leave the new row cut off.
+        executeDelayedItemsLayout();
         scrollToItem(cell);
     }
 }
