@@ -224,6 +224,9 @@ TEST(ConfigHandOver, ASwitchThatCannotSetTheWorkAsideDoesNotHappen) {
 // the file is kept where Open starts, as the box it shows says, in the window's language.
 TEST(ConfigHandOver, AHandOverTheNewInstanceRefusesIsKeptAndTheUserTold) {
     PrivateDataHome home;
+    // The switch that started this instance stored the language in the model's folder: Open
+    // starts there from then on.
+    ASSERT_TRUE(QDir().mkpath(ConfigFolder(Tallow())));
     const QByteArray whole = QByteArray::fromStdString(ConfigFileBytes(FormatConfigText(Sample(), Tallow(), "x")));
     const QByteArray cut = whole.left(whole.size() / 2);
     const QString path = RuntimeFolder() + QStringLiteral("/TallowKit-handover-cut.dat");

@@ -106,11 +106,11 @@ QAccessibleInterface* DescribeControl(const QString& className, QObject* object)
 } // namespace
 
 void InstallControlAccessibility() {
-    static const bool installed = [] {
+    static bool installed = false;
+    if (!installed) {
         QAccessible::installFactory(DescribeControl);
-        return true;
-    }();
-    (void)installed;
+        installed = true;
+    }
 }
 
 } // namespace kit
