@@ -83,7 +83,7 @@ struct Entry {
     X(kMenuBarName, 67, 1) \
     X(kToolBarName, 68, 1) \
     X(kContentBoxName, 69, 1) \
-    X(kPrefixBoxName, 70, 1)          /* the card setting's boxes: %1 the track */ \
+    X(kPrefixBoxName, 70, 1)          /* the card setting's boxes: %1 the track's check box text */ \
     X(kSuffixBoxName, 71, 1) \
     X(kEnterBoxName, 72, 1) \
     X(kSequenceBoxHint, 73, 1)        /* their accessible description */ \
@@ -93,6 +93,7 @@ struct Entry {
     X(kManualNotOpenedText, 77, 1)    /* ... nothing opened it; %1: where it is */ \
     X(kManualMissingText, 78, 1)      /* ... it is not there; %1: its name, %2: the folders searched */ \
     X(kManualWebPageOffer, 79, 1)     /* ... follows either: %1, the web page, offered to open */ \
+    X(kFirstIconName, 90, 4)          /* the message box's icons read out: picture 173 + i is 90 + i */ \
     X(kFirstKeyName, kFirstKeyNameString, kKeyValueCount)               /* value v: 1000 + v */ \
     X(kFirstShiftedKeyName, kFirstShiftedKeyNameString, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstSpokenKeyName, 3000, kLastOrdinaryValue + 1) /* board key v spelled out: 3000 + v */ \
@@ -156,6 +157,7 @@ struct Entry {
 #define KIT_RES_MAIN_DIALOG(X) \
     X(kContentBox, 1000, 1) \
     X(kLayerBox, 1001, 1) \
+    X(kLayerGroup, 1002, 1)           /* the layer box's frame and label */ \
     X(kFirstKeyButton, 1003, kKeyRecordCount, .placement = Placement::Code) /* key record k: 1003 + k */ \
     X(kLinkPicture, 1087, 1) \
     X(kStatusText, 1088, 1) \

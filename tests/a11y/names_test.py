@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Every window of one program, in both languages, walked through the accessibility tree: no
-control a user can focus or operate may be without a name. The windows are opened as a user of
+control a user can focus or operate may be without a name, and the names and roles a screen
+reader gives are what the screen shows (the layer box by its frame's title, the card boxes by
+their track's check box, Num, Caps and Scroll as the radio buttons they are drawn as, each
+message box's icon as what it shows). The windows are opened as a user of
 a screen reader opens them (the controls' press actions, Enter on a card box), never by screen
 position: the main window, the key set board in key mode and in card mode, the card setting
 dialog, the key property dialog, the about box and each kind of message box (a question with
@@ -47,6 +50,7 @@ class EveryControlNamed(unittest.TestCase):
         app = kit_tree.application(PROGRAM_NAME)
         main = kit_tree.top_window(app, 1)
         self.check('main window', main)
+        kit_tree.find(main, template_text(language, 102, 1002), pyatspi.ROLE_COMBO_BOX)  # the layer box
         self.walk_key_board(app, main, language)
         self.walk_card_setting(app, main, language)
         self.walk_key_property(app, main, language)
@@ -60,6 +64,8 @@ class EveryControlNamed(unittest.TestCase):
         press(kit_tree.find(board, string(language, 3000 + 42)))  # "A": the list gets a row
         kit_desktop.wait_for(lambda: table_rows(board) == 1, 'a row in the key setting list')
         self.check('key set board (key mode)', board)
+        for light in (1300, 1301, 1302):  # Num, Caps, Scroll
+            kit_tree.find(board, template_text(language, 103, light), pyatspi.ROLE_RADIO_BUTTON)
         press(button(board, template_text(language, 103, 1005)))  # Cancel
         kit_tree.top_window(app, 1)
 
@@ -69,7 +75,7 @@ class EveryControlNamed(unittest.TestCase):
         track = kit_tree.find(card, template_text(language, 104, 1090), pyatspi.ROLE_CHECK_BOX)
         if not track.getState().contains(pyatspi.STATE_CHECKED):
             press(track)  # a track that is off cannot be edited
-        prefix = kit_tree.find(card, string(language, 70).replace('%1', '1'))
+        prefix = kit_tree.find(card, string(language, 70).replace('%1', template_text(language, 104, 1090)))
         kit_desktop.wait_for(lambda: prefix.getState().contains(pyatspi.STATE_ENABLED), 'track 1 on')
         self.check('card setting', card)
         prefix.queryComponent().grabFocus()
@@ -92,6 +98,7 @@ class EveryControlNamed(unittest.TestCase):
         press(letter)  # one more than a card side holds
         limit = kit_tree.top_window(app, 4)
         self.check('limit message box', limit)
+        kit_tree.find(limit, string(language, 91), pyatspi.ROLE_IMAGE)  # the red cross
         key('Return')
         kit_tree.top_window(app, 3)
 
@@ -106,11 +113,13 @@ class EveryControlNamed(unittest.TestCase):
         press(kit_tree.menu_item(main, language, 32797))  # Clear All Setting asks first
         question = kit_tree.top_window(app, 2)
         self.check('question box', question)
+        kit_tree.find(question, string(language, 92), pyatspi.ROLE_IMAGE)  # the question mark
         press(button(question, string(language, 30).replace('&', '')))  # No
         kit_tree.top_window(app, 1)
         press(button(main, string(language, 4)))  # Write: progress, then the result box
         result = kit_tree.window_showing(app, string(language, 40))
         self.check('result box', result)
+        kit_tree.find(result, string(language, 90), pyatspi.ROLE_IMAGE)  # the exclamation mark
         key('Return')
         kit_desktop.wait_for(lambda: len(kit_tree.windows(app)) == 1, 'the result box closed')
 

@@ -4,6 +4,7 @@
 // instance takes is kept where the user's files are.
 #include "CommandTestSupport.h"
 
+#include "ui/app/ConfigFolders.h"
 #include "ui/app/ConfigHandOver.h"
 #include "ui/app/LanguageSettings.h"
 #include "ui/app/SelfRestart.h"
@@ -76,12 +77,23 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // The files the data home holds, where kept hand-overs go.
+// The files the Open dialog lists where it starts.
+QStringList OpenListing() {
+    return QDir(FileDialogStartFolder(Tallow())).entryList({QStringLiteral("*.dat")}, QDir::Files);
+}
+
+// The files of the data home and the configuration files of the model's folder under it (where
+// Language.ini lives too), relative to the data home.
 QStringList DataFiles(const PrivateDataHome& home) {
-    return QDir(home.Path()).entryList(QDir::Files);
+    QStringList files = QDir(home.Path()).entryList(QDir::Files);
+    for (const QString& name : QDir(ConfigFolder(Tallow())).entryList({QStringLiteral("*.dat")}, QDir::Files)) {
+        files.append(QDir(home.Path()).relativeFilePath(ConfigFolder(Tallow()) + u'/' + name));
+    }
+    return files;
 }
 
 // A hand-over of this program that does not read whole leaves the configuration as it is and is
-// kept, byte for byte, in the user's data folder; anything else is neither read nor touched.
+// kept, byte for byte, in the folder where Open starts; anything else is neither read nor touched.
 TEST(ConfigHandOver, AnythingElseChangesNothing) {
     PrivateDataHome home;
     const QByteArray whole = QByteArray::fromStdString(ConfigFileBytes(FormatConfigText(Sample(), Tallow(), "x")));
@@ -132,7 +144,7 @@ TEST(ConfigHandOver, AnythingElseChangesNothing) {
             QFile::remove(c.path);
         }
         if (c.kept) {
-            EXPECT_EQ(QFileInfo(result.keptPath).absolutePath(), home.Path()) << c.label;
+            EXPECT_EQ(QFileInfo(result.keptPath).absolutePath(), ConfigFolder(Tallow())) << c.label;
             EXPECT_TRUE(QFileInfo(result.keptPath).fileName().startsWith(QStringLiteral("TallowKit-unsaved-")))
                 << c.label;
             EXPECT_EQ(ReadAll(result.keptPath), bytes) << c.label;
@@ -209,9 +221,12 @@ TEST(ConfigHandOver, ASwitchThatCannotSetTheWorkAsideDoesNotHappen) {
 }
 
 // The new instance cannot read the hand-over (here it was cut short): it opens without it, and
-// the file is kept beside the user's data, where the box it shows says, in the window's language.
+// the file is kept where Open starts, as the box it shows says, in the window's language.
 TEST(ConfigHandOver, AHandOverTheNewInstanceRefusesIsKeptAndTheUserTold) {
     PrivateDataHome home;
+    // The switch that started this instance stored the language in the model's folder: Open
+    // starts there from then on.
+    ASSERT_TRUE(QDir().mkpath(ConfigFolder(Tallow())));
     const QByteArray whole = QByteArray::fromStdString(ConfigFileBytes(FormatConfigText(Sample(), Tallow(), "x")));
     const QByteArray cut = whole.left(whole.size() / 2);
     const QString path = RuntimeFolder() + QStringLiteral("/TallowKit-handover-cut.dat");
@@ -227,6 +242,7 @@ TEST(ConfigHandOver, AHandOverTheNewInstanceRefusesIsKeptAndTheUserTold) {
     const QStringList kept = DataFiles(home);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(ReadAll(home.File(kept[0])), cut);
+    EXPECT_EQ(OpenListing(), QStringList{QFileInfo(kept[0]).fileName()}) << "Open starts where it is kept";
     ASSERT_EQ(CMsgBox::ShownBoxes().size(), 1);
     EXPECT_EQ(CMsgBox::ShownBoxes()[0].text,
               QStringLiteral("配置未能随语言切换带过来，已保存在 ") + home.File(kept[0]));
@@ -256,6 +272,7 @@ TEST(ConfigHandOver, AFailedRestartKeepsTheWorkForTheUser) {
     EXPECT_FALSE(QFileInfo::exists(handedOver));
     const QStringList kept = DataFiles(home);
     ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(OpenListing(), QStringList{QFileInfo(kept[0]).fileName()}) << "Open starts where it is kept";
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text,
               QStringLiteral("The configuration was not carried over to the other language; it is kept in ") +

@@ -248,6 +248,19 @@ TEST(KeyboardDlg, ValuesOverTheLimitAreRefusedWithTheLimitBox) {
     }
 }
 
+// However long the list grows, the row just added is shown whole, up to the 52nd.
+TEST(KeyboardDlg, EveryAddedRowIsShownWhole) {
+    BoardFixture f;
+    f.Open();
+    ReportListView& list = f.List();
+    for (int count = 1; count <= kMaxKeyValues; ++count) {
+        f.Click({count % 2 == 0 ? kA : kB});
+        const QRect row = list.visualRect(list.model()->index(count - 1, 0));
+        ASSERT_TRUE(list.viewport()->rect().contains(row))
+            << "row " << count << " at " << row.y() << ".." << row.bottom() << " in " << list.viewport()->height();
+    }
+}
+
 // A layer sequence loaded with all 54 slots is shown whole; values can be removed but none
 // added until the sequence is below 52 again.
 TEST(KeyboardDlg, SequenceAboveTheLimitIsShownWholeAndOnlyShrinks) {

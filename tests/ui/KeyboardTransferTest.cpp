@@ -48,6 +48,7 @@ void WaitForNextCaption(const QWidget& box, const std::function<void()>& act) {
 // transfer waits until the test has posted the library's messages itself.
 struct SilentKeyboard {
     std::atomic<bool> attached{true};
+    std::atomic<bool> mayOpen{true}; // false: attached, but closed to this user
     std::atomic<int> opens{0};
 };
 
@@ -72,7 +73,7 @@ public:
         if (!keyboard_->attached) {
             return {};
         }
-        return {DeviceInfo{"test:keyboard", "scripted keyboard"}};
+        return {DeviceInfo{"test:keyboard", "scripted keyboard", keyboard_->mayOpen}};
     }
     std::unique_ptr<DeviceLink> Open(const std::string&, std::string&) override {
         ++keyboard_->opens;
@@ -185,6 +186,28 @@ TEST_F(ScriptedTransferTest, OfflineSaysNoDeviceAndCallsNothing) {
     }
     EXPECT_EQ(keyboard_->opens, 0);
     EXPECT_TRUE(SameConfig(w_->Config(), before, w_->Profile()));
+}
+
+// While the keyboard is attached but closed to the user, Read and Write say so (not "connect
+// the cable"); once it is unplugged they say there is no keyboard again.
+TEST_F(ScriptedTransferTest, ClosedKeyboardSaysNoPermissionUntilItIsGone) {
+    const std::pair<QString, int> noAccess{
+        UiResources::String(60) + u'|' + UiResources::String(61).arg(QStringLiteral("tallow")), 0x31};
+    BoxScript script([](const CMsgBox&) { return IDOK; });
+    CMsgBox::ClearShown();
+    keyboard_->mayOpen = false;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w_->dialog->DeviceClosedToUser(); }, kWaitLimitMs));
+    for (const int command : {kRead, kWrite}) {
+        CMsgBox::ClearShown();
+        w_->Run(command);
+        EXPECT_EQ(Shown(), (std::vector{noAccess})) << command;
+    }
+    keyboard_->attached = false;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w_->dialog->DeviceClosedToUser(); }, kWaitLimitMs));
+    CMsgBox::ClearShown();
+    w_->Run(kWrite);
+    EXPECT_EQ(Shown(), (std::vector{Box(34, 35, 0x31)}));
+    EXPECT_EQ(keyboard_->opens, 0);
 }
 
 struct ResultCase {

@@ -17,14 +17,18 @@
 #include "ui/setting/CKeyboardDlg.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace kit::test {
@@ -94,11 +98,31 @@ TEST(KeyboardUse, BoardKeysAreOneTabStopThatFollowsTheUserAndSpaceAdds) {
     QTest::keyClick(b.Key(kCaps), Qt::Key_Right);
     QTest::keyClick(b.Key(kA), Qt::Key_Space);
     EXPECT_EQ(b.board->EditValues(), std::vector<KeyValue>{kA});
+    QTest::keyClick(b.Key(kA), Qt::Key_Return); // Enter adds as Space does
+    QTest::keyClick(b.Key(kA), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(b.board->EditValues(), (std::vector<KeyValue>{kA, kA, kA}));
     EXPECT_EQ(b.Key(kA)->focusPolicy(), Qt::TabFocus);
     EXPECT_EQ(b.Key(kEsc)->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(b.Key(kA)->accessibleName(), "A");
     EXPECT_EQ(b.Key(kLShiftValue)->accessibleName(), "Left Shift");
     EXPECT_EQ(b.Key(97)->accessibleName(), "Keypad 5");
+}
+
+// The board opens on its keyboard, at its Tab stop, and the key shows that it has the focus.
+TEST(KeyboardUse, TheBoardOpensWithTheFocusShownOnItsFirstKey) {
+    struct Case {
+        bool cardMode;
+        KeyValue first;
+    };
+    for (const Case c : {Case{false, kEsc}, Case{true, kGrave}}) {
+        Board b(c.cardMode);
+        QApplication::setActiveWindow(b.board.get());
+        DeliverPosted();
+        EXPECT_EQ(QApplication::focusWidget(), b.Key(c.first)) << c.cardMode;
+        const QImage focused = b.Key(c.first)->grab().toImage();
+        b.Key(c.first)->clearFocus();
+        EXPECT_NE(b.Key(c.first)->grab().toImage(), focused) << "no focus frame drawn; card mode " << c.cardMode;
+    }
 }
 
 TEST(KeyboardUse, InCardModeTabReachesTheFirstCharacterKeyAndArrowsSkipGreyedKeys) {
@@ -147,6 +171,56 @@ TEST(KeyboardUse, GridKeysOpenWithEnterOrSpaceAndTheirMenuWithTheMenuKey) {
     PopupMenu::ClearNextChoice();
 }
 
+// The content box shows what the focused key holds and empties once the focus leaves the keys,
+// so Tab passes it by: going round the whole window never stops there.
+TEST(KeyboardUse, TabGoesRoundTheMainWindowWithoutStoppingOnTheContentBox) {
+    MainWindowFixture f(Model::Tallow);
+    Focus(f.dialog->KeyButton(0));
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    int stops = 0;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(f.dialog->ContentBox()));
+    } while (QApplication::focusWidget() != start && ++stops < 100);
+    EXPECT_LT(stops, 100) << "Tab never came back to the keys";
+}
+
+// Which item of a pop-up menu is active when it opens: the first when the keyboard asked for the
+// menu, so that Enter or the arrow keys start from it; none when the mouse did.
+TEST(KeyboardUse, MenusOpenedFromTheKeyboardStartOnTheirFirstItem) {
+    Board b;
+    b.board->ControlAs<QAbstractButton>(res::key_set_board::kFirstKey + kA)->click();
+    auto* sequence = b.board->ControlAs<ReportListView>(res::key_set_board::kSequenceList);
+    sequence->setCurrentCell(0, 0);
+    CButtonCtrl* key = b.window.dialog->KeyButton(3);
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+        QString active; // empty: no item
+    };
+    const Case cases[] = {
+        {"menu key on a grid key", [&] { QTest::keyClick(key, Qt::Key_Menu); }, QStringLiteral("Clear Layer")},
+        {"Shift+F10 on the board's list", [&] { QTest::keyClick(sequence, Qt::Key_F10, Qt::ShiftModifier); },
+         QStringLiteral("Clear Selected")},
+        {"right click on a grid key", [&] { QTest::mouseClick(key, Qt::RightButton); }, QString()},
+    };
+    for (const Case& c : cases) {
+        QString active = QStringLiteral("(no menu)");
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                active = menu->activeAction() != nullptr ? menu->activeAction()->text() : QString();
+                menu->close();
+            }
+        });
+        look.start(10);
+        c.open();
+        DeliverPosted();
+        EXPECT_EQ(active.remove(u'&'), c.active) << c.how;
+    }
+}
+
 TEST(KeyboardUse, ArrowKeysMoveOverTheGridAndTheContentBoxFollows) {
     MainWindowFixture f(Model::Tallow);
     f.SetKey(6, 0, {kB});
@@ -173,6 +247,49 @@ TEST(KeyboardUse, ChineseNamesComeFromTheChineseStrings) {
     Board b(false, StringSet::Chinese);
     EXPECT_EQ(b.window.dialog->KeyButton(0)->accessibleName(), QString::fromUtf8("按键1：空"));
     EXPECT_EQ(b.Key(kLShiftValue)->accessibleName(), QString::fromUtf8("左 Shift"));
+}
+
+// What a screen reader is told matches the screen, in both languages: the layer box is named by
+// its frame's title and gives the layer as its value, the card boxes are named by their track as
+// its check box reads, and Num, Caps and Scroll are radio buttons as they are drawn.
+TEST(KeyboardUse, ScreenReadersAreToldWhatTheScreenShows) {
+    struct Case {
+        StringSet language;
+        const char* layerBox;
+        const char* layer;
+        const char* prefixBox;
+        const char* enterBox;
+    };
+    const Case cases[] = {
+        {StringSet::English, "Layer Selecting", "Layer 1", "Track 1 prefix", "Enter Key after Track 3"},
+        {StringSet::Chinese, "选择层", "第一层", "第一轨前缀", "第三轨串尾回车"},
+    };
+    const auto name = [](QObject* control) {
+        return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+    };
+    for (const Case& c : cases) {
+        Board b(false, c.language);
+        QAccessibleInterface* layerBox = QAccessible::queryAccessibleInterface(b.window.dialog->LayerBox());
+        EXPECT_EQ(layerBox->role(), QAccessible::ComboBox);
+        EXPECT_EQ(layerBox->text(QAccessible::Name), QString::fromUtf8(c.layerBox));
+        EXPECT_EQ(layerBox->text(QAccessible::Value), QString::fromUtf8(c.layer));
+        for (int id = 1300; id <= 1302; ++id) {
+            QAccessibleInterface* light = QAccessible::queryAccessibleInterface(b.board->Control(id));
+            EXPECT_EQ(light->role(), QAccessible::RadioButton) << id;
+            EXPECT_TRUE(light->state().checkable) << id;
+            EXPECT_FALSE(light->state().checked) << id;
+        }
+        EXPECT_EQ(name(b.board->Control(1300)), QStringLiteral("Num"));
+
+        CCardSetDlg card(*b.window.app, b.window.dialog.get());
+        EXPECT_EQ(name(card.SequenceBox(0)), QString::fromUtf8(c.prefixBox));
+        EXPECT_EQ(name(card.Control(res::card_set_dialog::kFirstEnterBox + 2)), QString::fromUtf8(c.enterBox));
+        // The hint names the board by its caption.
+        EXPECT_TRUE(
+            card.SequenceBox(0)->accessibleDescription().contains(b.board->windowTitle(), Qt::CaseInsensitive) ||
+            c.language == StringSet::English)
+            << card.SequenceBox(0)->accessibleDescription().toStdString();
+    }
 }
 
 TEST(KeyboardUse, EnterOnACardBoxOpensItsBoard) {

@@ -3,11 +3,13 @@
 #include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -86,6 +88,69 @@ TEST_F(MsgBoxTest, ATextTooLongForOneLineWrapsAndTheBoxGrowsDownwards) {
     EXPECT_LE(label->geometry().bottom(), box.Control(1104)->geometry().bottom());
     EXPECT_EQ(box.SecondButton()->pos(), QPoint(box.width() - 116, box.height() - 42));
     EXPECT_LT(label->geometry().bottom(), box.SecondButton()->y());
+}
+
+// The lines of a label's text as it wraps at `width`, without the characters drawn as nothing.
+QStringList WrappedLines(const QLabel& label, int width) {
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(label.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The No Permission text wraps between words, never after the hyphen of "70-keyboardkit.rules"
+// or "--model", in either language and at any width the box could give it; a screen reader
+// still gets the text as written.
+TEST_F(MsgBoxTest, AWrappedTextNeverBreaksAfterAHyphen) {
+    const InterfaceRestorer restorer;
+    for (const StringSet language : {StringSet::English, StringSet::Chinese}) {
+        UiResources::SetInterfaceSet(language);
+        const QString text = UiResources::String(61).arg(QStringLiteral("tallow"));
+        CMsgBox box;
+        box.SetContent(UiResources::String(60), text, 0x31);
+        box.Initialise();
+        const auto* label = static_cast<QLabel*>(box.Control(1103));
+        ASSERT_TRUE(label->wordWrap());
+        for (int width = 120; width <= label->width(); width += 3) {
+            const QStringList lines = WrappedLines(*label, width);
+            for (const QString& line : lines.first(lines.size() - 1)) {
+                EXPECT_FALSE(line.endsWith(u'-')) << width << ": " << lines.join(u'|').toStdString();
+            }
+        }
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(box.Control(1103))->text(QAccessible::Name), text);
+    }
+}
+
+// Each icon is named for a screen reader as what it shows, in the window's language.
+TEST_F(MsgBoxTest, IconsAreNamed) {
+    const InterfaceRestorer restorer;
+    struct Case {
+        StringSet language;
+        int style;
+        const char* name;
+    };
+    const Case cases[] = {
+        {StringSet::English, 0x21, "Notice"},   {StringSet::English, 0x31, "Error"},
+        {StringSet::English, 0x13, "Question"}, {StringSet::English, 0x44, "Please wait"},
+        {StringSet::Chinese, 0x31, "错误"},
+    };
+    for (const Case& c : cases) {
+        UiResources::SetInterfaceSet(c.language);
+        CMsgBox box;
+        box.SetContent(QStringLiteral("T"), QStringLiteral("i"), c.style);
+        box.Initialise();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(box.Control(1102))->text(QAccessible::Name),
+                  QString::fromUtf8(c.name))
+            << c.style;
+    }
 }
 
 TEST_F(MsgBoxTest, MinimumWidthsAndIconsByStyle) {

@@ -1,6 +1,7 @@
 #include "ui/app/ConfigHandOver.h"
 
 #include "save/SaveFile.h"
+#include "ui/app/ConfigFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,15 +65,11 @@ std::optional<QByteArray> ReadPrivateFile(const QString& path) {
     return bytes;
 }
 
-// The folder the programs' Open and Save start in: the user's data home.
-QString KeptFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
-
-// Writes bytes, a hand-over's, to a new private file in the kept folder and only then deletes
-// the hand-over at path; returns the new file's path, or path when none could be written.
+// Writes bytes, a hand-over's, to a new private file in the model's configuration folder (made
+// if missing, so that Open starts there and lists it) and only then deletes the hand-over at
+// path; returns the new file's path, or path when none could be written.
 QString KeepBytes(const QString& path, const QByteArray& bytes, const ModelProfile& profile) {
-    const QString folder = KeptFolder();
+    const QString folder = ConfigFolder(profile);
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         return path;
     }

@@ -3,8 +3,9 @@
 // switch loses no unsaved work: the old instance writes it in the configuration text format to
 // a new private file (mode 0600, in the user's runtime folder), names the file to the new
 // instance in its environment, and the new instance reads the file once and deletes it. A
-// hand-over that no instance can take is never deleted: it is moved beside the user's data,
-// where the programs' Open starts, so that the work can still be opened from there.
+// hand-over that no instance can take is never deleted: it is moved into the model's
+// configuration folder (ConfigFolder), where Open then starts and lists it among the ".dat"
+// files, so that the work can still be opened from there.
 #include "file/ConfigText.h"
 #include "model/KeyConfig.h"
 #include "model/ModelProfile.h"
@@ -34,8 +35,8 @@ struct HandOverResult {
 HandOverResult TakeHandOver(const QString& path, const ModelProfile& profile, KeyConfig& config,
                             const KeyLoadedCallback& onKeyLoaded = {});
 
-// Moves the hand-over file at path, which no instance took, into the user's data folder under a
-// new name ("<program>-unsaved-XXXXXX.dat", mode 0600); returns where it is now: the new path,
+// Moves the hand-over file at path, which no instance took, into ConfigFolder (made if missing)
+// under a new name ("<program>-unsaved-XXXXXX.dat", mode 0600); returns where it is now: the new path,
 // or path itself when it could not be moved. Empty when path is no hand-over of this program or
 // there is no file to keep.
 QString KeepHandOver(const QString& path, const ModelProfile& profile);

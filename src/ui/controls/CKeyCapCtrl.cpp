@@ -4,6 +4,7 @@
 #include "ui/controls/FocusFrame.h"
 #include "ui/platform/Pictures.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStringList>
 #include <qdrawutil.h>
@@ -65,6 +66,17 @@ void CKeyCapCtrl::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         DrawFocusFrame(painter, rect().marginsRemoved(kTopFace));
     }
+}
+
+void CKeyCapCtrl::keyPressEvent(QKeyEvent* event) {
+    // Enter would otherwise reach the dialog, which gives it to no button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void CKeyCapCtrl::enterEvent(QEnterEvent* event) {

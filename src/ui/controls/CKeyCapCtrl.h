@@ -1,7 +1,8 @@
 #pragma once
 // A key of an on-screen keyboard: a key cap picture stretched to the button's size (corners and
 // front band kept, the middle stretched), one face per state (unavailable, pressed, hover,
-// normal), and the legend centred on the top face, line by line, in white.
+// normal), and the legend centred on the top face, line by line, in white. With the focus,
+// Enter presses it as Space does.
 #include <QAbstractButton>
 #include <QString>
 
@@ -19,6 +20,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

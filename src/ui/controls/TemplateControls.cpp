@@ -2,10 +2,10 @@
 
 #include "ui/controls/CEditCtrl.h"
 #include "ui/controls/CPictureCtrl.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/platform/ButtonControls.h"
 #include "ui/platform/ReportListView.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -40,7 +40,7 @@ QWidget* NewPicture(const DialogControl&, QWidget* surface, const CommandSink&) 
 }
 
 QWidget* NewCombo(const DialogControl&, QWidget* surface, const CommandSink&) {
-    return new QComboBox(surface);
+    return new LabelledComboBox(surface);
 }
 
 QWidget* NewMemo(const DialogControl&, QWidget* surface, const CommandSink&) {
@@ -74,6 +74,7 @@ QWidget* NewEdit(const DialogControl& control, QWidget* surface, const CommandSi
 }
 
 ControlFactoryTable BuildTable() {
+    InstallControlAccessibility(); // before the first control exists
     return {
         {QStringLiteral("group"), NewGroup},
         {QStringLiteral("text"), NewLabel},

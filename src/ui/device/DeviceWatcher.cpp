@@ -42,6 +42,8 @@ void DeviceWatcher::Poll() {
 void DeviceWatcher::Report(State state) {
     std::lock_guard lock(mutex_);
     const bool closedTwice = state == State::Closed && lastState_ == State::Closed;
+    // The window was told that a closed keyboard is there; it must also learn when it is gone.
+    const bool closedGone = state == State::Absent && toldClosed_;
     if (state != State::Closed) {
         toldClosed_ = false;
     }
@@ -50,7 +52,7 @@ void DeviceWatcher::Report(State state) {
         return;
     }
     const bool online = state == State::Usable;
-    if (online != reportedOnline_) {
+    if (online != reportedOnline_ || closedGone) {
         reportedOnline_ = online;
         PostWindowMessage(window_, online ? UM_USB_ONLINE : UM_USB_OFFLINE);
     }

@@ -29,7 +29,8 @@ public:
     // The keyboard to use now, if any.
     std::optional<DeviceInfo> Chosen();
     // Looks for the keyboard to use and posts UM_USB_ONLINE / UM_USB_OFFLINE when it came or
-    // went, UM_USB_NO_ACCESS when it is there but this user may not open it.
+    // went, UM_USB_NO_ACCESS when it is there but this user may not open it (and
+    // UM_USB_OFFLINE once more when that keyboard is gone).
     void Poll();
 
 private:

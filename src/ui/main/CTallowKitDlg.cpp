@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -155,8 +156,15 @@ void CTallowKitDlg::FindTemplateControls() {
 void CTallowKitDlg::NameControls() {
     menuBar_->setAccessibleName(UiResources::String(res::strings::kMenuBarName));
     toolBar_->setAccessibleName(UiResources::String(res::strings::kToolBarName));
+    const auto* layerGroup = ControlAs<QGroupBox>(res::main_dialog::kLayerGroup);
+    if (layerBox_ != nullptr && layerGroup != nullptr) {
+        layerBox_->setAccessibleName(QString(layerGroup->title()).remove(u'&'));
+    }
     if (contentBox_ != nullptr) {
         contentBox_->setAccessibleName(UiResources::String(res::strings::kContentBoxName));
+        // Not a Tab stop: it shows the key that has the focus or the pointer, and is empty once
+        // the focus has left the keys. A click still selects its text to copy.
+        contentBox_->setFocusPolicy(Qt::ClickFocus);
         contentBox_->setTabChangesFocus(true); // read-only: Tab moves on to the keys
     }
 }
@@ -276,18 +284,25 @@ void CTallowKitDlg::OnKeyLeave(int) {
 
 void CTallowKitDlg::OnUsbOnline() {
     deviceConnected_ = true;
+    deviceClosed_ = false;
     linkStatus_->SetOnline(true);
 }
 
 void CTallowKitDlg::OnUsbOffline() {
     deviceConnected_ = false;
+    deviceClosed_ = false;
     linkStatus_->SetOnline(false);
 }
 
 // The keyboard is there but closed to this user: off-line, and the user learns why now rather
-// than from a failed transfer.
+// than from a failed transfer; Read and Write say it again while it lasts.
 void CTallowKitDlg::OnUsbNoAccess() {
     OnUsbOffline();
+    deviceClosed_ = true;
+    ShowNoAccess();
+}
+
+void CTallowKitDlg::ShowNoAccess() {
     const QString model =
         QString::fromLatin1(app_.profile.modelName.data(), static_cast<qsizetype>(app_.profile.modelName.size()))
             .toLower();

@@ -42,6 +42,10 @@ public:
     const QString& ContentText() const { return contentText_; }
 
     bool DeviceConnected() const { return deviceConnected_; }
+    // A keyboard is attached but this user may not open it (until it goes or access is granted).
+    bool DeviceClosedToUser() const { return deviceClosed_; }
+    // The box that says why the attached keyboard cannot be used, and what to do.
+    void ShowNoAccess();
     bool RestartPending() const { return restartPending_; }
     // A language switch: when the window closes the program starts again, and the new instance
     // gets the hand-over file (the configuration set aside, see ConfigHandOver).
@@ -93,6 +97,7 @@ private:
 
     CTallowKitApp& app_;
     bool deviceConnected_ = false;
+    bool deviceClosed_ = false;
     bool restartPending_ = false;
     QString handOver_; // the file for the instance a restart starts
     std::unique_ptr<CTallowInterface> deviceInterface_;

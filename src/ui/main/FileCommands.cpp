@@ -13,11 +13,9 @@
 #include "ui/platform/UiResources.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 
 #include <string>
 
@@ -27,10 +25,6 @@ namespace {
 const QString kFilter = QStringLiteral("DAT Files (*.dat)");
 const QString kSuffix = QStringLiteral("dat");
 const QString kSuggestedName = QStringLiteral("USER");
-
-QString DataHome() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
 
 void ShowFailure(CTallowKitDlg& dialog, int textId) {
     CMsgBox box(&dialog);
@@ -59,23 +53,6 @@ void EmptyKeys(CTallowKitDlg& dialog) {
 }
 
 } // namespace
-
-QString ConfigFolder(const ModelProfile& profile) {
-    QString name = QString::fromUtf8(profile.dataFolder.data(), static_cast<qsizetype>(profile.dataFolder.size()));
-    while (name.startsWith(u'\\') || name.startsWith(u'/')) {
-        name.remove(0, 1);
-    }
-    return DataHome() + u'/' + name; // without a data home, the folder at the root
-}
-
-QString FileDialogStartFolder(const ModelProfile& profile) {
-    for (const QString& folder : {ConfigFolder(profile), DataHome()}) {
-        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-            return folder;
-        }
-    }
-    return QDir::homePath();
-}
 
 bool SaveConfigFile(CTallowKitDlg& dialog, const QString& path) {
     CTallowKitApp& app = dialog.App();

@@ -2,18 +2,13 @@
 // The file commands of the main dialog: New, Open, Save and Clear All Setting. Open and Save
 // choose a file with the file dialog and leave the text format to the configuration text
 // reader and writer; New and Clear All Setting empty the configuration in memory.
+#include "ui/app/ConfigFolders.h" // where the file dialogs open
+
 #include <QString>
 
 namespace kit {
 
 class CTallowKitDlg;
-struct ModelProfile;
-
-// <data home>/<the model's data folder>; the commands never create it.
-QString ConfigFolder(const ModelProfile& profile);
-// Where the file dialogs open: ConfigFolder when it exists, else the data home, else the
-// home folder.
-QString FileDialogStartFolder(const ModelProfile& profile);
 
 // Writes the configuration to path, atomically: on failure an existing file keeps its bytes.
 bool SaveConfigFile(CTallowKitDlg& dialog, const QString& path);

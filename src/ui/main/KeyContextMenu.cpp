@@ -31,7 +31,8 @@ void ShowMenu(CTallowKitDlg& dialog, int controlId, std::intptr_t lParam) {
     std::unique_ptr<QMenu> menu(MenuResource::LoadPopup(
         res::menus::kKey, 0, &dialog, [&dialog](int command) { dialog.Commands().Dispatch(command); }));
     if (menu) {
-        PopupMenu::Run(*menu, MenuPosition(dialog, keyIndex, lParam));
+        PopupMenu::Run(*menu, MenuPosition(dialog, keyIndex, lParam),
+                       lParam == kMenuFromKeyboard ? PopupMenu::Opener::Keyboard : PopupMenu::Opener::Mouse);
     }
 }
 

@@ -47,6 +47,10 @@ bool KeyboardTransfer::ConnectedOrShowNoDevice() {
     if (dialog_.DeviceConnected()) {
         return true;
     }
+    if (dialog_.DeviceClosedToUser()) {
+        dialog_.ShowNoAccess(); // the cable is in: connecting it is not what the user must do
+        return false;
+    }
     CMsgBox box(&dialog_);
     box.SetContent(UiResources::String(res::strings::kNoDeviceTitle), UiResources::String(res::strings::kNoDeviceText),
                    kFailureStyle);

@@ -56,6 +56,15 @@ int MinimumWidth(int controlSet) {
     }
 }
 
+// A wrapped line may end at a space or between Chinese characters, but not after a hyphen: a
+// file name such as "70-keyboardkit.rules" or an option such as "--model" stays whole. A word
+// joiner (U+2060, drawn as nothing) after each hyphen forbids the break there.
+QString WithoutBreaksAfterHyphens(const QString& text) {
+    QString joined = text;
+    joined.replace(u'-', QStringLiteral("-\u2060"));
+    return joined;
+}
+
 void WhiteBackground(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -171,6 +180,8 @@ void CMsgBox::Initialise() {
     const int textWidth = std::min(textLabel_->fontMetrics().horizontalAdvance(text_), kWrapWidth);
     int extraHeight = 0;
     if (textWidth == kWrapWidth) {
+        textLabel_->setText(WithoutBreaksAfterHyphens(text_));
+        textLabel_->setAccessibleName(text_); // read out as written
         textLabel_->setWordWrap(true);
         textLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const int wrapped = textLabel_->heightForWidth(textWidth);
@@ -184,6 +195,9 @@ void CMsgBox::Initialise() {
     PlaceControls();
 
     iconLabel_->setPixmap(Pictures::Load(IconPicture()));
+    // A screen reader says what kind of message it is, as the icon shows.
+    iconLabel_->setAccessibleName(
+        UiResources::String(res::strings::kFirstIconName + IconPicture() - res::pictures::kExclamation));
     iconLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     iconLabel_->raise();
 }

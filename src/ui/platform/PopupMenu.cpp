@@ -18,6 +18,15 @@ QAction* FindCommand(QMenu& menu, int command) {
     return nullptr;
 }
 
+QAction* FirstItem(const QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator() && action->isVisible() && action->isEnabled()) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<int>& PopupMenu::NextChoice() {
@@ -32,7 +41,7 @@ void PopupMenu::ClearNextChoice() {
     NextChoice().reset();
 }
 
-int PopupMenu::Run(QMenu& menu, const QPoint& position) {
+int PopupMenu::Run(QMenu& menu, const QPoint& position, Opener opener) {
     if (auto& next = NextChoice(); next.has_value()) {
         const int command = *next;
         next.reset();
@@ -42,6 +51,9 @@ int PopupMenu::Run(QMenu& menu, const QPoint& position) {
         }
         action->trigger();
         return command;
+    }
+    if (opener == Opener::Keyboard) {
+        menu.setActiveAction(FirstItem(menu));
     }
     return MenuResource::CommandOf(menu.exec(position));
 }

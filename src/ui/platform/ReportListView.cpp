@@ -69,6 +69,9 @@ void ReportListView::MarkRow(int row) {
 
 void ReportListView::ScrollToRow(int row) {
     if (QTableWidgetItem* cell = item(row, 0)) {
+        // A row just inserted is not yet in the scroll bar's range, which the view updates
+        // later: scrolling now would stop a row short and leave the new row cut off.
+        executeDelayedItemsLayout();
         scrollToItem(cell);
     }
 }
@@ -88,7 +91,7 @@ void ReportListView::mousePressEvent(QMouseEvent* event) {
 void ReportListView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         event->accept();
-        emit RowRightClicked(HitRow(event->position().toPoint()), event->globalPosition().toPoint());
+        emit RowRightClicked(HitRow(event->position().toPoint()), event->globalPosition().toPoint(), false);
         return;
     }
     QTableWidget::mouseReleaseEvent(event);
@@ -111,7 +114,7 @@ void ReportListView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         event->accept();
         const QRect rowRect = visualRect(model()->index(row, 0));
-        emit RowRightClicked(row, viewport()->mapToGlobal(rowRect.isValid() ? rowRect.center() : QPoint()));
+        emit RowRightClicked(row, viewport()->mapToGlobal(rowRect.isValid() ? rowRect.center() : QPoint()), true);
         return;
     }
     QTableWidget::keyPressEvent(event);

@@ -27,7 +27,8 @@ public:
     int HitRow(const QPoint& viewportPoint) const;
 
 signals:
-    void RowRightClicked(int row, const QPoint& globalPosition);
+    // fromKeyboard: asked for with the menu key or Shift+F10 rather than a right click.
+    void RowRightClicked(int row, const QPoint& globalPosition, bool fromKeyboard);
     void RowDoubleClicked(int row);
 
 protected:

@@ -83,17 +83,23 @@ void CCardSetDlg::OnInitDialog() {
 
 // The boxes say which track and side they hold (the group titles alone do not), and the three
 // "Enter Key" boxes which track they belong to.
+// The boxes are named after their track as its check box shows it ("Track 1", "第一轨"), so that
+// a screen reader says what the screen says.
 void CCardSetDlg::NameControls() {
+    const auto trackName = [this](int track) {
+        const auto* box = ControlAs<QAbstractButton>(res::card_set_dialog::kFirstTrackBox + track);
+        return box != nullptr ? QString(box->text()).remove(u'&') : QString::number(track + 1);
+    };
     for (int box = 0; box < kSequenceBoxCount; ++box) {
         if (CEditCtrl* edit = SequenceBox(box)) {
             const int name = box < kCardTrackCount ? res::strings::kPrefixBoxName : res::strings::kSuffixBoxName;
-            edit->setAccessibleName(UiResources::String(name).arg(box % kCardTrackCount + 1));
+            edit->setAccessibleName(UiResources::String(name).arg(trackName(box % kCardTrackCount)));
             edit->setAccessibleDescription(UiResources::String(res::strings::kSequenceBoxHint));
         }
     }
     for (int track = 0; track < kCardTrackCount; ++track) {
         if (QWidget* enterBox = Control(res::card_set_dialog::kFirstEnterBox + track)) {
-            enterBox->setAccessibleName(UiResources::String(res::strings::kEnterBoxName).arg(track + 1));
+            enterBox->setAccessibleName(UiResources::String(res::strings::kEnterBoxName).arg(trackName(track)));
         }
     }
 }

@@ -65,7 +65,9 @@ void CKeyboardDlg::BuildKeyboard() {
 void CKeyboardDlg::ConnectHandlers() {
     if (sequenceList_ != nullptr) {
         connect(sequenceList_, &ReportListView::RowRightClicked, this,
-                [this](int row, const QPoint& position) { OnRowMenu(row, position); });
+                [this](int row, const QPoint& position, bool fromKeyboard) {
+                    OnRowMenu(row, position, fromKeyboard ? PopupMenu::Opener::Keyboard : PopupMenu::Opener::Mouse);
+                });
     }
     if (specialList_ != nullptr) {
         connect(specialList_, &ReportListView::RowDoubleClicked, this, [this](int row) { OnSpecialDoubleClick(row); });
@@ -99,6 +101,11 @@ void CKeyboardDlg::OnInitDialog() {
         }
     }
     keyNavigation_->ResetStop(); // in card mode the first keys are greyed out
+    // The board opens on its keyboard, where a sequence is built, with the key's focus frame
+    // shown: the lists would take the focus first, and an empty list shows none.
+    if (QAbstractButton* stop = keyNavigation_->Stop()) {
+        stop->setFocus(Qt::TabFocusReason);
+    }
     display_.Restart();
     LoadWorkingSequence();
     // Layer keys are made from the main window's key menu; the board offers only the delay.
@@ -195,7 +202,7 @@ void CKeyboardDlg::ShowLimitMessage(int textString) {
     box.DoModal();
 }
 
-void CKeyboardDlg::OnRowMenu(int row, const QPoint& globalPosition) {
+void CKeyboardDlg::OnRowMenu(int row, const QPoint& globalPosition, PopupMenu::Opener opener) {
     if (row < 0 || sequenceList_ == nullptr) {
         return; // beside the rows: no menu
     }
@@ -204,7 +211,7 @@ void CKeyboardDlg::OnRowMenu(int row, const QPoint& globalPosition) {
     std::unique_ptr<QMenu> menu(
         MenuResource::LoadPopup(res::menus::kBoardRow, 0, this, [this](int command) { Commands().Dispatch(command); }));
     if (menu) {
-        PopupMenu::Run(*menu, globalPosition);
+        PopupMenu::Run(*menu, globalPosition, opener);
     }
 }
 

@@ -4,6 +4,7 @@
 // EditSelection when it is first shown and writes the KeyConfig only on Confirm.
 #include "model/KeyConfig.h"
 #include "ui/platform/DialogWindow.h"
+#include "ui/platform/PopupMenu.h"
 #include "ui/setting/SequenceListDisplay.h"
 
 #include <array>
@@ -48,7 +49,7 @@ private:
 
     void OnAddValue(KeyValue value);
     void OnSpecialDoubleClick(int row);
-    void OnRowMenu(int row, const QPoint& globalPosition);
+    void OnRowMenu(int row, const QPoint& globalPosition, PopupMenu::Opener opener);
     void OnClearSelected();
     void OnClearAll();
     void OnConfirm();
