@@ -16,8 +16,9 @@ std::string FormatLabelsListing(const KeyConfig& config, const ModelProfile& pro
 
 // A labels file for the configuration: a few comment lines on the form, then a line for every
 // key and layer that sends something, its label where labels has one, else the key names it
-// prints today, one name a line ("key 1 layer 1 = LShift\nA"); a layer key gets one line for every layer
-// ("key 2 = L3"). Labels for keys that send nothing are kept as well. labels may be null.
+// prints today, one name a line ("key 1 layer 1 = LShift\nA"), so that the sheet looks the same;
+// a layer key gets one line for every layer ("key 2 = L3"). Labels for keys that send nothing
+// are kept as well. labels may be null.
 std::string FormatStartingLabels(const KeyConfig& config, const ModelProfile& profile, const KeyLabels* labels,
                                  const std::string& configName);
 
