@@ -19,8 +19,8 @@ std::string Escaped(const std::string& label) {
 }
 
 const KeyValueCatalogue& English() {
-    static const KeyValueCatalogue catalogue = KeyValueCatalogue::ForStringSet(StringSet::English);
-    return catalogue;
+    static const KeyValueCatalogue kCatalogue = KeyValueCatalogue::ForStringSet(StringSet::English);
+    return kCatalogue;
 }
 
 std::string Joined(const std::vector<std::string>& names, const char* between) {
