@@ -31,12 +31,14 @@ struct Place {
     std::string Name() const { return (lock ? "lock position " : "key ") + std::to_string(number); }
 };
 
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// Calls onLine with each line and its number, without keeping them: a file of a million empty
+// lines costs no memory for them.
+template <typename OnLine> void ForEachLine(std::string_view text, const OnLine& onLine) {
+    int number = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(start, i - start));
+            onLine(text.substr(start, i - start), ++number);
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
                 ++i;
             }
@@ -44,9 +46,8 @@ std::vector<std::string_view> Lines(std::string_view text) {
         }
     }
     if (start < text.size()) {
-        lines.push_back(text.substr(start));
+        onLine(text.substr(start), ++number);
     }
-    return lines;
 }
 
 bool IsBlank(char c) {
@@ -305,10 +306,7 @@ KeyLabels ReadKeyLabels(std::string_view text, const ModelProfile& profile, cons
         text.remove_prefix(kByteOrderMark.size());
     }
     Reader reader(profile, onIssue);
-    int number = 0;
-    for (const std::string_view line : Lines(text)) {
-        reader.ReadLine(line, ++number);
-    }
+    ForEachLine(text, [&](std::string_view line, int number) { reader.ReadLine(line, number); });
     return reader.Take();
 }
 

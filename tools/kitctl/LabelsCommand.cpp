@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace kit::ctl {
@@ -30,6 +32,16 @@ void RefuseToReplace(const std::string& path) {
     }
 }
 
+std::string ListingHeading(const LabelsOptions& options, const std::optional<LoadedLabels>& labels) {
+    if (labels) {
+        return "Labels from " + Quoted(labels->path) + ":";
+    }
+    if (options.labels.none) {
+        return "No labels (--no-labels): every key prints its names.";
+    }
+    return "No labels file: " + Quoted(LabelsFileBeside(options.input)) + " is not there; every key prints its names.";
+}
+
 int RunLabels(const LabelsOptions& options, const ToolContext& context) {
     if (!options.write.empty() && !options.force) {
         RefuseToReplace(options.write);
@@ -38,7 +50,7 @@ int RunLabels(const LabelsOptions& options, const ToolContext& context) {
     const std::optional<LoadedLabels> labels = LoadLabels(options.labels, options.input, context.profile);
     const KeyLabels* found = labels ? &labels->labels : nullptr;
     if (options.write.empty()) {
-        std::cout << (labels ? "Labels from " + Quoted(labels->path) : std::string("No labels file")) << ":\n"
+        std::cout << ListingHeading(options, labels) << '\n'
                   << FormatLabelsListing(loaded->config, context.profile, found);
         return kExitOk;
     }
