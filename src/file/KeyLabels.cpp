@@ -204,7 +204,7 @@ Unescaped Unescape(std::string_view label) {
                 out.unknown = std::string{'\\', c};
             }
             out.text += '\\';
-            out.text += c;
+            out.text += c == '\t' ? ' ' : c;
         }
     }
     return out;
@@ -260,6 +260,9 @@ public:
         if (CutToLimit(label.text)) {
             Report(labelColumn, "label longer than " + std::to_string(kMaxLabelBytes) + " bytes: cut");
         }
+        // A cut, or a kept backslash before a tab, can leave a space at the end, which the line
+        // written for the label would lose.
+        label.text = std::string(Trimmed(label.text));
         const auto key = std::make_pair(place->Record(), place->layer);
         if (const auto seen = lineOf_.find(key); seen != lineOf_.end()) {
             Report(1, PlaceText(*place) + " is labelled on line " + std::to_string(seen->second) +

@@ -100,13 +100,23 @@ TEST(KeyLabelsTest, TheLaterOfTwoLinesForOnePlaceWins) {
     EXPECT_EQ(read.issues[0].reason, "key 12 layer 1 is labelled on line 1 too: this line is used");
 }
 
-TEST(KeyLabelsTest, ALongLabelIsCutOnACharactersBoundary) {
-    // 199 bytes of 'a', then a two-byte character across the limit.
-    const std::string text = "key 1 layer 1 = " + std::string(kMaxLabelBytes - 1, 'a') + "é and more\n";
-    const Read read = ReadFor(Model::Tallow, text);
-    EXPECT_EQ(LabelOf(read.labels, 0, 1), std::string(kMaxLabelBytes - 1, 'a'));
-    ASSERT_EQ(read.issues.size(), 1u);
-    EXPECT_NE(read.issues[0].reason.find("cut"), std::string::npos);
+TEST(KeyLabelsTest, ALongLabelIsCutOnACharactersBoundaryAndEndsInNoSpace) {
+    const std::string a(kMaxLabelBytes - 1, 'a');
+    const struct {
+        const char* name;
+        std::string label;
+        std::string kept;
+    } cases[] = {
+        {"a two-byte character across the limit", a + "é and more", a},
+        {"a space at the limit", a + " and more", a},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read read = ReadFor(Model::Tallow, "key 1 layer 1 = " + c.label + "\n");
+        EXPECT_EQ(LabelOf(read.labels, 0, 1), c.kept);
+        ASSERT_EQ(read.issues.size(), 1u);
+        EXPECT_NE(read.issues[0].reason.find("cut"), std::string::npos);
+    }
 }
 
 TEST(KeyLabelsTest, WrittenLinesReadBackAsTheSameLabels) {

@@ -117,7 +117,7 @@ QString SheetNote(const LegendOptions& options, const std::optional<LoadedLabels
            QStringLiteral(" mm cells");
 }
 
-// One line for every label cut: the user shortens those labels or takes larger cells.
+// One line naming every label cut, so that the user shortens them or takes larger cells.
 void ReportCutLabels(const std::vector<std::pair<int, int>>& cut) {
     if (cut.empty()) {
         return;
