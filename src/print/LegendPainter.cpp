@@ -12,9 +12,6 @@
 namespace kit::print {
 namespace {
 
-constexpr double kLargestCaptionPt = 8.0;
-constexpr double kSmallestCaptionPt = 4.0; // below this a caption is cut, not shrunk further
-constexpr double kCaptionStepPt = 0.5;
 constexpr double kPaddingMm = 0.6;
 constexpr double kMarkGapMm = 0.3;    // cut marks start this far outside the corner
 constexpr double kMarkLengthMm = 1.0; // two marks and their gaps fit in the gutter between cells
@@ -64,7 +61,7 @@ QRectF LegendPainter::Device(const QRectF& mm) const {
     return {mm.x() * dotsPerMm_, mm.y() * dotsPerMm_, mm.width() * dotsPerMm_, mm.height() * dotsPerMm_};
 }
 
-QFont LegendPainter::Font(double points, StringSet strings) const {
+QFont LegendPainter::Font(double points, StringSet strings) {
     QFont font;
     // The Chinese names need a font with CJK glyphs; the same family carries the Latin ones.
     font.setFamilies(strings == StringSet::Chinese
@@ -96,10 +93,20 @@ void LegendPainter::PaintCell(const LegendSheet& sheet, const LegendCell& cell, 
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRect(Device(cell.rect));
     PaintCutMarks(cell.rect);
+    const QRectF box = cell.rect.adjusted(kPaddingMm, kPaddingMm, -kPaddingMm, -kPaddingMm);
+    if (const std::string* label = sheet.labels != nullptr ? sheet.labels->Find(cell.record, layer + 1) : nullptr) {
+        const QString text = QString::fromStdString(*label);
+        // A label in Chinese is set in the Chinese font whatever the sheet's language.
+        const StringSet strings = HasCjkText(text) ? StringSet::Chinese : sheet.strings;
+        if (!PaintLabel(text, box, strings) && sheet.onLabelCut) {
+            sheet.onLabelCut(cell.record, layer + 1);
+        }
+        return;
+    }
     const KeyRecord& key = sheet.config.keys[static_cast<std::size_t>(cell.record)];
     const QStringList lines = CaptionLines(key, layer, sheet.catalogue);
     if (!lines.isEmpty()) {
-        PaintCaption(lines, cell.rect.adjusted(kPaddingMm, kPaddingMm, -kPaddingMm, -kPaddingMm), sheet.strings);
+        PaintCaption(lines, box, sheet.strings);
     }
 }
 
@@ -134,15 +141,32 @@ void LegendPainter::PaintCaption(const QStringList& lines, const QRectF& box, St
         points <= kSmallestCaptionPt && FittingPoints(lines, metrics, unscaledRoom) < kLargestCaptionPt
             ? Cut(lines, metrics, unscaledRoom)
             : lines;
+    DrawLines(shown, font, room, points);
+}
+
+bool LegendPainter::PaintLabel(const QString& label, const QRectF& box, StringSet strings) const {
+    const QRectF room = Device(box);
+    const QFont font = Font(kLargestCaptionPt, strings);
+    const FittedLabel fitted = FitLabel(label, QFontMetricsF(font, painter_.device()), room.size());
+    DrawLines(fitted.lines, font, room, fitted.points);
+    return !fitted.cut;
+}
+
+// The lines, laid out in font (of kLargestCaptionPt) and drawn scaled to points, centred in room.
+void LegendPainter::DrawLines(const QStringList& lines, const QFont& font, const QRectF& room, double points) const {
+    const QFontMetricsF metrics(font, painter_.device());
+    const double scale = points / kLargestCaptionPt;
     painter_.save();
     painter_.setFont(font);
     painter_.setPen(Qt::black);
     painter_.translate(room.center());
     painter_.scale(scale, scale);
-    // Each name on its own line, centred in the cell as the window centres its caption.
-    double y = -metrics.lineSpacing() * static_cast<double>(shown.size()) / 2 + metrics.ascent();
-    for (const QString& line : shown) {
-        painter_.drawText(QPointF(-metrics.horizontalAdvance(line) / 2, y), line);
+    // Each line on its own, centred in the cell as the window centres its caption.
+    double y = -metrics.lineSpacing() * static_cast<double>(lines.size()) / 2 + metrics.ascent();
+    for (const QString& line : lines) {
+        if (!line.isEmpty()) {
+            painter_.drawText(QPointF(-metrics.horizontalAdvance(line) / 2, y), line);
+        }
         y += metrics.lineSpacing();
     }
     painter_.restore();

@@ -165,7 +165,9 @@ std::vector<LegendFile> DrawLegend(const LegendRequest& request) {
         catalogue,
         request.strings,
         QString::fromUtf8(request.profile.modelName.data(), static_cast<qsizetype>(request.profile.modelName.size())),
-        request.note};
+        request.note,
+        request.labels,
+        request.onLabelCut};
     const Drawing drawing{layout, sheet};
     const std::vector<std::string> paths = LegendFiles(request);
     std::vector<LegendFile> files;

@@ -4,8 +4,10 @@
 // bytes where they go (kitctl through its one output path, so that a legend goes to a FIFO, a
 // device or a regular file by the same rule as every other output). Needs a QGuiApplication
 // (any platform, offscreen will do) for fonts.
+#include "file/KeyLabels.h"
 #include "model/KeyConfig.h"
 #include "model/ModelProfile.h"
+#include "print/LabelFit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +31,8 @@ struct LegendRequest {
     double cellMm = 14.0;
     QString note; // printed under the keys
     std::string output;
+    const KeyLabels* labels = nullptr; // the shop's labels, shown in place of the key names
+    LabelCutSink onLabelCut = {};      // hears of every label cut to fit its cell
 };
 
 // The files for the request: the output itself, except for SVG or PNG with several layers,

@@ -137,6 +137,77 @@ TEST_F(LegendWriterTest, PngIsCompressedGreyAt300DotsPerInch) {
     EXPECT_EQ(png.substr(phys + 4, 9), std::string("\0\0\x2e\x23\0\0\x2e\x23\x01", 9));
 }
 
+// The elements of the SVG's <text> elements with this text, with their attributes.
+std::vector<std::string> SvgTextElements(const std::string& svg, const std::string& text) {
+    const std::regex element("<text[^>]*>" + text + "</text>");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it) {
+        found.push_back(it->str());
+    }
+    return found;
+}
+
+class LabelledLegendTest : public LegendWriterTest {
+protected:
+    LabelledLegendTest() {
+        labels_.Set(11, 1, "Coffee");    // key 12, unprogrammed
+        labels_.Set(0, 1, "Till\nOpen"); // key 1 sends LShift a 1 ' on layer 1
+        labels_.Set(0, 3, "咖啡");       // and Caps a \ on layer 3
+        labels_.Set(kFirstLockRecord + 1, kEveryLayer, std::string(150, 'W'));
+    }
+
+    std::vector<LegendFile> DrawLabelled(const std::string& name, std::vector<int> layers) {
+        const LegendRequest request{profile_,
+                                    config_,
+                                    StringSet::English,
+                                    std::move(layers),
+                                    kDefaultCellMm,
+                                    "sample.dat",
+                                    name,
+                                    &labels_,
+                                    [this](int record, int layer) { cut_.emplace_back(record, layer); }};
+        return DrawLegend(request);
+    }
+
+    KeyLabels labels_;
+    std::vector<std::pair<int, int>> cut_;
+};
+
+TEST_F(LabelledLegendTest, ALabelledCellShowsTheLabelTheOthersTheirNames) {
+    const auto files = DrawLabelled("sheet.svg", {0, 1, 2});
+    ASSERT_EQ(files.size(), 3u);
+    const std::vector<std::string> first = SvgTexts(Bytes(files[0]));
+    for (const char* text : {"Coffee", "Till", "Open", "L3"}) {
+        EXPECT_TRUE(Has(first, text)) << text;
+    }
+    EXPECT_FALSE(Has(first, "LShift")) << "key 1's names beside its label";
+    const std::vector<std::string> second = SvgTexts(Bytes(files[1]));
+    EXPECT_FALSE(Has(second, "Coffee")) << "key 12 is labelled on layer 1 only";
+    EXPECT_FALSE(Has(second, "Delay0.5s")) << "lock position 2's label stands for its names on every layer";
+    EXPECT_TRUE(Has(SvgTexts(Bytes(files[2])), "咖啡"));
+}
+
+// A Chinese label asks for the Chinese fonts (the programs' own first, WenQuanYi Micro Hei in its
+// place), also on an English sheet; the sheet's English names keep the Latin font.
+TEST_F(LabelledLegendTest, AChineseLabelIsSetInTheChineseFontOnAnEnglishSheet) {
+    const std::string svg = Bytes(DrawLabelled("sheet.svg", {2}).front());
+    const auto chinese = SvgTextElements(svg, "咖啡");
+    ASSERT_EQ(chinese.size(), 1u);
+    EXPECT_NE(chinese[0].find(R"(font-family="Microsoft YaHei")"), std::string::npos) << chinese[0];
+    const auto l3 = SvgTextElements(svg, "L3");
+    ASSERT_EQ(l3.size(), 1u);
+    EXPECT_NE(l3[0].find(R"(font-family="DejaVu Sans")"), std::string::npos) << l3[0];
+}
+
+TEST_F(LabelledLegendTest, EveryLabelCutToFitIsReportedOncePerLayer) {
+    const auto files = DrawLabelled("sheet.pdf", {0, 1, 2, 3, 4, 5});
+    ASSERT_EQ(files.size(), 1u);
+    const std::vector<std::pair<int, int>> expected{{kFirstLockRecord + 1, 1}, {kFirstLockRecord + 1, 2},
+                                                    {kFirstLockRecord + 1, 3}, {kFirstLockRecord + 1, 4},
+                                                    {kFirstLockRecord + 1, 5}, {kFirstLockRecord + 1, 6}};
+    EXPECT_EQ(cut_, expected);
+}
+
 TEST_F(LegendWriterTest, AnUnknownExtensionIsAnError) {
     EXPECT_THROW(Draw("sheet.jpg", {0}), LegendError);
 }

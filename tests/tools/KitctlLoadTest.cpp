@@ -44,6 +44,8 @@ TEST(KitctlLoadTest, NoCommandLoadsQtButLegendsOwnProgram) {
     } cases[] = {
         {{"show", in}, false},
         {{"diff", in, in}, false},
+        {{"labels", in}, false},
+        {{"labels", in, "--write", folder.File("in.labels")}, false},
         {{"devices"}, false},
         {{"read", folder.File("read.dat")}, false},
         {{"write", "--all", in}, false},

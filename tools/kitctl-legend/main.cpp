@@ -4,6 +4,7 @@
 // are then written as every other output of kitctl.
 #include "ExitCodes.h"
 #include "FileInput.h"
+#include "LabelsInput.h"
 #include "LegendOptions.h"
 #include "OutputFile.h"
 #include "ToolContext.h"
@@ -22,7 +23,10 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kit::ctl {
 namespace {
@@ -104,6 +108,28 @@ void CheckCellSize(const LegendOptions& options, const ModelProfile& profile) {
     }
 }
 
+// "till.dat · till.labels · 14 mm cells": where the sheet came from, printed under the keys.
+QString SheetNote(const LegendOptions& options, const std::optional<LoadedLabels>& labels) {
+    const auto name = [](const std::string& path) {
+        return QString::fromStdString(std::filesystem::path(path).filename().string()) + QStringLiteral(" · ");
+    };
+    return name(options.input) + (labels ? name(labels->path) : QString()) + QString::number(options.cellMm) +
+           QStringLiteral(" mm cells");
+}
+
+// One line naming every label cut, so that the user shortens them or takes larger cells.
+void ReportCutLabels(const std::vector<std::pair<int, int>>& cut) {
+    if (cut.empty()) {
+        return;
+    }
+    std::string places;
+    for (const auto& [record, layer] : cut) {
+        places += (places.empty() ? "" : ", ") + KeyPlaceName(record) + " layer " + std::to_string(layer);
+    }
+    std::cerr << "kitctl: labels cut with '…' to fit their cells at " << print::kSmallestCaptionPt << " pt: " << places
+              << " (shorten them, break them with \\n or take larger cells)\n";
+}
+
 int RunLegend(const LegendOptions& options, const ToolContext& context) {
     if (!print::LegendFormatFor(options.output)) {
         throw ToolError("cannot tell the format of " + Quoted(options.output) + ": name it .pdf, .svg or .png");
@@ -111,22 +137,25 @@ int RunLegend(const LegendOptions& options, const ToolContext& context) {
     const std::vector<int> layers = ChosenLayers(options, context.profile);
     CheckCellSize(options, context.profile);
     const auto loaded = LoadConfigFile(options.input, context.profile);
+    const std::optional<LoadedLabels> labels = LoadLabels(options.labels, options.input, context.profile);
     OffscreenGuiScope scope;
-    const std::string source = std::filesystem::path(options.input).filename().string();
+    std::vector<std::pair<int, int>> cut;
     const print::LegendRequest request{context.profile,
                                        loaded->config,
                                        options.language == "zh" ? StringSet::Chinese : StringSet::English,
                                        layers,
                                        options.cellMm,
-                                       QString::fromStdString(source) + QStringLiteral(" · ") +
-                                           QString::number(options.cellMm) + QStringLiteral(" mm cells"),
-                                       options.output};
+                                       SheetNote(options, labels),
+                                       options.output,
+                                       labels ? &labels->labels : nullptr,
+                                       [&](int record, int layer) { cut.emplace_back(record, layer); }};
     std::vector<print::LegendFile> files;
     try {
         files = print::DrawLegend(request);
     } catch (const print::LegendError& error) {
         throw ToolError(error.what());
     }
+    ReportCutLabels(cut);
     // Every sheet is drawn before the first is written, and each goes out as every other
     // output of kitctl does: a FIFO or a device is written into, a regular file replaced whole.
     for (const print::LegendFile& file : files) {
@@ -138,13 +167,15 @@ int RunLegend(const LegendOptions& options, const ToolContext& context) {
 }
 
 // The options as kitctl passes them: --model NAME [--layer N | --all-layers] --cell-mm MM
-// --language en|zh -- IN OUT.
+// --language en|zh [--labels FILE | --no-labels] -- IN OUT.
 void Configure(CLI::App& app, std::string& modelName, LegendOptions& options) {
     app.add_option("--model", modelName, "keyboard model")->required();
     app.add_option("--layer", options.layer, "layer to print, 1 to the model's count");
     app.add_flag("--all-layers", options.allLayers, "print every layer of the model");
     app.add_option("--cell-mm", options.cellMm, "size of a key's cell in millimetres");
     app.add_option("--language", options.language, "key and layer names")->check(CLI::IsMember({"en", "zh"}));
+    app.add_option("--labels", options.labels.path, "labels file");
+    app.add_flag("--no-labels", options.labels.none, "no labels");
     app.add_option("IN", options.input, "configuration file to read (.dat)")->required();
     app.add_option("OUT", options.output, "sheet to write: .pdf, .svg or .png")->required();
 }

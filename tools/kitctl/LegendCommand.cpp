@@ -59,6 +59,11 @@ int RunLegendProgram(const ToolContext& context, const LegendOptions& options) {
     } else {
         args.insert(args.end(), {"--layer", std::to_string(options.layer)});
     }
+    if (options.labels.none) {
+        args.push_back("--no-labels");
+    } else if (!options.labels.path.empty()) {
+        args.insert(args.end(), {"--labels", options.labels.path});
+    }
     args.insert(args.end(), {"--cell-mm", ExactText(options.cellMm), "--language", options.language, "--",
                              options.input, options.output});
     std::vector<char*> argv;
@@ -80,7 +85,8 @@ void RegisterLegendCommand(CommandRegistry& registry) {
     CLI::App& command = registry.Add(
         "legend",
         "Print the keyboard with every key's caption, the key-lock positions, the layer's name and cut marks, "
-        "for the paper inserts of relegendable keycaps: PDF, SVG or PNG by OUT's extension, on A4",
+        "for the paper inserts of relegendable keycaps: PDF, SVG or PNG by OUT's extension, on A4. A key with a "
+        "label in the labels file (IN's name with .labels, or --labels) shows the label instead",
         [options](const ToolContext& context) { return RunLegendProgram(context, *options); });
     command.add_option("IN", options->input, "configuration file to read (.dat)")->required();
     command
@@ -99,6 +105,11 @@ void RegisterLegendCommand(CommandRegistry& registry) {
     command.add_option("--language", options->language, "key and layer names: en or zh")
         ->default_val("en")
         ->check(CLI::IsMember({"en", "zh"}));
+    CLI::Option* labels = command.add_option("--labels", options->labels.path,
+                                             "labels file to print in place of the key names (default: IN's name "
+                                             "with .labels, when that file exists; see 'kitctl labels')");
+    command.add_flag("--no-labels", options->labels.none, "print the key names, even beside a labels file")
+        ->excludes(labels);
 }
 
 } // namespace kit::ctl

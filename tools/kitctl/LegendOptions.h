@@ -1,5 +1,7 @@
 #pragma once
 // The parsed arguments of legend, from kitctl's command line to kitctl-legend, which draws.
+#include "LabelsInput.h"
+
 #include "print/LegendSheetSize.h"
 
 #include <string>
@@ -13,6 +15,7 @@ struct LegendOptions {
     bool allLayers = false;
     double cellMm = print::kDefaultCellMm;
     std::string language = "en";
+    LabelsChoice labels;
 };
 
 } // namespace kit::ctl

@@ -5,6 +5,7 @@
 #include "ExitCodes.h"
 #include "FileCommands.h"
 #include "KeyboardCommands.h"
+#include "LabelsCommand.h"
 #include "LegendCommand.h"
 #include "ToolError.h"
 #include "WriteCommand.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     RegisterWriteCommand(registry);
     RegisterDiffCommand(registry);
     RegisterLegendCommand(registry);
+    RegisterLabelsCommand(registry);
 
     try {
         app.parse(argc, argv);
