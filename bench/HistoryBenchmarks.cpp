@@ -3,13 +3,14 @@
 // what the C library's heap grew by while the history was filled (glibc's mallinfo2), the
 // check on that count. A full copy of the configuration per step would be 200 x
 // sizeof(KeyConfig), given as "copies_bytes".
-#include "FullConfig.h"
 #include "model/ConfigHistory.h"
+#include "model/ModelProfile.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <functional>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -31,17 +32,21 @@ void BoardConfirm(KeyConfig& config, int step) {
     config.SetKeySequence(step % 78, step % 6, values);
 }
 
-// Open of a file as large as a configuration gets in practice (every key, every layer).
+// Open of a file as large as a configuration gets in practice: every used key with a sequence
+// of 1 to 8 values on every layer (bench::FullConfig's shape), other values in every step. The
+// reader changes the used values and the counts; the slots after a count keep what they held.
 void OpenFullFile(KeyConfig& config, int step) {
-    KeyConfig next = bench::FullConfig(Tallow());
-    for (KeyRecord& key : next.keys) {
-        for (LayerSequence& layer : key.layers) {
-            for (KeyValue& value : layer.values) {
-                value = (value + step) % (kLastOrdinaryValue + 1);
+    const ModelProfile& profile = Tallow();
+    config.ResetKeys(profile.recordCount, profile.layerCount);
+    for (int key : profile.UsedRecords()) {
+        for (int layer = 0; layer < profile.layerCount; ++layer) {
+            std::vector<KeyValue> values;
+            for (int j = 0; j < 1 + (key + layer + step) % 8; ++j) {
+                values.push_back((key * 7 + j * 13 + step) % (kLastOrdinaryValue + 1));
             }
+            config.SetKeySequence(key, layer, values);
         }
     }
-    config = next;
 }
 
 // The most a step can differ: every key and layer full, every value different from before.
