@@ -32,15 +32,15 @@ void SetWordAt(KeyConfig& config, std::size_t index, std::int32_t word) {
 
 // The key records that words first .. first + count - 1 lie in, added to `keys` (sorted, unique).
 void AddKeys(std::vector<int>& keys, std::size_t first, std::size_t count) {
-    constexpr std::size_t keysBegin = offsetof(KeyConfig, keys);
-    constexpr std::size_t keysEnd = keysBegin + sizeof(KeyConfig::keys);
-    const std::size_t begin = std::max(first * kWordSize, keysBegin);
-    const std::size_t end = std::min((first + count) * kWordSize, keysEnd);
+    constexpr std::size_t kKeysBegin = offsetof(KeyConfig, keys);
+    constexpr std::size_t kKeysEnd = kKeysBegin + sizeof(KeyConfig::keys);
+    const std::size_t begin = std::max(first * kWordSize, kKeysBegin);
+    const std::size_t end = std::min((first + count) * kWordSize, kKeysEnd);
     for (std::size_t byte = begin; byte < end; byte += sizeof(KeyRecord)) {
-        keys.push_back(static_cast<int>((byte - keysBegin) / sizeof(KeyRecord)));
+        keys.push_back(static_cast<int>((byte - kKeysBegin) / sizeof(KeyRecord)));
     }
     if (begin < end) {
-        keys.push_back(static_cast<int>((end - 1 - keysBegin) / sizeof(KeyRecord)));
+        keys.push_back(static_cast<int>((end - 1 - kKeysBegin) / sizeof(KeyRecord)));
     }
 }
 

@@ -98,7 +98,7 @@ struct Entry {
     X(kKeySetStep, 122, 1)            /* the steps' names; %1: where (below) */ \
     X(kClearLayerStep, 123, 1) \
     X(kClearKeyStep, 124, 1) \
-    X(kLayerKeyStep, 125, 1)          /* %1: the layer's name, %2: where */ \
+    X(kLayerKeyStep, 125, 1)          /* %1: the layer key's caption (L1 ..), %2: where */ \
     X(kNewStep, 126, 1) \
     X(kOpenStep, 127, 1)              /* %1: the file's name */ \
     X(kClearAllSettingStep, 128, 1) \

@@ -117,7 +117,7 @@ const std::vector<StepCase>& StepCases() {
              w.app->selection.currentKey = kFirstLockRecord;
              w.Run(res::commands::kFirstLayerKey + 2);
          },
-         "&Undo Set As Layer Key Layer 3 (key-lock position 1)\tCtrl+Z"},
+         "&Undo Set As Layer Key L3 (key-lock position 1)\tCtrl+Z"},
         {"card side on the board, card setting cancelled",
          [](MainWindowFixture& w, const PrivateDataHome&) {
              InCardSetting(

@@ -93,7 +93,7 @@ QString StepName(const StepLabel& label) {
         return Text(res::strings::kClearKeyStep).arg(KeyPlace(label.key, -1));
     case StepKind::LayerKey:
         return Text(res::strings::kLayerKeyStep)
-            .arg(Text(res::strings::kFirstLayerName - 1 + label.layer), KeyPlace(label.key, -1));
+            .arg(Text(res::strings::kFirstLayerKeyCaption - 1 + label.layer), KeyPlace(label.key, -1));
     case StepKind::CardSequence:
         return Text(res::strings::kKeySetStep).arg(CardSidePlace(label.track, label.side));
     case StepKind::CardSetting:
