@@ -94,6 +94,22 @@ struct Entry {
     X(kManualMissingText, 78, 1)      /* ... it is not there; %1: its name, %2: the folders searched */ \
     X(kManualWebPageOffer, 79, 1)     /* ... follows either: %1, the web page, offered to open */ \
     X(kFirstIconName, 90, 4)          /* the message box's icons read out: picture 173 + i is 90 + i */ \
+    X(kUndoStep, 120, 1)              /* the Undo and Redo items naming their step: %1 */ \
+    X(kRedoStep, 121, 1) \
+    X(kKeySetStep, 122, 1)            /* the steps' names; %1: where (below) */ \
+    X(kClearLayerStep, 123, 1) \
+    X(kClearKeyStep, 124, 1) \
+    X(kLayerKeyStep, 125, 1)          /* %1: the layer key's caption (L1 ..), %2: where */ \
+    X(kNewStep, 126, 1) \
+    X(kOpenStep, 127, 1)              /* %1: the file's name */ \
+    X(kClearAllSettingStep, 128, 1) \
+    X(kReadKeyboardStep, 129, 1) \
+    X(kCardSettingStep, 130, 1) \
+    X(kKeyPropertyStep, 131, 1) \
+    X(kKeyOnLayerPlace, 132, 1)       /* where: %1 the key's number, %2 the layer's */ \
+    X(kLockOnLayerPlace, 133, 1)      /* ... %1 the key-lock position's */ \
+    X(kKeyPlaceInStep, 134, 1)        /* ... the whole key */ \
+    X(kLockPlaceInStep, 135, 1) \
     X(kFirstKeyName, kFirstKeyNameString, kKeyValueCount)               /* value v: 1000 + v */ \
     X(kFirstShiftedKeyName, kFirstShiftedKeyNameString, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstSpokenKeyName, 3000, kLastOrdinaryValue + 1) /* board key v spelled out: 3000 + v */ \
@@ -146,7 +162,9 @@ struct Entry {
     X(kChooseEnglish, 32824, 1, .menus = {menus::kMain}) \
     X(kClearSelected, 32834, 1, .menus = {menus::kKey, menus::kBoardRow}) /* a key's layer; a board row */ \
     X(kClearAll, 32835, 1, .menus = {menus::kKey, menus::kBoardRow})      /* every layer of a key; every row */ \
-    X(kFirstLayerKey, 32836, kPerLayer, .menus = {menus::kKey})            /* "Set As Layer Key": layer 1 .. */
+    X(kFirstLayerKey, 32836, kPerLayer, .menus = {menus::kKey})            /* "Set As Layer Key": layer 1 .. */ \
+    X(kUndo, 32860, 1, .menus = {menus::kMain, menus::kKey})               /* the history: Ctrl+Z */ \
+    X(kRedo, 32861, 1, .menus = {menus::kMain, menus::kKey})               /* Ctrl+Y, Ctrl+Shift+Z */
 
 // Dialogs: a template res/dialogs/<en|zh>/<kTemplate>[.<model>].txt and its controls.
 #define KIT_RES_ABOUT_DIALOG(X) \

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace kit::test {
@@ -406,6 +407,35 @@ TEST_P(EmulatedKeyboard, WriteThenReadGivesBackTheConfiguration) {
 
 INSTANTIATE_TEST_SUITE_P(AllModels, EmulatedKeyboard, ::testing::ValuesIn(kAllModels),
                          [](const auto& paramInfo) { return std::string(ProfileFor(paramInfo.param).modelName); });
+
+// Read Keyboard is one step of the history, Write Keyboard none: Undo after a read gives back
+// the configuration before it, Redo the one read.
+TEST_F(EmulatedKeyboard, ReadIsOneStepOfTheHistoryAndWriteNone) {
+    Kitemu emulator(EmulatorModelName(Model::Tallow), runtime_.File("flash.bin"));
+    ASSERT_TRUE(emulator.Attached());
+    MainWindowFixture w(Model::Tallow, StringSet::English, EmulatorInterface(Model::Tallow));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialog->DeviceConnected(); }, kWaitLimitMs));
+    FillSample(w.Config(), w.Profile());
+    const KeyConfig readBack = ThroughKeyboard(w.Config(), w.Profile());
+    BoxScript script([](const CMsgBox&) { return IDOK; });
+    w.Run(kWrite);
+    EXPECT_FALSE(w.app->History().CanUndo());
+
+    w.app->selection.currentKey = w.Profile().UsedRecords().front();
+    w.Run(res::commands::kClearAll);
+    const KeyConfig beforeRead = w.Config();
+    w.Run(kRead);
+    ASSERT_TRUE(SameConfig(w.Config(), readBack, w.Profile()));
+    ASSERT_EQ(w.app->History().UndoCount(), 2u);
+    EXPECT_EQ(w.app->History().UndoLabel()->kind, StepKind::ReadKeyboard);
+
+    w.Run(res::commands::kUndo);
+    EXPECT_EQ(std::memcmp(&w.Config(), &beforeRead, sizeof(KeyConfig)), 0);
+    EXPECT_EQ(w.Caption(w.Profile().UsedRecords().front()), QString());
+    w.Run(res::commands::kRedo);
+    EXPECT_TRUE(SameConfig(w.Config(), readBack, w.Profile()));
+    EXPECT_EQ(w.Caption(w.Profile().UsedRecords().front()), QStringLiteral("LShift\r\nA\r\nB"));
+}
 
 struct FaultCase {
     const char* name;

@@ -73,7 +73,10 @@ TEST_P(MainDialogModels, ContextMenuOffersTheModelsLayers) {
     std::unique_ptr<QMenu> popup(MenuResource::LoadPopup(166, 0, nullptr, {}));
     ASSERT_TRUE(popup);
     const auto items = popup->actions();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 6); // the specified three, then a separator, Undo and Redo
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(MenuResource::CommandOf(items[4]), 32860);
+    EXPECT_EQ(MenuResource::CommandOf(items[5]), 32861);
     EXPECT_EQ(MenuResource::CommandOf(items[0]), 32834);
     EXPECT_EQ(MenuResource::CommandOf(items[1]), 32835);
     ASSERT_NE(items[2]->menu(), nullptr);

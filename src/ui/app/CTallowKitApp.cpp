@@ -16,6 +16,7 @@ void CTallowKitApp::InitInstance() {
     config_->ResetKeys(profile.recordCount, profile.layerCount);
     config_->ResetCardTracks();
     config_->ResetVoiceSet();
+    history_.Clear(); // every process starts with nothing to undo, a language switch too
 
     // The tables take the platform's default set, before the stored choice is applied.
     const StringSet systemSet = UiResources::SystemDefaultSet();
@@ -23,6 +24,24 @@ void CTallowKitApp::InitInstance() {
 
     const auto stored = LanguageSettings(profile.settingsFolder).Read();
     UiResources::SetInterfaceSet(stored ? UiResources::SetForLanguageId(*stored) : systemSet);
+}
+
+std::vector<int> CTallowKitApp::Undo() {
+    std::vector<int> keys = history_.Undo(*config_);
+    NotifyHistory();
+    return keys;
+}
+
+std::vector<int> CTallowKitApp::Redo() {
+    std::vector<int> keys = history_.Redo(*config_);
+    NotifyHistory();
+    return keys;
+}
+
+void CTallowKitApp::NotifyHistory() const {
+    if (historyListener_) {
+        historyListener_();
+    }
 }
 
 } // namespace kit

@@ -1,11 +1,16 @@
 #pragma once
-// The application object: for the life of the process it owns the one configuration, the
-// editing selection and the key name tables, and every window reaches them through it.
+// The application object: for the life of the process it owns the one configuration, its
+// history, the editing selection and the key name tables, and every window reaches them
+// through it.
+#include "model/ConfigHistory.h"
 #include "model/KeyConfig.h"
 #include "model/KeyValueCatalogue.h"
 #include "model/ModelProfile.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -25,8 +30,30 @@ public:
     KeyConfig& Config() { return *config_; }
     const KeyValueCatalogue& Catalogue() const { return catalogue_; }
 
+    // Runs `change` on the configuration as one step of the history (none when it changed
+    // nothing). Every change the user makes goes through here; saving, writing the keyboard
+    // and the start-up state do not.
+    template <class Change> void Edit(StepLabel label, Change&& change) {
+        history_.Begin(*config_);
+        std::forward<Change>(change)(*config_);
+        if (history_.Commit(*config_, std::move(label))) {
+            NotifyHistory();
+        }
+    }
+    const ConfigHistory& History() const { return history_; }
+    // Take back the newest step or make the last one taken back again; each returns the key
+    // records it changed, for the window to redraw.
+    std::vector<int> Undo();
+    std::vector<int> Redo();
+    // Called whenever what Undo and Redo would do changes (the window greys its items).
+    void SetHistoryListener(std::function<void()> listener) { historyListener_ = std::move(listener); }
+
 private:
+    void NotifyHistory() const;
+
     std::unique_ptr<KeyConfig> config_;
+    ConfigHistory history_;
+    std::function<void()> historyListener_;
     KeyValueCatalogue catalogue_;
 };
 

@@ -272,10 +272,12 @@ void CTallowKitDlg::ShowKeyContent(int keyIndex) {
 }
 
 void CTallowKitDlg::OnKeyHover(int controlId) {
-    ShowKeyContent(controlId - res::main_dialog::kFirstKeyButton);
+    hoveredKey_ = controlId - res::main_dialog::kFirstKeyButton;
+    ShowKeyContent(hoveredKey_);
 }
 
 void CTallowKitDlg::OnKeyLeave(int) {
+    hoveredKey_ = -1;
     contentText_.clear();
     if (contentBox_ != nullptr) {
         contentBox_->clear();

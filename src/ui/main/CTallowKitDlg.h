@@ -38,6 +38,8 @@ public:
     void ResetLayerSelection();
     // Fills the content box with every layer of key k, fitted to the box.
     void ShowKeyContent(int keyIndex);
+    // The key under the pointer, whose content the box shows; -1 when there is none.
+    int HoveredKey() const { return hoveredKey_; }
     // The content box's text with "\r\n" line breaks, as it was set.
     const QString& ContentText() const { return contentText_; }
 
@@ -112,6 +114,7 @@ private:
     CPictureCtrl* layerDial_ = nullptr;
     QPlainTextEdit* contentBox_ = nullptr;
     QString contentText_;
+    int hoveredKey_ = -1;
     std::function<void(CTallowKitDlg&)> keyEditor_;
 };
 

@@ -35,7 +35,7 @@ void ShowFailure(CTallowKitDlg& dialog, int textId) {
 
 // Layer 1 shown and selected without running the layer box's handler, then every key of the
 // emptied configuration redrawn.
-void EmptyKeys(CTallowKitDlg& dialog) {
+void EmptyKeys(CTallowKitDlg& dialog, KeyConfig& config) {
     CTallowKitApp& app = dialog.App();
     if (QComboBox* layerBox = dialog.LayerBox()) {
         const QSignalBlocker quiet(layerBox);
@@ -46,7 +46,7 @@ void EmptyKeys(CTallowKitDlg& dialog) {
     }
     app.selection.currentLayer = 0;
     app.selection.currentKey = 0;
-    app.Config().ResetKeys(app.profile.recordCount, app.profile.layerCount);
+    config.ResetKeys(app.profile.recordCount, app.profile.layerCount);
     for (int k = 0; k < kKeyRecordCount; ++k) {
         dialog.refreshKey(k);
     }
@@ -70,13 +70,15 @@ bool LoadConfigFile(CTallowKitDlg& dialog, const QString& path) {
         return false; // half a file would empty the keys it does not reach
     }
     CTallowKitApp& app = dialog.App();
-    ParseConfigText(TextUpToNull(file.bytes), app.profile, app.Config(),
-                    [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
+    app.Edit(StepLabel::Open(QFileInfo(path).fileName().toStdString()), [&](KeyConfig& config) {
+        ParseConfigText(TextUpToNull(file.bytes), app.profile, config,
+                        [&dialog](int keyIndex) { dialog.refreshKey(keyIndex); });
+    });
     return true;
 }
 
 void OnNewConfig(CTallowKitDlg& dialog) {
-    EmptyKeys(dialog);
+    dialog.App().Edit(StepLabel::Of(StepKind::NewConfig), [&dialog](KeyConfig& config) { EmptyKeys(dialog, config); });
 }
 
 void OnOpenConfig(CTallowKitDlg& dialog) {
@@ -109,10 +111,11 @@ void OnClearAllSettings(CTallowKitDlg& dialog) {
     if (question.DoModal() != IDYES) {
         return;
     }
-    EmptyKeys(dialog);
-    KeyConfig& config = dialog.App().Config();
-    config.ResetVoiceSet();
-    config.ResetCardTracks();
+    dialog.App().Edit(StepLabel::Of(StepKind::ClearAllSetting), [&dialog](KeyConfig& config) {
+        EmptyKeys(dialog, config);
+        config.ResetVoiceSet();
+        config.ResetCardTracks();
+    });
 }
 
 void InstallFileCommands(CTallowKitDlg& dialog) {

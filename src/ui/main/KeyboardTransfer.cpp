@@ -74,7 +74,9 @@ void KeyboardTransfer::OnReadKeyboard() {
     dialog_.DeviceInterface().Read(&dialog_, buffer.data(), app.profile.packetCount);
     RunProgressBox();
     if (readSucceeded_) {
-        UnpackDeviceImage(buffer, app.profile, app.Config(), [this](int keyIndex) { dialog_.refreshKey(keyIndex); });
+        app.Edit(StepLabel::Of(StepKind::ReadKeyboard), [&](KeyConfig& config) {
+            UnpackDeviceImage(buffer, app.profile, config, [this](int keyIndex) { dialog_.refreshKey(keyIndex); });
+        });
     }
     Finish(std::move(buffer));
 }

@@ -2,6 +2,7 @@
 
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/FileCommands.h"
+#include "ui/main/HistoryCommands.h"
 #include "ui/main/KeyContextMenu.h"
 #include "ui/main/KeyboardTransfer.h"
 #include "ui/main/LanguageCommands.h"
@@ -30,6 +31,7 @@ void InstallMainCommands(CTallowKitDlg& dialog) {
     InstallFileCommands(dialog);
     InstallKeyboardTransfer(dialog);
     InstallSettingCommands(dialog);
+    InstallHistoryCommands(dialog);
 }
 
 } // namespace kit

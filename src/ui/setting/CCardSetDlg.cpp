@@ -145,14 +145,16 @@ void CCardSetDlg::OnEditDoubleClick(std::intptr_t controlId) {
 }
 
 void CCardSetDlg::OnConfirm() {
-    for (int track = 0; track < kCardTrackCount; ++track) {
-        CardTrack& stored = app_.Config().cards[static_cast<std::size_t>(track)];
-        const TrackCopy& copy = tracks_[static_cast<std::size_t>(track)];
-        stored.enabled = copy.enabled;
-        stored.enterKey = copy.enterKey;
-        StoreSide(track);
-        StoreSide(track + 3);
-    }
+    app_.Edit(StepLabel::Of(StepKind::CardSetting), [this](KeyConfig& config) {
+        for (int track = 0; track < kCardTrackCount; ++track) {
+            CardTrack& stored = config.cards[static_cast<std::size_t>(track)];
+            const TrackCopy& copy = tracks_[static_cast<std::size_t>(track)];
+            stored.enabled = copy.enabled;
+            stored.enterKey = copy.enterKey;
+            StoreSide(track);
+            StoreSide(track + 3);
+        }
+    });
     done(IDOK);
 }
 

@@ -242,9 +242,12 @@ void CKeyboardDlg::OnConfirm() {
     const std::span<const KeyValue> values(editValues_.data(), static_cast<std::size_t>(editCount_));
     const EditSelection& selection = app_.selection;
     if (cardMode_) {
-        app_.Config().SetCardSequence(selection.cardTrack, selection.cardSide, values);
+        app_.Edit(StepLabel::CardSide(selection.cardTrack, selection.cardSide),
+                  [&](KeyConfig& config) { config.SetCardSequence(selection.cardTrack, selection.cardSide, values); });
     } else {
-        app_.Config().SetKeySequence(selection.currentKey, selection.currentLayer, values);
+        app_.Edit(
+            StepLabel::Of(StepKind::KeySequence, selection.currentKey, selection.currentLayer),
+            [&](KeyConfig& config) { config.SetKeySequence(selection.currentKey, selection.currentLayer, values); });
     }
     done(IDOK);
 }

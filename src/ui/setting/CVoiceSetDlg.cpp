@@ -26,7 +26,7 @@ void CVoiceSetDlg::InstallHandlers() {
     Commands().Set(res::key_property_dialog::kAllKeysChoice, onModeClicked);
     Commands().Set(res::key_property_dialog::kSpecifiedKeysChoice, onModeClicked);
     Commands().Set(res::key_property_dialog::kConfirm, [this] {
-        app_.Config().SetVoice(working_);
+        app_.Edit(StepLabel::Of(StepKind::KeyProperty), [this](KeyConfig& config) { config.SetVoice(working_); });
         done(IDOK);
     });
     Commands().Set(res::key_property_dialog::kCancel, [this] { done(IDCANCEL); });
