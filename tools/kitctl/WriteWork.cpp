@@ -17,10 +17,6 @@
 namespace kit::ctl {
 namespace {
 
-std::string ModelHint(const ToolContext& context) {
-    return " (see 'kitctl --model " + context.modelName + " devices')";
-}
-
 // Every named keyboard must be attached before any is written: a mistyped selector must not
 // leave a fleet half-written.
 std::vector<std::string> Targets(const WriteOptions& options, const ToolContext& context) {
@@ -39,12 +35,8 @@ std::vector<std::string> Targets(const WriteOptions& options, const ToolContext&
         return {""}; // the first, as the library takes it
     }
     std::vector<std::string> targets;
-    for (const std::string& selector : options.devices) {
-        const bool found = std::any_of(attached.begin(), attached.end(),
-                                       [&](const DeviceInfo& info) { return info.selector == selector; });
-        if (!found) {
-            throw ToolError("no keyboard '" + selector + "' attached" + ModelHint(context), kExitNoDevice);
-        }
+    for (const std::string& given : options.devices) {
+        const std::string selector = ResolveSelector(attached, given, context.modelName);
         if (std::find(targets.begin(), targets.end(), selector) == targets.end()) {
             targets.push_back(selector);
         }
