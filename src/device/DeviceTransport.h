@@ -35,6 +35,10 @@ std::string StableIdentity(const std::string& serial, const std::string& port, c
 // number or "usb:PORT" for its port.
 bool SelectorNames(const DeviceInfo& device, const std::string& selector);
 
+// The identity of the keyboard with this selector among those attached; the selector itself when
+// it is not among them (gone since).
+std::string IdentityOf(const std::vector<DeviceInfo>& attached, const std::string& selector);
+
 // The attached keyboards that selector names, in their order: several when keyboards share a
 // serial number.
 std::vector<DeviceInfo> DevicesNamed(const std::vector<DeviceInfo>& attached, const std::string& selector);

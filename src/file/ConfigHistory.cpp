@@ -149,17 +149,20 @@ std::string ConfigHistory::DefaultRoot() {
     return {};
 }
 
-std::string ConfigHistory::FolderFor(const std::string& modelName, const std::string& identity) const {
-    return root_ + "/" + modelName + "/" + IdentityFileName(identity);
+std::string ConfigHistory::FolderFor(const ModelProfile& profile, const std::string& identity) const {
+    std::string model(profile.modelName);
+    std::transform(model.begin(), model.end(), model.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return root_ + "/" + model + "/" + IdentityFileName(identity);
 }
 
-bool ConfigHistory::Keep(const std::string& modelName, const std::string& identity, std::string_view fileBytes,
+bool ConfigHistory::Keep(const ModelProfile& profile, const std::string& identity, std::string_view fileBytes,
                          std::string_view what, std::string& error) const {
     if (root_.empty()) {
         error = "neither XDG_STATE_HOME nor HOME is set";
         return false;
     }
-    const std::string folder = FolderFor(modelName, identity);
+    const std::string folder = FolderFor(profile, identity);
     if (!MakeFolders(folder, error)) {
         return false;
     }
@@ -188,8 +191,8 @@ bool ConfigHistory::Keep(const std::string& modelName, const std::string& identi
     return true;
 }
 
-std::vector<KeptConfig> ConfigHistory::List(const std::string& modelName, const std::string& identity) const {
-    const std::string folder = FolderFor(modelName, identity);
+std::vector<KeptConfig> ConfigHistory::List(const ModelProfile& profile, const std::string& identity) const {
+    const std::string folder = FolderFor(profile, identity);
     std::vector<KeptConfig> kept;
     const auto names = KeptNames(folder);
     for (auto name = names.rbegin(); name != names.rend(); ++name) {

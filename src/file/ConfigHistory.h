@@ -7,6 +7,8 @@
 // bounded number, the oldest removed first; one the same as the newest kept is not kept again.
 // Files are written with the one atomic writer, so a crash leaves whole files only. Standard
 // library and POSIX only.
+#include "model/ModelProfile.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,16 +33,16 @@ public:
     explicit ConfigHistory(std::string root, std::size_t limit = kDefaultLimit)
         : root_(std::move(root)), limit_(limit) {}
 
-    // The folder of one keyboard's configurations.
-    std::string FolderFor(const std::string& modelName, const std::string& identity) const;
+    // The folder of one keyboard's configurations: <root>/<model, lower case>/<identity>.
+    std::string FolderFor(const ModelProfile& profile, const std::string& identity) const;
 
     // Keeps fileBytes (a configuration file as Save writes it) for the keyboard; what says what
     // put it there (one word). False with the reason in error when it could not be kept whole.
-    bool Keep(const std::string& modelName, const std::string& identity, std::string_view fileBytes,
+    bool Keep(const ModelProfile& profile, const std::string& identity, std::string_view fileBytes,
               std::string_view what, std::string& error) const;
 
     // The kept configurations of the keyboard, newest first.
-    std::vector<KeptConfig> List(const std::string& modelName, const std::string& identity) const;
+    std::vector<KeptConfig> List(const ModelProfile& profile, const std::string& identity) const;
 
 private:
     std::string root_;

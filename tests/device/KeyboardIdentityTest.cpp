@@ -144,7 +144,7 @@ TEST_F(KeyboardIdentityTest, ANameNoKeyboardHasIsNotAttached) {
 
 // Plugged into another port the keyboard has another node and port, but its serial number
 // still selects it, and what was kept of it is found under the same name.
-TEST_F(KeyboardIdentityTest, AKeyboardReplugggedIntoAnotherPortKeepsItsNameAndItsKeptConfigurations) {
+TEST_F(KeyboardIdentityTest, AKeyboardRepluggedIntoAnotherPortKeepsItsNameAndItsKeptConfigurations) {
     const std::string other = state_.File("other.dat");
     test::WriteBytes(other, test::SavedFileBytes(test::SampleConfig(ProfileFor(kModel)), ProfileFor(kModel), "o.dat"));
     {

@@ -64,15 +64,6 @@ std::string ResolveSelector(const std::vector<DeviceInfo>& attached, const std::
     return named.front().selector;
 }
 
-std::string IdentityOf(const KeyboardLink& link, const std::string& selector) {
-    for (const DeviceInfo& info : link.Devices()) {
-        if (info.selector == selector && !info.identity.empty()) {
-            return info.identity;
-        }
-    }
-    return selector;
-}
-
 void KeepUsedKeyboard(Keyboard& keyboard) {
     if (!keyboard.selector.empty()) {
         return;

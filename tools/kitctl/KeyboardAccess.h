@@ -30,9 +30,6 @@ struct Keyboard {
 std::string ResolveSelector(const std::vector<DeviceInfo>& attached, const std::string& given,
                             const std::string& modelName);
 
-// The identity of the attached keyboard with this selector (the selector itself once it has gone).
-std::string IdentityOf(const KeyboardLink& link, const std::string& selector);
-
 // The library, pointed at the keyboard given names (ResolveSelector); with an empty one the library takes
 // the first attached that it can open (passing over, and removing, an emulator's socket that
 // nobody listens on any more). Throws ToolError (exit 3) when there is no such keyboard.

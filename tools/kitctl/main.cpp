@@ -6,6 +6,7 @@
 #include "FileCommands.h"
 #include "KeyboardCommands.h"
 #include "LegendCommand.h"
+#include "RestoreCommand.h"
 #include "ToolError.h"
 #include "WriteCommand.h"
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app{"Convert, check, show, compare, pack and unpack keyboard configuration files and print their legends; "
-                 "list, write and read keyboards.",
+                 "list, write and read keyboards and restore what they held.",
                  "kitctl"};
     std::string modelName;
     Configure(app, modelName);
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     RegisterFileCommands(registry);
     RegisterKeyboardCommands(registry);
     RegisterWriteCommand(registry);
+    RegisterRestoreCommand(registry);
     RegisterDiffCommand(registry);
     RegisterLegendCommand(registry);
 

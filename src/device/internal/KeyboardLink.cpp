@@ -39,6 +39,15 @@ bool SelectorNames(const DeviceInfo& device, const std::string& selector) {
     return names(kSerialPrefix, device.serial) || names(kUsbPortPrefix, device.port);
 }
 
+std::string IdentityOf(const std::vector<DeviceInfo>& attached, const std::string& selector) {
+    for (const DeviceInfo& info : attached) {
+        if (info.selector == selector && !info.identity.empty()) {
+            return info.identity;
+        }
+    }
+    return selector;
+}
+
 std::vector<DeviceInfo> DevicesNamed(const std::vector<DeviceInfo>& attached, const std::string& selector) {
     std::vector<DeviceInfo> named;
     std::copy_if(attached.begin(), attached.end(), std::back_inserter(named),
