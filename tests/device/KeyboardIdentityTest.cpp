@@ -114,32 +114,29 @@ TEST_F(KeyboardIdentityTest, SerialAndPortSelectTheirKeyboardAmongTwoOfOneModel)
     }
 }
 
-TEST_F(KeyboardIdentityTest, ASerialNumberTwoKeyboardsShareSelectsNeither) {
-    Bed bed({{"0000000001", 1}, {"0000000001", 2}});
+// A name two keyboards share, or none has, selects no keyboard: nothing is written.
+TEST_F(KeyboardIdentityTest, ANameThatTwoKeyboardsShareOrNoneHasSelectsNone) {
+    Bed bed({{"0000000001", 1}, {"0000000001", 2}, {"", 3}});
 
-    const auto written = Tallow({"write", kExample, "--device", "serial:0000000001"});
-    EXPECT_EQ(written.exitCode, 2);
-    EXPECT_NE(written.err.find("names 2 keyboards (" + bed.Selector(0) + ", " + bed.Selector(1) + ")"),
+    const auto shared = Tallow({"write", kExample, "--device", "serial:0000000001"});
+    EXPECT_EQ(shared.exitCode, 2);
+    EXPECT_NE(shared.err.find("names 2 keyboards (" + bed.Selector(0) + ", " + bed.Selector(1) + ")"),
               std::string::npos)
-        << written.err;
-    EXPECT_TRUE(bed.Blank(0));
-    EXPECT_TRUE(bed.Blank(1));
-    // Their ports still tell them apart.
-    EXPECT_EQ(Tallow({"write", kExample, "--device", "usb:1-2"}).exitCode, 0);
-    EXPECT_TRUE(bed.Blank(0));
-    EXPECT_FALSE(bed.Blank(1));
-}
-
-TEST_F(KeyboardIdentityTest, ANameNoKeyboardHasIsNotAttached) {
-    Bed bed({{"TILL-0001", 1}});
-    for (const char* selector : {"serial:TILL-0002", "usb:1-2", "serial:", "usb:"}) {
+        << shared.err;
+    for (const char* selector : {"serial:0000000002", "usb:1-4", "serial:", "usb:"}) {
         SCOPED_TRACE(selector);
         const auto written = Tallow({"write", kExample, "--device", selector});
         EXPECT_EQ(written.exitCode, 3);
         EXPECT_NE(written.err.find(std::string("no keyboard '") + selector + "' attached"), std::string::npos)
             << written.err;
     }
+    for (std::size_t n = 0; n < 3; ++n) {
+        EXPECT_TRUE(bed.Blank(n)) << n;
+    }
+    // Their ports still tell them apart.
+    EXPECT_EQ(Tallow({"write", kExample, "--device", "usb:1-2"}).exitCode, 0);
     EXPECT_TRUE(bed.Blank(0));
+    EXPECT_FALSE(bed.Blank(1));
 }
 
 // Plugged into another port the keyboard has another node and port, but its serial number
