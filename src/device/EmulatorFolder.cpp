@@ -1,5 +1,8 @@
 #include "device/EmulatorFolder.h"
 
+#include "file/AtomicFile.h"
+#include "file/InputFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -86,6 +89,51 @@ std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileNam
     return socket;
 }
 
+namespace {
+
+constexpr std::string_view kSocketSuffix = ".sock";
+constexpr std::string_view kNoteSuffix = ".state";
+constexpr std::size_t kMaxStateName = 255; // a file name's length
+
+// Only what a selector and a folder name can carry whole: printable ASCII but '/'.
+bool UsableStateName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxStateName &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c < 0x7F && c != '/'; });
+}
+
+} // namespace
+
+std::string EmulatorStateNotePath(const std::string& socketPath) {
+    const std::string base = socketPath.ends_with(kSocketSuffix)
+                                 ? socketPath.substr(0, socketPath.size() - kSocketSuffix.size())
+                                 : socketPath;
+    return base + std::string(kNoteSuffix);
+}
+
+std::string EmulatorStateName(const std::string& statePath) {
+    const auto slash = statePath.rfind('/');
+    std::string name = statePath.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.ends_with(".bin") && name.size() > 4) {
+        name.resize(name.size() - 4);
+    }
+    return name;
+}
+
+bool WriteEmulatorStateNote(const std::string& socketPath, const std::string& stateName, std::string& error) {
+    const std::string note = EmulatorStateNotePath(socketPath);
+    const AtomicWriteResult written = ReplaceFileAtomically(note, stateName);
+    if (!written.Succeeded()) {
+        error = "cannot write " + note + ": " + written.Reason();
+        return false;
+    }
+    return true;
+}
+
+std::string ReadEmulatorStateNote(const std::string& socketPath) {
+    const InputFile note = ReadInputFile(EmulatorStateNotePath(socketPath), kMaxStateName);
+    return note.Ok() && UsableStateName(note.bytes) ? note.bytes : std::string();
+}
+
 bool ProcessAlive(pid_t pid) {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
@@ -124,6 +172,14 @@ void RemoveStaleEmulatorSockets(const std::string& folder) {
         const auto socket = ParseEmulatorSocketName(binding ? fileName.substr(1) : fileName);
         const std::string path = folder + "/" + fileName;
         struct stat info {};
+        if (fileName.ends_with(kNoteSuffix)) {
+            const auto owner = ParseEmulatorSocketName(fileName.substr(0, fileName.size() - kNoteSuffix.size()) +
+                                                       std::string(kSocketSuffix));
+            if (owner && !ProcessAlive(owner->pid)) {
+                ::unlink(path.c_str());
+            }
+            continue;
+        }
         // A live process ID may have been given to another process since: a socket nobody
         // listens on is stale too.
         if (socket && ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid() &&

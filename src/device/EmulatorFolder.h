@@ -30,7 +30,8 @@ std::vector<EmulatorSocket> ListEmulatorSockets(const std::string& folder);
 // The model as socket names carry it: "tallow".
 std::string EmulatorModelName(Model model);
 // Removes our sockets whose emulator died without cleaning up (its process is gone, or nothing
-// listens on the socket any more), and the hidden sockets of emulators that died starting up.
+// listens on the socket any more), the hidden sockets of emulators that died starting up, and
+// the state notes of emulators whose process is gone.
 void RemoveStaleEmulatorSockets(const std::string& folder);
 // Whether a connection to the socket at path is refused: nothing listens there.
 bool SocketRefuses(const std::string& path);
@@ -39,5 +40,16 @@ std::string EmulatorSocketFileName(const std::string& modelName, pid_t pid);
 // Parses a socket file name; nothing when it is not one of ours (or not listening yet: ".name").
 std::optional<EmulatorSocket> ParseEmulatorSocketName(const std::string& fileName);
 bool ProcessAlive(pid_t pid);
+
+// Beside each socket, "<model>-<pid>.state" holds the name of the emulator's state file (without
+// its folder and its ".bin"), which names the emulated keyboard across restarts: written before
+// the socket is in place, removed after it.
+std::string EmulatorStateNotePath(const std::string& socketPath);
+// The state name of the state file at statePath: "till-2" for ".../till-2.bin".
+std::string EmulatorStateName(const std::string& statePath);
+// Writes the note for the socket at socketPath; false with the reason when it cannot.
+bool WriteEmulatorStateNote(const std::string& socketPath, const std::string& stateName, std::string& error);
+// The state name the note beside the socket holds; empty when there is none (an older kitemu).
+std::string ReadEmulatorStateNote(const std::string& socketPath);
 
 } // namespace kit

@@ -54,8 +54,9 @@ struct TransferReport {
 // transport KeyboardLink(model) and the windows' CTallowInterface(model) use.
 std::unique_ptr<DeviceTransport> DefaultTransport(std::optional<Model> model);
 
-// The keyboard to use among those attached: the one with this selector, or with an empty one
-// the first this user may open, else the first. Nothing when there is no such keyboard.
+// The keyboard to use among those attached: the one this selector names (SelectorNames), or with
+// an empty one the first this user may open, else the first. Nothing when there is no such
+// keyboard, or when the selector names several.
 std::optional<DeviceInfo> ChooseDevice(const std::vector<DeviceInfo>& attached, const std::string& selector);
 
 // Opens the keyboard ChooseDevice picks now. With an empty selector a keyboard that vanished as

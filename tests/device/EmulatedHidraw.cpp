@@ -300,19 +300,21 @@ EmulatedHidraw::Node& EmulatedHidraw::AddDevice(std::uint16_t vendor, std::uint1
 
 // Shaped as the kernel shows a full-speed USB keyboard on an xHCI root hub.
 EmulatedHidraw::UsbKeyboard EmulatedHidraw::AddUsbKeyboard(std::uint16_t vendor, std::uint16_t product,
-                                                           const std::string& name) {
-    UsbKeyboard keyboard{vendor, product, name, "", ++usbPorts_};
+                                                           const std::string& name, const std::string& serial,
+                                                           int onPort) {
+    usbPorts_ = std::max(usbPorts_, onPort);
+    UsbKeyboard keyboard{vendor, product, name, "", onPort != 0 ? onPort : ++usbPorts_, serial};
     const std::string port = std::to_string(keyboard.port);
     keyboard.devicePath = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + port;
     const std::string ids = LowerHex(vendor, 4) + "/" + LowerHex(product, 4) + "/100";
-    const std::string record = "P: " + keyboard.devicePath +
-                               "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\nE: PRODUCT=" + ids +
-                               "\nE: TYPE=0/0/0\nE: BUSNUM=001\nE: DEVNUM=" + LowerHex(keyboard.port + 1, 3) +
-                               "\nA: idVendor=" + LowerHex(vendor, 4) + "\nA: idProduct=" + LowerHex(product, 4) +
-                               "\nA: bcdDevice=0100\nA: bDeviceClass=00\nA: bNumConfigurations=1"
-                               "\nA: bConfigurationValue=1\nA: busnum=1\nA: devnum=" +
-                               std::to_string(keyboard.port + 1) + "\nA: speed=12\nA: manufacturer=Keyboard Kit" +
-                               "\nA: product=" + name + "\n";
+    const std::string record =
+        "P: " + keyboard.devicePath + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\nE: PRODUCT=" + ids +
+        "\nE: TYPE=0/0/0\nE: BUSNUM=001\nE: DEVNUM=" + LowerHex(keyboard.port + 1, 3) +
+        "\nA: idVendor=" + LowerHex(vendor, 4) + "\nA: idProduct=" + LowerHex(product, 4) +
+        "\nA: bcdDevice=0100\nA: bDeviceClass=00\nA: bNumConfigurations=1"
+        "\nA: bConfigurationValue=1\nA: busnum=1\nA: devnum=" +
+        std::to_string(keyboard.port + 1) + "\nA: speed=12\nA: manufacturer=Keyboard Kit" + "\nA: product=" + name +
+        "\n" + (serial.empty() ? std::string() : "A: serial=" + serial + "\n");
     GError* error = nullptr;
     if (!umockdev_testbed_add_from_string(testbed_, record.c_str(), &error)) {
         const std::string message = error->message;
@@ -338,10 +340,9 @@ EmulatedHidraw::Node& EmulatedHidraw::AddInterface(const UsbKeyboard& keyboard, 
         "\nA: bAlternateSetting= 0\nA: bInterfaceClass=03\nA: bNumEndpoints=02\n\nP: " + hid +
         "\nE: SUBSYSTEM=hid\nE: DRIVER=hid-generic\nE: HID_ID=0003:" + Hex(keyboard.vendor, 8) + ":" +
         Hex(keyboard.product, 8) + "\nE: HID_NAME=Keyboard Kit " + keyboard.name + "\nE: HID_PHYS=usb-0000:00:14.0-" +
-        std::to_string(keyboard.port) + "/input" + std::to_string(number) +
-        "\nE: HID_UNIQ=" + "\nH: report_descriptor=" + std::string(descriptor) + "\n\nP: " + hid + "/hidraw/" + node +
-        "\nN: " + node + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node + "\nA: dev=243:" + std::to_string(index) +
-        "\n";
+        std::to_string(keyboard.port) + "/input" + std::to_string(number) + "\nE: HID_UNIQ=" + keyboard.serial +
+        "\nH: report_descriptor=" + std::string(descriptor) + "\n\nP: " + hid + "/hidraw/" + node + "\nN: " + node +
+        "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node + "\nA: dev=243:" + std::to_string(index) + "\n";
     if (readableDescriptor) {
         record += "L: device=../../\n";
     }

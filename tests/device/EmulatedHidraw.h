@@ -115,8 +115,11 @@ public:
         std::string name;
         std::string devicePath; // sysfs path of the USB device, under /devices
         int port = 0;
+        std::string serial; // its USB serial number, empty for none
     };
-    UsbKeyboard AddUsbKeyboard(std::uint16_t vendor, std::uint16_t product, const std::string& name);
+    // On root hub port onPort of bus 1 (0: the next port not yet used), with this serial number.
+    UsbKeyboard AddUsbKeyboard(std::uint16_t vendor, std::uint16_t product, const std::string& name,
+                               const std::string& serial = {}, int onPort = 0);
     // Adds interface `number` of the keyboard. Without a readable descriptor the node carries
     // no link to its HID device, so hidapi cannot read the report descriptor and reports usage
     // page 0, as older hidraw backends do.

@@ -2,6 +2,8 @@
 // sysfs, udev and /dev accesses reach the testbed. Run without it, the program starts itself
 // again with it, so that ctest and a developer can run it as it is. Programs it runs (kitctl)
 // inherit the preload and the testbed.
+#include "support/TempFolder.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -40,7 +42,8 @@ void RestartWithPreload(char** argv) {
 
 int main(int argc, char** argv) {
     RestartWithPreload(argv);
-    QCoreApplication app(argc, argv); // the device library's messages are posted Qt events
+    const kit::test::FolderInEnvironment state("XDG_STATE_HOME"); // what writes keep stays the run's
+    QCoreApplication app(argc, argv);                             // the device library's messages are posted Qt events
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,10 +5,13 @@
 
 #include "device/EmulatorFolder.h"
 #include "device/internal/EmulatorTransport.h"
+#include "file/KeptConfigStore.h"
+#include "file/ConfigText.h"
 #include "file/DeviceImage.h"
 #include "res/ResourceIds.h"
 #include "support/FileBytes.h"
 #include "support/Kitemu.h"
+#include "support/TempFolder.h"
 #include "ui/controls/CButtonCtrl.h"
 #include "ui/device/DeviceMessages.h"
 #include "ui/main/KeyboardTransfer.h"
@@ -405,6 +408,47 @@ TEST_P(EmulatedKeyboard, WriteThenReadGivesBackTheConfiguration) {
     EXPECT_EQ(w.dialog->KeyButton(first)->Caption(), QStringLiteral("LShift\r\nA\r\nB"));
 }
 
+// The configuration a kept file holds.
+KeyConfig KeptConfigIn(const KeptConfig& kept, const ModelProfile& profile) {
+    KeyConfig config = KeyConfig::StartUp(profile.recordCount, profile.layerCount);
+    ParseConfigText(TextUpToNull(ReadBytes(kept.path)), profile, config);
+    return config;
+}
+
+// Without a step the user sees: the boxes are those of any write and read, and each leaves what
+// the keyboard then holds among the configurations kept of it, by the name of its state file.
+TEST(KeptByTheWindows, AVerifiedWriteAndAReadKeepWhatTheKeyboardHolds) {
+    PrivateRuntime runtime;
+    PrivateDataHome home;
+    FolderInEnvironment state("XDG_STATE_HOME");
+    Kitemu emulator("tallow", runtime.File("till.bin"));
+    ASSERT_TRUE(emulator.Attached());
+    MainWindowFixture w(Model::Tallow, StringSet::English, EmulatorInterface(Model::Tallow));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialog->DeviceConnected(); }, kWaitLimitMs));
+    const KeptConfigStore history(state.Path().string() + "/keyboardkit");
+    FillSample(w.Config(), w.Profile());
+    const KeyConfig written = w.Config();
+
+    BoxScript script([](const CMsgBox&) { return IDOK; });
+    w.Run(kWrite);
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 40, 0x21)}));
+    auto kept = history.List(w.Profile(), "state:till");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].what, "write");
+    EXPECT_TRUE(SameConfig(KeptConfigIn(kept[0], w.Profile()), written, w.Profile()));
+
+    AnswerBoxes({IDYES});
+    w.Run(32797); // Clear All Setting
+    CMsgBox::ClearShown();
+    BoxScript readScript([](const CMsgBox&) { return IDOK; });
+    w.Run(kRead);
+    EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, 42, 0x21)}));
+    kept = history.List(w.Profile(), "state:till");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(SameConfig(KeptConfigIn(kept.front(), w.Profile()), w.Config(), w.Profile()));
+    EXPECT_TRUE(SameConfig(KeptConfigIn(kept.back(), w.Profile()), written, w.Profile()));
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModels, EmulatedKeyboard, ::testing::ValuesIn(kAllModels),
                          [](const auto& paramInfo) { return std::string(ProfileFor(paramInfo.param).modelName); });
 
@@ -452,6 +496,7 @@ class EmulatedFaults : public ::testing::TestWithParam<FaultCase> {
 protected:
     PrivateRuntime runtime_;
     PrivateDataHome home_;
+    FolderInEnvironment state_{"XDG_STATE_HOME"};
 };
 
 // A transfer that fails on the way shows the failure box; the configuration and the
@@ -483,6 +528,8 @@ TEST_P(EmulatedFaults, FailureBoxAndNothingChanged) {
     EXPECT_EQ(Shown(), (std::vector{Box(44, 45, 0x44), Box(44, c.text, 0x31)})) << c.fault;
     EXPECT_TRUE(SameConfig(w.Config(), inMemory, w.Profile())) << c.fault;
     EXPECT_EQ(ReadStoredImage(flash), flashBefore) << c.fault;
+    // A failed transfer keeps nothing: the one kept is the first write's.
+    EXPECT_EQ(KeptConfigStore(KeptConfigStore::DefaultRoot()).List(w.Profile(), "state:flash").size(), 1u) << c.fault;
 
     w.Run(kRead); // the fault was used up: the keyboard gives back what it stored before
     EXPECT_EQ(Shown().back(), Box(44, 42, 0x21));

@@ -14,6 +14,7 @@
 int main(int argc, char** argv) {
     const kit::test::FolderInEnvironment data("XDG_DATA_HOME");
     const kit::test::PrivateRuntime runtime;
+    const kit::test::FolderInEnvironment state("XDG_STATE_HOME"); // the configurations transfers keep
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     kit::SetUpAppearance();

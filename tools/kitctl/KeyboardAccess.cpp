@@ -41,12 +41,27 @@ Keyboard Connect(const ToolContext& context, const std::string& selector) {
         keyboard.listedFirst = DefaultDevice(attached)->selector;
         return keyboard;
     }
-    if (!Attached(attached, selector)) {
-        throw ToolError("no keyboard '" + selector + "' attached (see 'kitctl --model " + context.modelName +
-                            " devices')",
-                        kExitNoDevice);
-    }
+    keyboard.selector = ResolveSelector(attached, selector, context.modelName);
     return keyboard;
+}
+
+std::string ResolveSelector(const std::vector<DeviceInfo>& attached, const std::string& given,
+                            const std::string& modelName) {
+    const std::string hint = " (see 'kitctl --model " + modelName + " devices')";
+    const auto named = DevicesNamed(attached, given);
+    if (named.empty()) {
+        throw ToolError("no keyboard '" + given + "' attached" + hint, kExitNoDevice);
+    }
+    if (named.size() > 1) {
+        std::string which;
+        for (const DeviceInfo& info : named) {
+            which += (which.empty() ? "" : ", ") + info.selector;
+        }
+        throw ToolError("'" + given + "' names " + std::to_string(named.size()) + " keyboards (" + which +
+                            "); name one by its usb: port or selector" + hint,
+                        kExitUsage);
+    }
+    return named.front().selector;
 }
 
 void KeepUsedKeyboard(Keyboard& keyboard) {

@@ -24,7 +24,13 @@ struct Keyboard {
     std::string lastDevice;  // the keyboard the last transfer opened; empty when none could be
 };
 
-// The library, pointed at the keyboard with this selector; with an empty one the library takes
+// The selector of the one attached keyboard that given names: its selector, or a stable name
+// ("serial:X", "usb:PORT", "state:NAME", SelectorNames). Throws ToolError: exit 3 when none is
+// attached, exit 2 when it names several (a serial number two keyboards share).
+std::string ResolveSelector(const std::vector<DeviceInfo>& attached, const std::string& given,
+                            const std::string& modelName);
+
+// The library, pointed at the keyboard given names (ResolveSelector); with an empty one the library takes
 // the first attached that it can open (passing over, and removing, an emulator's socket that
 // nobody listens on any more). Throws ToolError (exit 3) when there is no such keyboard.
 Keyboard Connect(const ToolContext& context, const std::string& selector);

@@ -15,6 +15,10 @@ const char* DeviceKind(const std::string& selector) {
     return selector.rfind("hid:", 0) == 0 ? "usb" : "other";
 }
 
+Json OrNull(const std::string& text) {
+    return text.empty() ? Json(nullptr) : Json(text);
+}
+
 Json OutcomeJson(const KeyboardOutcome& outcome) {
     return Json{{"selector", outcome.selector},
                 {"verified", outcome.verified},
@@ -32,7 +36,10 @@ std::string FormatDevicesJson(const std::vector<DeviceInfo>& attached, const std
         json["devices"].push_back(Json{{"selector", info.selector},
                                        {"kind", DeviceKind(info.selector)},
                                        {"description", info.description},
-                                       {"mayOpen", info.mayOpen}});
+                                       {"mayOpen", info.mayOpen},
+                                       {"serial", OrNull(info.serial)},
+                                       {"port", OrNull(info.port)},
+                                       {"identity", info.identity.empty() ? info.selector : info.identity}});
     }
     return JsonText(json);
 }

@@ -22,6 +22,8 @@ struct WriteOptions {
     bool readBack = false;
     bool noVerify = false;
     bool json = false;
+    std::string backup;           // --backup: where the keyboards' configurations go first
+    std::string keptAs = "write"; // what the history says put the configuration there
 
     // One line per keyboard, as for a fleet, whenever more than one could be meant.
     bool IsFleet() const { return all || devices.size() > 1; }

@@ -21,6 +21,10 @@ void RegisterWriteCommand(CommandRegistry& registry) {
                                              "also read the whole configuration back and compare it after the write");
     command.add_flag("--no-verify", options->noVerify, "no read-back (the default; kept for older scripts)")
         ->excludes(readBack);
+    command.add_option("--backup", options->backup,
+                       "read each keyboard first and save its configuration to PATH (with several keyboards, PATH "
+                       "is a folder: one file each, named after the keyboard); nothing is written when it cannot "
+                       "be saved whole");
     command.add_flag("--json", options->json,
                      "print JSON for scripts: every keyboard's outcome (schema in docs/kitctl.md)");
 }

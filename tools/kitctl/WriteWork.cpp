@@ -3,6 +3,7 @@
 #include "ExitCodes.h"
 #include "FileInput.h"
 #include "FleetWrite.h"
+#include "KeptConfigs.h"
 #include "KeyboardAccess.h"
 #include "KeyboardJson.h"
 #include "KeyboardWork.h"
@@ -12,14 +13,11 @@
 #include "file/FileNameText.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace kit::ctl {
 namespace {
-
-std::string ModelHint(const ToolContext& context) {
-    return " (see 'kitctl --model " + context.modelName + " devices')";
-}
 
 // Every named keyboard must be attached before any is written: a mistyped selector must not
 // leave a fleet half-written.
@@ -39,12 +37,8 @@ std::vector<std::string> Targets(const WriteOptions& options, const ToolContext&
         return {""}; // the first, as the library takes it
     }
     std::vector<std::string> targets;
-    for (const std::string& selector : options.devices) {
-        const bool found = std::any_of(attached.begin(), attached.end(),
-                                       [&](const DeviceInfo& info) { return info.selector == selector; });
-        if (!found) {
-            throw ToolError("no keyboard '" + selector + "' attached" + ModelHint(context), kExitNoDevice);
-        }
+    for (const std::string& given : options.devices) {
+        const std::string selector = ResolveSelector(attached, given, context.modelName);
         if (std::find(targets.begin(), targets.end(), selector) == targets.end()) {
             targets.push_back(selector);
         }
@@ -102,6 +96,18 @@ int ReportJson(const std::vector<KeyboardOutcome>& outcomes, const WriteOptions&
     return allVerified ? kExitOk : kExitFailed;
 }
 
+// Each keyboard that verified the configuration has it in its history too.
+void KeepVerified(const std::vector<KeyboardOutcome>& outcomes, const KeyConfig& config, const WriteOptions& options,
+                  const ToolContext& context) {
+    const auto attached = KeyboardLink(context.profile.model).Devices();
+    const std::string fileName = std::filesystem::path(options.input).filename().string();
+    for (const KeyboardOutcome& outcome : outcomes) {
+        if (outcome.verified) {
+            KeepInHistory(IdentityOf(attached, outcome.selector), config, fileName, options.keptAs, context);
+        }
+    }
+}
+
 } // namespace
 
 int RunWrite(const ToolContext& context, const WriteOptions& options) {
@@ -111,8 +117,12 @@ int RunWrite(const ToolContext& context, const WriteOptions& options) {
     for (const std::string& selector : Targets(options, context)) {
         keyboards.push_back(Connect(context, selector));
     }
+    if (!options.backup.empty()) {
+        SaveBackups(keyboards, options.backup, options.IsFleet(), context);
+    }
     FleetWrite write(context.profile, image, options.readBack);
     const std::vector<KeyboardOutcome> outcomes = Reachable(write.Run(std::move(keyboards)), options, context);
+    KeepVerified(outcomes, loaded->config, options, context);
     if (options.json) {
         return ReportJson(outcomes, options, context);
     }

@@ -7,6 +7,7 @@
 #include "KeyboardCommands.h"
 #include "LabelsCommand.h"
 #include "LegendCommand.h"
+#include "RestoreCommand.h"
 #include "ToolError.h"
 #include "WriteCommand.h"
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app{"Convert, check, show, compare, pack and unpack keyboard configuration files and print their legends; "
-                 "list, write and read keyboards.",
+                 "list, write and read keyboards and restore what they held.",
                  "kitctl"};
     std::string modelName;
     Configure(app, modelName);
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     RegisterFileCommands(registry);
     RegisterKeyboardCommands(registry);
     RegisterWriteCommand(registry);
+    RegisterRestoreCommand(registry);
     RegisterDiffCommand(registry);
     RegisterLegendCommand(registry);
     RegisterLabelsCommand(registry);

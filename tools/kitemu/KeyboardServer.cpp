@@ -104,9 +104,21 @@ bool KeyboardServer::Listen(std::string& error) {
     const mode_t previous = ::umask(077); // the socket is the user's alone from the start
     const bool bound = ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::umask(previous);
-    if (!bound || ::listen(listenFd_, 4) != 0 || ::rename(binding.c_str(), socketPath_.c_str()) != 0) {
+    if (!bound || ::listen(listenFd_, 4) != 0) {
         error = "cannot listen on " + socketPath_ + ": " + std::strerror(errno);
         ::unlink(binding.c_str());
+        return false;
+    }
+    // The state's name is there before a host can see the socket, so that the keyboard is never
+    // listed without the name that it keeps across restarts.
+    if (!WriteEmulatorStateNote(socketPath_, EmulatorStateName(flashPath_), error)) {
+        ::unlink(binding.c_str());
+        return false;
+    }
+    if (::rename(binding.c_str(), socketPath_.c_str()) != 0) {
+        error = "cannot listen on " + socketPath_ + ": " + std::strerror(errno);
+        ::unlink(binding.c_str());
+        ::unlink(EmulatorStateNotePath(socketPath_).c_str());
         return false;
     }
     return true;
@@ -125,6 +137,7 @@ int KeyboardServer::Run(const volatile std::sig_atomic_t& stop) {
     Log("attached at " + socketPath_ + " (state " + flashPath_ + (settings_.pacing ? "" : ", no pacing") + ")");
     const End end = ServeHosts();
     ::unlink(socketPath_.c_str());
+    ::unlink(EmulatorStateNotePath(socketPath_).c_str());
     ::close(listenFd_);
     Log(end == End::Unplugged ? "unplugged" : "stopped");
     return 0;

@@ -20,11 +20,15 @@ std::vector<DeviceInfo> EmulatorTransport::Enumerate() {
         return found;
     }
     for (const auto& socket : ListEmulatorSockets(*folder)) {
-        if (Wanted(socket.modelName)) {
-            found.push_back(
-                {std::string(kPrefix) + socket.name, socket.modelName + " keyboard (emulated by kitemu, process " +
-                                                         std::to_string(socket.pid) + ") at " + socket.path});
+        if (!Wanted(socket.modelName)) {
+            continue;
         }
+        DeviceInfo info{std::string(kPrefix) + socket.name, socket.modelName +
+                                                                " keyboard (emulated by kitemu, process " +
+                                                                std::to_string(socket.pid) + ") at " + socket.path};
+        const std::string stateName = ReadEmulatorStateNote(socket.path);
+        info.identity = stateName.empty() ? info.selector : std::string(kStatePrefix) + stateName;
+        found.push_back(std::move(info));
     }
     return found;
 }

@@ -15,7 +15,8 @@
 // - Enumerate() lists one entry per top-level collection of each node: a node whose report
 //   descriptor holds several collections comes once for each. usagePage and usage are 0 where
 //   the backend cannot read the descriptor (older hidraw backends); interfaceNumber is the USB
-//   interface's bInterfaceNumber, -1 when not known.
+//   interface's bInterfaceNumber, -1 when not known. serial is the USB serial number as the
+//   kernel has it (HID_UNIQ), empty when the keyboard has none.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,7 @@ struct HidDeviceEntry {
     std::uint16_t usagePage = 0;
     std::uint16_t usage = 0;
     int interfaceNumber = -1;
+    std::string port{}; // the USB port path ("1-1", "3-2.4"), from sysfs; empty when not on USB
 };
 
 class HidApi {

@@ -31,9 +31,19 @@ bool IsProgrammingInterface(const HidDeviceEntry& entry) {
     return entry.usagePage == proto::kVendorUsagePage && entry.usage == proto::kVendorUsage;
 }
 
-DeviceInfo Describe(const HidTransport::Target& target, const std::string& path) {
-    DeviceInfo info{std::string(HidTransport::kPrefix) + path,
-                    target.modelName + " keyboard (USB " + HexId(target.id) + ") at " + path, MayOpen(path)};
+// The serial number and port, where known, are in the description too, for people reading the list.
+DeviceInfo Describe(const HidTransport::Target& target, const HidDeviceEntry& entry) {
+    const std::string& path = entry.path;
+    std::string where = "USB " + HexId(target.id);
+    if (!entry.serial.empty()) {
+        where += ", serial " + entry.serial;
+    }
+    if (!entry.port.empty()) {
+        where += ", port " + entry.port;
+    }
+    const std::string selector = std::string(HidTransport::kPrefix) + path;
+    DeviceInfo info{selector,   target.modelName + " keyboard (" + where + ") at " + path, MayOpen(path), entry.serial,
+                    entry.port, StableIdentity(entry.serial, entry.port, selector)};
     if (!info.mayOpen) {
         info.description += " [no permission: " + std::string(kPermissionHint) + "]";
     }
@@ -48,7 +58,7 @@ std::vector<DeviceInfo> HidTransport::Enumerate() {
     for (const auto& target : targets_) {
         for (const auto& entry : api_->Enumerate(target.id.vendor, target.id.product)) {
             if (IsProgrammingInterface(entry)) {
-                found.push_back(Describe(target, entry.path));
+                found.push_back(Describe(target, entry));
             }
         }
     }

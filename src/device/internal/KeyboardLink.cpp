@@ -4,6 +4,7 @@
 #include "device/internal/CombinedTransport.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kit {
 namespace {
@@ -20,14 +21,48 @@ const DeviceInfo* DefaultDevice(const std::vector<DeviceInfo>& attached) {
     return attached.empty() ? nullptr : &attached.front();
 }
 
+std::string StableIdentity(const std::string& serial, const std::string& port, const std::string& fallback) {
+    if (!serial.empty()) {
+        return std::string(kSerialPrefix) + serial;
+    }
+    return port.empty() ? fallback : std::string(kUsbPortPrefix) + port;
+}
+
+bool SelectorNames(const DeviceInfo& device, const std::string& selector) {
+    if (selector == device.selector || (!device.identity.empty() && selector == device.identity)) {
+        return true;
+    }
+    const auto names = [&](std::string_view prefix, const std::string& value) {
+        return !value.empty() && selector.size() == prefix.size() + value.size() && selector.starts_with(prefix) &&
+               selector.ends_with(value);
+    };
+    return names(kSerialPrefix, device.serial) || names(kUsbPortPrefix, device.port);
+}
+
+std::string IdentityOf(const std::vector<DeviceInfo>& attached, const std::string& selector) {
+    for (const DeviceInfo& info : attached) {
+        if (info.selector == selector && !info.identity.empty()) {
+            return info.identity;
+        }
+    }
+    return selector;
+}
+
+std::vector<DeviceInfo> DevicesNamed(const std::vector<DeviceInfo>& attached, const std::string& selector) {
+    std::vector<DeviceInfo> named;
+    std::copy_if(attached.begin(), attached.end(), std::back_inserter(named),
+                 [&](const DeviceInfo& d) { return SelectorNames(d, selector); });
+    return named;
+}
+
+// A serial number that two keyboards share chooses neither: one named is never taken for another.
 std::optional<DeviceInfo> ChooseDevice(const std::vector<DeviceInfo>& attached, const std::string& selector) {
     if (selector.empty()) {
         const DeviceInfo* first = DefaultDevice(attached);
         return first != nullptr ? std::optional(*first) : std::nullopt;
     }
-    auto found =
-        std::find_if(attached.begin(), attached.end(), [&](const DeviceInfo& d) { return d.selector == selector; });
-    return found != attached.end() ? std::optional(*found) : std::nullopt;
+    auto named = DevicesNamed(attached, selector);
+    return named.size() == 1 ? std::optional(named.front()) : std::nullopt;
 }
 
 std::unique_ptr<DeviceLink> OpenChosen(DeviceTransport& transport, const std::string& selector, std::string& opened,

@@ -1,4 +1,5 @@
 #include "device/internal/HidApi.h"
+#include "device/internal/UsbPort.h"
 
 #include <hidapi.h>
 
@@ -44,7 +45,7 @@ public:
             }
             entries.push_back({info->path != nullptr ? info->path : "", info->vendor_id, info->product_id,
                                Narrow(info->product_string), Narrow(info->serial_number), info->usage_page, info->usage,
-                               info->interface_number});
+                               info->interface_number, UsbPortOfHidraw(info->path != nullptr ? info->path : "")});
         }
         hid_free_enumeration(list);
         return entries;

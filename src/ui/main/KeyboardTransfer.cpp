@@ -5,6 +5,7 @@
 #include "ui/app/CTallowKitApp.h"
 #include "ui/device/DeviceMessages.h"
 #include "ui/main/CTallowKitDlg.h"
+#include "ui/main/KeptKeyboardConfig.h"
 #include "ui/msgbox/CMsgBox.h"
 #include "ui/platform/UiMessages.h"
 #include "ui/platform/UiResources.h"
@@ -77,6 +78,7 @@ void KeyboardTransfer::OnReadKeyboard() {
         app.Edit(StepLabel::Of(StepKind::ReadKeyboard), [&](KeyConfig& config) {
             UnpackDeviceImage(buffer, app.profile, config, [this](int keyIndex) { dialog_.refreshKey(keyIndex); });
         });
+        KeepKeyboardConfig(dialog_, "read");
     }
     Finish(std::move(buffer));
 }
@@ -93,8 +95,12 @@ void KeyboardTransfer::OnWriteKeyboard() {
         return;
     }
     running_ = Direction::Write;
+    writeSucceeded_ = false;
     dialog_.DeviceInterface().Write(&dialog_, buffer.data(), app.profile.packetCount);
     RunProgressBox();
+    if (writeSucceeded_) {
+        KeepKeyboardConfig(dialog_, "write");
+    }
     Finish(std::move(buffer));
 }
 
@@ -128,6 +134,8 @@ void KeyboardTransfer::OnTransferResult(std::intptr_t wParam) {
     }
     if (result == kReadFailed || result == kReadSucceeded) {
         readSucceeded_ = result == kReadSucceeded;
+    } else if (running_ == Direction::Write) {
+        writeSucceeded_ = result == kWriteSucceeded;
     }
 
     const ResultBox content = ResultBoxFor(result);

@@ -41,6 +41,7 @@ private:
     QPointer<CMsgBox> progressBox_;
     Direction running_ = Direction::None;
     bool readSucceeded_ = false;
+    bool writeSucceeded_ = false; // the running write's result, for the configurations kept
 };
 
 // Creates the dialog's KeyboardTransfer and registers its commands and messages.
