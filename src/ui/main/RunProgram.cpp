@@ -6,13 +6,12 @@
 #include "ui/app/QtTranslations.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/LanguageCommands.h"
+#include "ui/platform/DialogFont.h"
 #include "ui/platform/UiResources.h"
 #include "ui/setting/BoardPreparation.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
-#include <QFontDatabase>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -22,19 +21,6 @@
 
 namespace kit {
 
-// The dialog font's family: Microsoft YaHei where it is installed, else WenQuanYi Micro Hei.
-// Naming the installed family outright, rather than leaving the substitution to Qt, spares
-// Qt a search through every font for fallbacks to the missing family.
-QString DialogFontFamily() {
-    const QStringList installed = QFontDatabase::families(); // hasFamily would also resolve aliases
-    for (const QString& name : {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")}) {
-        if (installed.contains(name, Qt::CaseInsensitive)) {
-            return name;
-        }
-    }
-    return QStringLiteral("WenQuanYi Micro Hei");
-}
-
 void SetUpAppearance() {
     const QString fallback = QStringLiteral("WenQuanYi Micro Hei");
     QFont::insertSubstitution(QStringLiteral("Microsoft YaHei"), fallback);
@@ -42,9 +28,9 @@ void SetUpAppearance() {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(new AppStyle(fusion));
     }
-    QFont font(DialogFontFamily());
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    // For what has no window of the program's own (tooltips, the file dialogs); a platform
+    // theme may replace it later, which the program's windows do not follow (DialogFont.h).
+    QApplication::setFont(DialogFont());
 }
 
 namespace {
