@@ -4,6 +4,7 @@
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/ProgramCommandLine.h"
 #include "ui/app/QtTranslations.h"
+#include "ui/app/WindowPlatform.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/LanguageCommands.h"
 #include "ui/platform/DialogFont.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace kit {
 
@@ -46,9 +48,11 @@ public:
         if (watched == &dialog_ && event->type() == QEvent::Paint && !done_) {
             done_ = true;
             QTimer::singleShot(0, &dialog_, [this] {
-                // The size and the number of controls, for the start-up benchmark's yardstick.
-                std::printf("kit: main window shown %dx%d %d controls\n", dialog_.width(), dialog_.height(),
-                            static_cast<int>(dialog_.findChildren<QWidget*>().size()));
+                // The size and the number of controls, for the start-up benchmark's yardstick, and
+                // the window platform, for the desktop tests.
+                std::printf("kit: main window shown %dx%d %d controls on %s\n", dialog_.width(), dialog_.height(),
+                            static_cast<int>(dialog_.findChildren<QWidget*>().size()),
+                            qPrintable(QGuiApplication::platformName()));
                 std::fflush(stdout);
                 dialog_.done(0);
             });
@@ -85,7 +89,9 @@ int RunProgram(Model model, int argc, char** argv) {
     if (const auto answered = AnswerHelpOrVersion(profile, argc, argv)) {
         return *answered;
     }
+    std::optional<WindowPlatformRequest> platform(std::in_place);
     QApplication application(argc, argv);
+    platform.reset();
     if (const auto refused = RefuseOtherArguments(profile, QCoreApplication::arguments())) {
         return *refused;
     }
