@@ -25,8 +25,8 @@ QString DialogFontFamily() {
 } // namespace
 
 QFont DialogFont() {
-    static const QString family = DialogFontFamily(); // the list of families is long to read
-    QFont font(family);
+    static const QString kFamily = DialogFontFamily(); // the list of families is long to read
+    QFont font(kFamily);
     font.setPointSize(kDialogPointSize);
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);
