@@ -43,6 +43,37 @@ void DrawFrameBorders(QPainter* painter, const QRect& frame, const QPixmap& pict
         QMargins());
 }
 
+// A light-on-dark palette: the GTK dark theme, a dark qt6ct colour scheme.
+bool IsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+// Half way between the text and the window colour: plain to see on the window, quieter than text.
+QColor IndicatorOutline(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Window);
+    return QColor((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
+                  (text.blue() + window.blue()) / 2);
+}
+
+// Fusion outlines a radio circle and a check box in the window colour made darker, which on a
+// dark window is nearly the window's colour: the circles of Num, Caps and Scroll all but vanish.
+// There the outline is drawn again over Fusion's, on the same line, in a colour that shows.
+void DrawIndicatorOutline(QStyle::PrimitiveElement element, const QStyleOption& option, QPainter* painter) {
+    painter->save();
+    painter->setPen(QPen(IndicatorOutline(option.palette)));
+    painter->setBrush(Qt::NoBrush);
+    if (element == QStyle::PE_IndicatorRadioButton) { // Fusion's circle, as it places it
+        const QRect box = (option.state & QStyle::State_On) ? option.rect.adjusted(-1, -1, 1, 1) : option.rect;
+        const qreal radius = (box.width() + (box.width() + 1) % 2) / 2.0 - 1;
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->drawEllipse(QPointF(box.center()) + QPointF(1, 1), radius, radius);
+    } else {
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
 } // namespace
 
 AppStyle::AppStyle(QStyle* base) : QProxyStyle(base) {}
@@ -68,6 +99,10 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if ((element == PE_IndicatorRadioButton || element == PE_IndicatorCheckBox) && option != nullptr &&
+        IsDark(option->palette)) {
+        DrawIndicatorOutline(element, *option, painter);
+    }
 }
 
 void AppStyle::DrawGroupBoxFrame(const QStyleOption& option, QPainter* painter, const QWidget* widget) const {

@@ -8,6 +8,8 @@
 //   every image-format plugin (SVG, JPEG, GIF, ICO and their libraries) to ask each whether
 //   it knows the file. Here the same picture is read as the PNG it is, and drawn to the same
 //   pixels with less work (see DrawGroupBoxFrame). The window tests compare both with Fusion.
+// - On a dark palette, radio circles and check boxes get an outline that shows on the window
+//   (Fusion's is darker than the window); on a light one they are Fusion's.
 #include <QColor>
 #include <QPixmap>
 #include <QProxyStyle>

@@ -4,36 +4,24 @@
 #include "ui/app/CTallowKitApp.h"
 #include "ui/app/ProgramCommandLine.h"
 #include "ui/app/QtTranslations.h"
+#include "ui/app/WindowPlatform.h"
 #include "ui/main/CTallowKitDlg.h"
 #include "ui/main/LanguageCommands.h"
+#include "ui/platform/DialogFont.h"
 #include "ui/platform/UiResources.h"
 #include "ui/setting/BoardPreparation.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
-#include <QFontDatabase>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace kit {
-
-// The dialog font's family: Microsoft YaHei where it is installed, else WenQuanYi Micro Hei.
-// Naming the installed family outright, rather than leaving the substitution to Qt, spares
-// Qt a search through every font for fallbacks to the missing family.
-QString DialogFontFamily() {
-    const QStringList installed = QFontDatabase::families(); // hasFamily would also resolve aliases
-    for (const QString& name : {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")}) {
-        if (installed.contains(name, Qt::CaseInsensitive)) {
-            return name;
-        }
-    }
-    return QStringLiteral("WenQuanYi Micro Hei");
-}
 
 void SetUpAppearance() {
     const QString fallback = QStringLiteral("WenQuanYi Micro Hei");
@@ -42,9 +30,9 @@ void SetUpAppearance() {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(new AppStyle(fusion));
     }
-    QFont font(DialogFontFamily());
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    // For what has no window of the program's own (tooltips, the file dialogs); a platform
+    // theme may replace it later, which the program's windows do not follow (DialogFont.h).
+    QApplication::setFont(DialogFont());
 }
 
 namespace {
@@ -60,9 +48,11 @@ public:
         if (watched == &dialog_ && event->type() == QEvent::Paint && !done_) {
             done_ = true;
             QTimer::singleShot(0, &dialog_, [this] {
-                // The size and the number of controls, for the start-up benchmark's yardstick.
-                std::printf("kit: main window shown %dx%d %d controls\n", dialog_.width(), dialog_.height(),
-                            static_cast<int>(dialog_.findChildren<QWidget*>().size()));
+                // The size and the number of controls, for the start-up benchmark's yardstick, and
+                // the window platform, for the desktop tests.
+                std::printf("kit: main window shown %dx%d %d controls on %s\n", dialog_.width(), dialog_.height(),
+                            static_cast<int>(dialog_.findChildren<QWidget*>().size()),
+                            qPrintable(QGuiApplication::platformName()));
                 std::fflush(stdout);
                 dialog_.done(0);
             });
@@ -99,7 +89,9 @@ int RunProgram(Model model, int argc, char** argv) {
     if (const auto answered = AnswerHelpOrVersion(profile, argc, argv)) {
         return *answered;
     }
+    std::optional<WindowPlatformRequest> platform(std::in_place);
     QApplication application(argc, argv);
+    platform.reset();
     if (const auto refused = RefuseOtherArguments(profile, QCoreApplication::arguments())) {
         return *refused;
     }

@@ -1,5 +1,6 @@
 #include "ui/platform/DialogWindow.h"
 
+#include "ui/platform/DialogFont.h"
 #include "ui/platform/UiMessages.h"
 
 #include <QTimer>
@@ -28,7 +29,9 @@ QString EnclosingGroupTitle(const DialogTemplate& dialogTemplate, const DialogCo
 
 } // namespace
 
-DialogWindow::DialogWindow(QWidget* parent) : QDialog(parent), units_(font()) {}
+// The dialog's own font, not the application's: dialog units and every control follow the font
+// the dialog draws with, whatever a platform theme does to the application's font afterwards.
+DialogWindow::DialogWindow(QWidget* parent) : QDialog(parent), units_(ApplyDialogFont(*this)) {}
 
 void DialogWindow::RegisterControl(int id, QWidget* control) {
     if (control != nullptr) {
