@@ -1,4 +1,4 @@
-#include "device/EmulatorFolder.h"
+#include "protocol/EmulatorFolder.h"
 
 #include <algorithm>
 #include <cerrno>
