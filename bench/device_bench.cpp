@@ -7,10 +7,10 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/EmulatorFolder.h"
 #include "device/KeyboardLink.h"
-#include "device/Protocol.h"
 #include "file/DeviceImage.h"
+#include "protocol/EmulatorFolder.h"
+#include "protocol/Protocol.h"
 #include "ui/device/CTallowInterface.h"
 #include "ui/device/DeviceMessages.h"
 #include "ui/platform/WindowMessage.h"

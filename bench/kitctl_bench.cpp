@@ -8,9 +8,9 @@
 #include "support/Kitemu.h"
 #include "support/TempFolder.h"
 
-#include "device/EmulatorFolder.h"
 #include "file/ConfigText.h"
 #include "model/ModelProfile.h"
+#include "protocol/EmulatorFolder.h"
 
 #include <QCoreApplication>
 

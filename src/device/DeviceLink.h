@@ -1,6 +1,6 @@
 #pragma once
 // One opened keyboard: 64-byte reports in both directions, report[0] being the report ID.
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 
 #include <chrono>
 #include <string>

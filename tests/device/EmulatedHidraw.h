@@ -7,7 +7,7 @@
 // byte while the queue is not empty. A write returns once the keyboard has taken the report: at
 // once unless the node is told to take reports slowly or not at all, as a real node's write then
 // blocks (up to the kernel's USB time-out).
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 
 #include <chrono>
 #include <condition_variable>

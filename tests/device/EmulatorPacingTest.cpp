@@ -4,8 +4,8 @@
 #include "support/Kitemu.h"
 #include "support/TempFolder.h"
 
-#include "device/Crc32.h"
-#include "device/Protocol.h"
+#include "protocol/Crc32.h"
+#include "protocol/Protocol.h"
 
 #include <gtest/gtest.h>
 

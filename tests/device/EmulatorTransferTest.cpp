@@ -4,11 +4,11 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/EmulatorFolder.h"
 #include "device/KeyboardLink.h"
-#include "device/Protocol.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
+#include "protocol/EmulatorFolder.h"
+#include "protocol/Protocol.h"
 #include "ui/device/CTallowInterface.h"
 #include "ui/device/DeviceMessages.h"
 

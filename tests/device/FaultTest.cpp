@@ -7,8 +7,8 @@
 #include "support/TempFolder.h"
 
 #include "device/KeyboardLink.h"
-#include "device/Protocol.h"
 #include "file/DeviceImage.h"
+#include "protocol/Protocol.h"
 #include "ui/device/CTallowInterface.h"
 #include "ui/device/DeviceMessages.h"
 

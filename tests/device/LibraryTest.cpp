@@ -3,8 +3,8 @@
 #include "ScriptedKeyboard.h"
 #include "support/MessageRecorder.h"
 
-#include "device/Protocol.h"
 #include "file/DeviceImage.h"
+#include "protocol/Protocol.h"
 #include "ui/device/CTallowInterface.h"
 #include "ui/device/DeviceMessages.h"
 

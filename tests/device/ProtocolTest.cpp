@@ -1,7 +1,7 @@
-#include "device/Protocol.h"
-#include "device/Crc32.h"
-#include "device/EmulatorFolder.h"
+#include "protocol/Protocol.h"
 #include "device/internal/UsbIds.h"
+#include "protocol/Crc32.h"
+#include "protocol/EmulatorFolder.h"
 
 #include <gtest/gtest.h>
 

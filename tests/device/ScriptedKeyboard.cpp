@@ -1,6 +1,6 @@
 #include "ScriptedKeyboard.h"
 
-#include "device/Crc32.h"
+#include "protocol/Crc32.h"
 
 #include <algorithm>
 #include <thread>

@@ -7,11 +7,11 @@
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
 
-#include "device/EmulatorFolder.h"
 #include "device/ImageTransfer.h"
 #include "device/KeyboardLink.h"
 #include "device/internal/EmulatorLink.h"
 #include "file/DeviceImage.h"
+#include "protocol/EmulatorFolder.h"
 #include "ui/device/CTallowInterface.h"
 #include "ui/device/DeviceMessages.h"
 

@@ -7,8 +7,8 @@
 #include "KeyboardProtocol.h"
 #include "support/TempFolder.h"
 
-#include "device/Crc32.h"
-#include "device/Protocol.h"
+#include "protocol/Crc32.h"
+#include "protocol/Protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -56,7 +56,7 @@ class PlantedIncludeTest(unittest.TestCase):
             # A bare name found through a tool's published folder.
             ("tests/file/ConfigTextReaderTest.cpp", '#include "FlashStore.h"', "tests/file may not include tools/kitemu"),
             # Relative to the including file.
-            ("src/device/Protocol.cpp", '#include "../ui/app/CTallowKitApp.h"', "src/device may not include src/ui/app"),
+            ("src/protocol/Protocol.cpp", '#include "../ui/app/CTallowKitApp.h"', "src/protocol may not include src/ui/app"),
         ]
         for path, line, message in cases:
             with self.subTest(path=path, line=line):
@@ -109,11 +109,16 @@ class LinkEdgeTest(unittest.TestCase):
         "target kitcore\tsrc/model,src/file\t",
         "target kitpng\tsrc/png\t",
         "target kitsave\tsrc/save\tkitcore",
-        "target kitdevice\tsrc/device,src/device/internal\tkitcore",
+        "target kitprotocol\tsrc/protocol\t",
+        "target kitdevice\tsrc/device,src/device/internal\tkitcore,kitprotocol",
         "target kitdevice_qt\tsrc/ui/device\tkitdevice",
         "target kitprint\tsrc/print\tkitcore,kitpng",
-        "target kitui\tsrc/ui/platform,src/ui/controls,src/ui/msgbox,src/ui/app,src/ui/setting,src/ui/main\t"
-        "kitcore,kitdevice_qt,kitsave",
+        "target kitui_platform\tsrc/ui/platform\tkitcore,kitsave",
+        "target kitui_controls\tsrc/ui/controls\tkitui_platform",
+        "target kitui_msgbox\tsrc/ui/msgbox\tkitui_controls",
+        "target kitui_app\tsrc/ui/app\tkitui_platform,kitsave",
+        "target kitui_setting\tsrc/ui/setting\tkitui_app,kitui_msgbox",
+        "target kitui\tsrc/ui/main\tkitui_setting,kitdevice_qt,kitsave",
         "target TallowKit\tsrc/programs\tkitui",
     ]
 

@@ -1,6 +1,6 @@
 #include "Kitemu.h"
 
-#include "device/EmulatorFolder.h"
+#include "protocol/EmulatorFolder.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,11 +3,11 @@
 // pacing, in a private runtime folder per test).
 #include "CommandTestSupport.h"
 
-#include "device/EmulatorFolder.h"
 #include "device/internal/EmulatorTransport.h"
 #include "file/KeptConfigStore.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
+#include "protocol/EmulatorFolder.h"
 #include "res/ResourceIds.h"
 #include "support/FileBytes.h"
 #include "support/Kitemu.h"

@@ -2,7 +2,7 @@
 
 #include "ProgressBar.h"
 
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
 #include "KeyboardProtocol.h"
 
-#include "device/Crc32.h"
+#include "protocol/Crc32.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "FlashStore.h"
 #include "TransferFault.h"
 
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "KeyboardServer.h"
 
-#include "device/EmulatorFolder.h"
+#include "protocol/EmulatorFolder.h"
 
 #include <cerrno>
 #include <chrono>

@@ -10,7 +10,7 @@
 #include "KeyboardProtocol.h"
 #include "Pacer.h"
 
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 
 #include <csignal>
 #include <string>

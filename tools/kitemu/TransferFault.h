@@ -7,7 +7,7 @@
 #include "EmulatorLog.h"
 #include "FaultPlan.h"
 
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 
 #include <cstdint>
 #include <optional>

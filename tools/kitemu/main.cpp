@@ -5,12 +5,12 @@
 #include "KeyboardServer.h"
 #include "StateLock.h"
 
-#include "device/EmulatorFolder.h"
-#include "device/Protocol.h"
 #include "file/FileNameText.h"
 #include "file/OutputTarget.h"
 #include "model/ModelNames.h"
 #include "model/ModelProfile.h"
+#include "protocol/EmulatorFolder.h"
+#include "protocol/Protocol.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,10 +1,10 @@
 #include "device/internal/CombinedTransport.h"
 
-#include "device/EmulatorFolder.h"
 #include "device/KeyboardLink.h"
 #include "device/internal/EmulatorTransport.h"
 #include "device/internal/HidTransport.h"
 #include "device/internal/UsbIds.h"
+#include "protocol/EmulatorFolder.h"
 
 namespace kit {
 

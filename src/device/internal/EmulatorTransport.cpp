@@ -1,7 +1,7 @@
 #include "device/internal/EmulatorTransport.h"
 
-#include "device/EmulatorFolder.h"
 #include "device/internal/EmulatorLink.h"
+#include "protocol/EmulatorFolder.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "device/KeyboardLink.h"
 
-#include "device/Protocol.h"
 #include "device/internal/CombinedTransport.h"
+#include "protocol/Protocol.h"
 
 #include <algorithm>
 #include <iterator>

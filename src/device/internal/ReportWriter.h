@@ -3,7 +3,7 @@
 // write at its own time-outs. A hidraw write blocks until the keyboard has taken the report over
 // USB or the kernel's own time-out (5 s) has passed: poll() always calls a hidraw node writable,
 // and O_NONBLOCK does not shorten the write. One write runs at a time.
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ui/device/TransferQueue.h"
 
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 #include "ui/device/DeviceMessages.h"
 #include "ui/platform/WindowMessage.h"
 

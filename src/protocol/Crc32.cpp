@@ -1,4 +1,4 @@
-#include "device/Crc32.h"
+#include "protocol/Crc32.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "device/EmulatorFolder.h"
+#include "protocol/EmulatorFolder.h"
 
 #include "file/AtomicFile.h"
 #include "file/InputFile.h"

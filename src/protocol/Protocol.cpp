@@ -1,4 +1,4 @@
-#include "device/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace kit::proto {
 
