@@ -109,7 +109,7 @@ class LinkEdgeTest(unittest.TestCase):
         "target kitcore\tsrc/model,src/file\t",
         "target kitpng\tsrc/png\t",
         "target kitsave\tsrc/save\tkitcore",
-        "target kitprotocol\tsrc/protocol\t",
+        "target kitprotocol\tsrc/protocol\tkitcore",
         "target kitdevice\tsrc/device,src/device/internal\tkitcore,kitprotocol",
         "target kitdevice_qt\tsrc/ui/device\tkitdevice",
         "target kitprint\tsrc/print\tkitcore,kitpng",
