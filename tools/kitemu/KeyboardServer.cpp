@@ -176,6 +176,9 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
     bool stalled = false;
     // Silence is 5 s without a report either way: a host taking a slow read is not silent.
     auto lastActivity = Clock::now();
+    // A write is discarded after the keyboard's silence limit without a report from the host, as
+    // on USB; only the host's reports count here.
+    auto lastHostReport = Clock::now();
     while (*stop_ == 0) {
         if (Clock::now() - lastActivity >= kHostSilence) {
             // A host that connected and fell silent must not hold the keyboard for good.
@@ -184,6 +187,9 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
         }
         const short events = AwaitHost(fd);
         if (events == 0) {
+            if (protocol_.WriteInProgress() && Clock::now() - lastHostReport >= proto::kWriteSilence) {
+                protocol_.OnHostSilent();
+            }
             continue;
         }
         proto::Report report{};
@@ -203,6 +209,9 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
             continue;
         }
         lastActivity = Clock::now();
+        if (received == Received::Report) {
+            lastHostReport = lastActivity;
+        }
         if (stalled || received == Received::Malformed) {
             continue; // a stalled keyboard takes nothing; a malformed report is not ours
         }
