@@ -16,8 +16,10 @@ const char* DeviceKind(const std::string& selector) {
 }
 
 Json OutcomeJson(const KeyboardOutcome& outcome) {
+    const char* result = outcome.unchanged ? "unchanged" : outcome.verified ? "written" : "failed";
     return Json{{"selector", outcome.selector},
                 {"verified", outcome.verified},
+                {"outcome", result},
                 {"reason", outcome.verified ? Json(nullptr) : Json(outcome.reason)}};
 }
 

@@ -21,6 +21,7 @@ struct WriteOptions {
     bool all = false;
     bool readBack = false;
     bool noVerify = false;
+    bool ifDifferent = false; // skip a keyboard that holds the image already
     bool json = false;
 
     // One line per keyboard, as for a fleet, whenever more than one could be meant.

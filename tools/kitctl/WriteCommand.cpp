@@ -21,6 +21,9 @@ void RegisterWriteCommand(CommandRegistry& registry) {
                                              "also read the whole configuration back and compare it after the write");
     command.add_flag("--no-verify", options->noVerify, "no read-back (the default; kept for older scripts)")
         ->excludes(readBack);
+    command.add_flag("--if-different", options->ifDifferent,
+                     "skip a keyboard whose stored image is this file's already (asked by its checksum; a keyboard "
+                     "that cannot tell is read), reported as unchanged");
     command.add_flag("--json", options->json,
                      "print JSON for scripts: every keyboard's outcome (schema in docs/kitctl.md)");
 }
