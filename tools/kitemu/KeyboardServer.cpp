@@ -141,8 +141,14 @@ KeyboardServer::End KeyboardServer::ServeHosts() {
         if (fd < 0) {
             continue;
         }
+        const auto accepted = Clock::now();
         end = Serve(fd);
         ::close(fd);
+        // How long the keyboard was the host's: what a transfer costs the keyboard, for logs and
+        // benchmarks.
+        const auto tenths =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - accepted).count() / 100;
+        Log("connection closed after " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " ms");
     }
     return end;
 }
