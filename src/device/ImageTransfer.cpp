@@ -68,7 +68,8 @@ template <typename Attempt> LinkResult ImageTransfer::WaitInSlices(Attempt&& att
         if (control_.cancelled && control_.cancelled()) {
             return LinkResult::Error;
         }
-        const auto deadline = std::min(stallDeadline_, overallDeadline_);
+        const auto deadline =
+            std::min({stallDeadline_, overallDeadline_, silenceDeadline_.value_or(Clock::time_point::max())});
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left <= 0ms) {
             return LinkResult::Timeout;
@@ -83,6 +84,7 @@ template <typename Attempt> LinkResult ImageTransfer::WaitInSlices(Attempt&& att
 LinkResult ImageTransfer::Send(const proto::Report& report) {
     const auto result = WaitInSlices([&](std::chrono::milliseconds slice) { return link_.Send(report, slice); });
     if (result == LinkResult::Ok) {
+        lastSent_ = Clock::now();
         Progressed();
     }
     return result;
@@ -151,6 +153,10 @@ TransferOutcome ImageTransfer::Fail(LinkResult result, const std::string& during
     outcome.cancelled = control_.cancelled && control_.cancelled();
     if (outcome.cancelled) {
         outcome.message = "cancelled";
+    } else if (result == LinkResult::Timeout && silenceDeadline_ &&
+               *silenceDeadline_ <= std::min(stallDeadline_, overallDeadline_)) {
+        outcome.message = "the keyboard acknowledged nothing for " + Seconds(proto::kWriteSilence) + " " + during +
+                          "; a keyboard that hears nothing for that long drops the write, so nothing was stored";
     } else if (result == LinkResult::Timeout && overallDeadline_ <= stallDeadline_) {
         outcome.message = "the keyboard did not finish the transfer within " + Seconds(deadline_) + " " + during;
     } else if (result == LinkResult::Timeout && ignoredSinceProgress_) {
@@ -249,9 +255,16 @@ std::string ImageTransfer::TakenSoFar() const {
 ImageTransfer::Failure ImageTransfer::AwaitAckRoom(std::size_t next, std::size_t lead) {
     proto::StatusReport status;
     while (next - acked_ >= lead) {
-        if (auto r = AwaitStatus(proto::kWriteData, status); r != LinkResult::Ok) {
-            return Fail(r, "while sending the image" + TakenSoFar());
+        // The host sends nothing while it waits here: past the keyboard's silence limit the
+        // write is gone on its side, and going on would only send stray data and a Commit.
+        silenceDeadline_ = lastSent_ + proto::kWriteSilence;
+        const auto r = AwaitStatus(proto::kWriteData, status);
+        if (r != LinkResult::Ok) {
+            auto failed = Fail(r, "while sending the image" + TakenSoFar());
+            silenceDeadline_.reset();
+            return failed;
         }
+        silenceDeadline_.reset();
         if (status.status != proto::Status::Ok) {
             return Failed(proto::StatusText(status.status));
         }
@@ -296,6 +309,30 @@ TransferOutcome ImageTransfer::Read(int packetCount, std::vector<std::uint8_t>& 
         return *failed;
     }
     readImage = std::move(received.bytes);
+    return Succeeded();
+}
+
+TransferOutcome ImageTransfer::Query(int packetCount, StoredImage& stored) {
+    stored = {};
+    Start(2);
+    proto::StatusReport status;
+    const std::string during = "while asking the keyboard for its stored image's checksum";
+    if (auto r = Send(proto::EncodeCommand({proto::kQueryStored, static_cast<std::uint16_t>(packetCount), 0, 0}));
+        r != LinkResult::Ok) {
+        return Fail(r, during);
+    }
+    if (auto r = AwaitStatus(proto::kQueryStored, status); r != LinkResult::Ok) {
+        return Fail(r, during);
+    }
+    // Only the answer to this command says the keyboard does not know it; "unknown command" for
+    // another opcode is a failure like any other status.
+    if (status.status == proto::Status::UnknownCommand && status.opcode == proto::kQueryStored) {
+        return Succeeded();
+    }
+    if (status.status != proto::Status::Ok) {
+        return Failed(proto::StatusText(status.status));
+    }
+    stored = {true, status.crc, status.count};
     return Succeeded();
 }
 

@@ -28,6 +28,13 @@ struct TransferOutcome {
     std::string message; // why it failed
 };
 
+// What a keyboard says of the image its store holds now, without sending it.
+struct StoredImage {
+    bool answered = false;   // false: the keyboard does not know the query (compare by a full read)
+    std::uint32_t crc = 0;   // CRC-32 of the stored image, in write layout
+    std::uint32_t bytes = 0; // its size
+};
+
 class ImageTransfer {
 public:
     ImageTransfer(DeviceLink& link, TransferControl control) : link_(link), control_(std::move(control)) {}
@@ -37,6 +44,9 @@ public:
     // Fills readImage (packetCount x 64 bytes: each slot the report ID, then packet bytes
     // 0..62) only when the whole image arrived and checked out.
     TransferOutcome Read(int packetCount, std::vector<std::uint8_t>& readImage);
+    // Asks the keyboard for the checksum and size of its stored image: one command, one status.
+    // A keyboard that answers "unknown command" is no failure: stored.answered stays false.
+    TransferOutcome Query(int packetCount, StoredImage& stored);
 
     // The longest a whole transfer of this many reports (both ways) may take: a keyboard that
     // trickles just fast enough to dodge the stall time-out still ends in time.
@@ -60,7 +70,8 @@ private:
                     proto::StatusReport& status);
     Failure BeginWrite(std::uint16_t packetCount, std::uint32_t byteCount, std::size_t& ackInterval);
     Failure SendImage(std::span<const std::uint8_t> image, std::size_t reports, std::size_t ackInterval);
-    // Waits for acknowledgements until data report next is less than lead reports ahead.
+    // Waits for acknowledgements until data report next is less than lead reports ahead, but not
+    // past the keyboard's silence limit (proto::kWriteSilence) since the last report sent.
     Failure AwaitAckRoom(std::size_t next, std::size_t lead);
     // " (N of M reports taken)" while a write's data goes out to a keyboard that acknowledges.
     std::string TakenSoFar() const;
@@ -98,6 +109,9 @@ private:
     std::chrono::milliseconds deadline_{0};
     Clock::time_point overallDeadline_;
     Clock::time_point stallDeadline_;
+    // While the host waits in a write without sending: when the keyboard drops the write.
+    std::optional<Clock::time_point> silenceDeadline_;
+    Clock::time_point lastSent_;
     bool ignoredSinceProgress_ = false;
     std::size_t writeReports_ = 0; // the write data reports of the write under way
     std::size_t ackInterval_ = 0;  // the keyboard's acknowledgement interval in it (0: none)

@@ -95,6 +95,13 @@ public:
     TransferReport Read(const std::string& selector, int packetCount, std::vector<std::uint8_t>& image,
                         const TransferCallbacks& callbacks = {}) const;
 
+    // Asks the keyboard chosen by selector for the checksum and size of the image its store holds
+    // now: two reports, where a read is a whole image. ok with stored.answered false when the
+    // keyboard does not know the question (read it instead). Fails at once for a count this
+    // model does not hold.
+    TransferReport Query(const std::string& selector, int packetCount, StoredImage& stored,
+                         const TransferCallbacks& callbacks = {}) const;
+
     // Why a transfer of packetCount packets is refused before it starts; empty when it may run.
     std::string Refusal(int packetCount) const;
 

@@ -2,6 +2,7 @@
 // The keyboard protocol (docs/protocol.md): 64-byte HID reports, the first byte of each being
 // its report ID. Shared by the device library and the keyboard emulator.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,6 +31,9 @@ inline constexpr std::uint8_t kStatusReport = 0x04;    // keyboard to host
 inline constexpr std::uint8_t kBeginWrite = 0x10;
 inline constexpr std::uint8_t kCommit = 0x11;
 inline constexpr std::uint8_t kBeginRead = 0x20;
+// Answered by one status: the CRC-32 and size of the image the store holds now. A keyboard
+// that predates it answers "unknown command"; the host then reads the whole image instead.
+inline constexpr std::uint8_t kQueryStored = 0x21;
 inline constexpr std::uint8_t kAbort = 0x30;
 inline constexpr std::uint8_t kWriteData = 0x02; // what a status about a stray data report names
 
@@ -54,6 +58,11 @@ enum class Status : std::uint8_t {
 inline constexpr std::uint32_t kAckInterval = 16; // what kitemu and the test keyboards announce
 inline constexpr std::size_t kAckLead = 4;
 
+// A keyboard that hears no report from the host for this long while a write is in progress
+// discards the write. So a host waiting for an acknowledgement gives up the write by then: what
+// it would send afterwards is stray data and a Commit of nothing.
+inline constexpr std::chrono::seconds kWriteSilence{2};
+
 // Command report fields.
 struct Command {
     std::uint8_t opcode = 0;
@@ -67,9 +76,11 @@ struct StatusReport {
     std::uint8_t opcode = 0;
     Status status = Status::Ok;
     std::uint16_t packetCount = 0; // the keyboard's
-    std::uint32_t crc = 0;         // end of read: CRC-32 of the read payloads; commit: of the image
-    std::uint32_t count = 0;       // end of read: data reports sent; commit: image bytes read back;
-                                   // Begin write: the acknowledgement interval; kWriteData: reports taken
+    std::uint32_t crc = 0;         // end of read: CRC-32 of the read payloads; commit, query: of the
+                                   // image read from the store
+    std::uint32_t count = 0;       // end of read: data reports sent; commit, query: image bytes read
+                                   // from the store; Begin write: the acknowledgement interval;
+                                   // kWriteData: reports taken
 };
 
 Report EncodeCommand(const Command& command);

@@ -7,6 +7,7 @@
 #include "device/KeyboardLink.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
+#include "protocol/Crc32.h"
 #include "protocol/EmulatorFolder.h"
 #include "protocol/Protocol.h"
 #include "ui/device/CTallowInterface.h"
@@ -16,7 +17,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -335,6 +338,59 @@ TEST(EmulatorTransferTest, AHostSilentInTheMiddleOfAWriteIsDropped) {
     MessageRecorder window;
     library->Write(&window, image.data(), profile.packetCount);
     EXPECT_EQ(window.WaitForResult(), kWriteSucceeded) << library->LastError();
+}
+
+// As on USB, a write whose host sends nothing for 2 s is discarded (the host stays connected): the
+// rest of its data is stray and its Commit finds no write. A shorter pause changes nothing.
+TEST(EmulatorTransferTest, AWriteWhoseHostFallsSilentFor2SecondsIsDiscarded) {
+    struct Case {
+        std::chrono::milliseconds pause;
+        bool stored;
+    };
+    for (const Case c : {Case{1500ms, true}, Case{2300ms, false}}) {
+        SCOPED_TRACE(c.pause.count());
+        PrivateRuntime runtime;
+        const auto& profile = ProfileFor(Model::Tallow);
+        const std::string state = runtime.File("t.bin");
+        Kitemu emulator("tallow", state);
+        const int host = test::ConnectRaw(runtime.File("kitemu/tallow-" + std::to_string(emulator.Pid()) + ".sock"));
+        ASSERT_GE(host, 0);
+        const DeviceImage image(DeviceImageBytes(profile), 0x42);
+        const std::size_t reports = proto::WriteDataReports(profile.packetCount);
+        const auto send = [&](const proto::Report& report) {
+            ASSERT_EQ(::send(host, report.data(), report.size(), MSG_NOSIGNAL), 64);
+        };
+        const auto data = [&](std::size_t k) {
+            proto::Report report{};
+            report[0] = proto::kWriteDataReport;
+            const std::size_t from = k * proto::kPayloadSize;
+            std::copy_n(image.begin() + static_cast<long>(from), std::min(proto::kPayloadSize, image.size() - from),
+                        report.begin() + 1);
+            return report;
+        };
+        send(proto::EncodeCommand({proto::kBeginWrite, 508, static_cast<std::uint32_t>(image.size()), 0}));
+        for (std::size_t k = 0; k < reports; ++k) {
+            if (k == 100) {
+                std::this_thread::sleep_for(c.pause);
+            }
+            send(data(k));
+        }
+        send(proto::EncodeCommand({proto::kCommit, 508, static_cast<std::uint32_t>(image.size()), Crc32(image)}));
+        // The Commit's answer is the last status; acknowledgements and a stray report's come before it.
+        std::optional<proto::StatusReport> commit;
+        for (proto::Report answer{}; !commit;) {
+            pollfd entry{host, POLLIN, 0};
+            ASSERT_EQ(::poll(&entry, 1, 3000), 1) << "no answer to the Commit";
+            ASSERT_EQ(::recv(host, answer.data(), answer.size(), 0), 64);
+            if (const auto status = proto::DecodeStatus(answer); status.opcode == proto::kCommit) {
+                commit = status;
+            }
+        }
+        ::close(host);
+        EXPECT_EQ(commit->status, c.stored ? proto::Status::Ok : proto::Status::NoSession);
+        emulator.Stop();
+        EXPECT_EQ(test::ReadStoredImage(state) == image, c.stored);
+    }
 }
 
 // Silence is 5 s without a report either way. A host that takes a read slowly (it reads nothing

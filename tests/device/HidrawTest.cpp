@@ -163,6 +163,28 @@ TEST_F(HidrawTest, ProgressOfAWriteThatStallsStaysAtWhatTheKeyboardTook) {
     EXPECT_GT(highest, 0);
 }
 
+// A keyboard on USB discards a write after 2 s without a report: a host that waits for an
+// acknowledgement gives the write up by then, before its stall time-out, and sends neither more
+// data nor a Commit into a write that is gone.
+TEST_F(HidrawTest, AWriteIsGivenUpWhenTheKeyboardWouldHaveDroppedItForSilence) {
+    keyboard_.SetSilentAfter(200);
+    auto link = OpenLink("hid:/dev/hidraw0");
+    ASSERT_NE(link, nullptr);
+    TransferControl control;
+    control.stallTimeout = 3s;
+
+    const auto written = ImageTransfer(*link, control).Write(SampleImage());
+
+    EXPECT_FALSE(written.ok);
+    EXPECT_TRUE(written.message.starts_with(
+        "the keyboard acknowledged nothing for 2 s while sending the image (192 of 517 reports taken)"))
+        << written.message;
+    const auto commands = keyboard_.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), proto::kCommit), 0);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), proto::kAbort);
+}
+
 // A hidraw write blocks until the keyboard has taken the report, up to the kernel's own time-out
 // of 5 s; a hidraw node is always "writable" to poll(). A keyboard that stops taking reports
 // must still fail the write by the stall time-out, and one that takes a report just before each

@@ -69,7 +69,7 @@ TEST(KitctlDiffKeyboardTest, TheEnterTickOfATrackThatIsOffIsANoteNotADifference)
                   "\"equal\": true,\n  \"differences\": [],\n  \"notes\": [\n    {\n      \"section\": "
                   "\"card\",\n      \"place\": \"card track 2, Enter\",\n      \"field\": \"enter\",\n"
                   "      \"track\": 2,\n      \"a\": \"on\",\n      \"b\": \"off\",\n      \"note\": \"a "
-                  "track that is switched off is stored in the keyboard without its Enter setting\"\n    }\n  ]\n}"),
+                  "track that is switched off is stored in the keyboard without its Enter setting\"\n    }\n  ],\n"),
               std::string::npos)
         << json.out;
 

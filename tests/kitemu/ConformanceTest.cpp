@@ -28,7 +28,7 @@ constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
 // One report of the host's script.
 struct Step {
-    enum class Kind { BeginWrite, Data, DirtyLastData, Commit, BeginRead, Abort, Opcode, OtherReport } kind;
+    enum class Kind { BeginWrite, Data, DirtyLastData, Commit, BeginRead, Query, Abort, Opcode, OtherReport } kind;
     int packets = -1;         // -1: the keyboard's
     long bytes = -1;          // -1: packets x 64; Data: how many reports
     std::uint32_t crcXor = 0; // Commit: changes the checksum sent
@@ -46,6 +46,9 @@ Step Commit(int packets = -1, long bytes = -1, std::uint32_t crcXor = 0) {
 }
 Step BeginRead(int packets = -1) {
     return {Step::Kind::BeginRead, packets};
+}
+Step Query(int packets = -1) {
+    return {Step::Kind::Query, packets};
 }
 const Step kAbort{Step::Kind::Abort};
 const Step kDirtyLast{Step::Kind::DirtyLastData};
@@ -94,6 +97,7 @@ struct Rule {
     std::vector<std::string> faults = {};               // kitemu --fault
     std::size_t interruptAfter = kNever;                // after so many read data reports, the host sends
     std::optional<Step> interrupt = {};                 // this report
+    bool answersQueries = true;                         // false: kitemu --no-query
 };
 
 class Keyboard {
@@ -125,6 +129,11 @@ public:
             std::fill(report.begin() + 4, report.begin() + 12, 0xA5); // reserved bytes: ignored
             return report;
         }
+        case Step::Kind::Query: {
+            auto report = proto::EncodeCommand({proto::kQueryStored, packets, 0, 0});
+            std::fill(report.begin() + 4, report.begin() + 12, 0xA5); // reserved bytes: ignored
+            return report;
+        }
         case Step::Kind::Abort:
             return proto::EncodeCommand({proto::kAbort, 0, 0, 0});
         case Step::Kind::Opcode:
@@ -145,6 +154,7 @@ public:
             host.pending = Encode(*rule.interrupt);
         }
         keyboard_.OnHostConnected();
+        keyboard_.AnswerQueries(rule.answersQueries);
         for (const auto& step : rule.script) {
             const long times = step.kind == Step::Kind::Data ? step.bytes : 1;
             for (long i = 0; i < times; ++i) {
@@ -155,10 +165,11 @@ public:
 
     std::string Describe(const proto::StatusReport& status) const {
         const std::uint32_t sent = Crc32(image_);
-        const std::string crc = status.crc == 0              ? "0"
-                                : status.crc == sent         ? "sent"
-                                : status.crc == host.readCrc ? "payloads"
-                                                             : "other";
+        const std::string crc = status.crc == 0                                                    ? "0"
+                                : status.crc == sent                                               ? "sent"
+                                : status.crc == host.readCrc                                       ? "payloads"
+                                : status.crc == Crc32(std::vector<std::uint8_t>(image_.size(), 0)) ? "blank"
+                                                                                                   : "other";
         return Opcode(status.opcode) + ": " + Code(status.status) + " #" + std::to_string(status.count) + " crc=" + crc;
     }
 
@@ -194,6 +205,8 @@ private:
             return "begin read";
         case proto::kWriteData:
             return "data";
+        case proto::kQueryStored:
+            return "query";
         default:
             return "opcode " + std::to_string(opcode);
         }
@@ -430,6 +443,60 @@ const Rule kRules[] = {
      kSmallAcks,
      0,
      Rule::Written},
+    // The query of the stored image
+    {"Querying the stored image",
+     "a query answers OK with the checksum and size of the image stored",
+     kSmall,
+     {Query(), BeginWrite(), Data(64), Commit(), Query()},
+     {"query: ok #4032 crc=blank", kBeginOk, kCommitOk, "query: ok #4032 crc=sent"},
+     kSmallAcks,
+     0,
+     Rule::Written},
+    {"Querying the stored image",
+     "the checksum is of what the store holds, also when it kept other bytes",
+     kSmall,
+     {BeginWrite(), Data(64), Commit(), Query()},
+     {kBeginOk, "commit: ok #4032 crc=other", "query: ok #4032 crc=other"},
+     kSmallAcks,
+     0,
+     Rule::Other,
+     {"bad-store"}},
+    {"Querying the stored image",
+     "a packet count other than the keyboard's answers wrong size",
+     kSmall,
+     {Query(kSmall + 1)},
+     {"query: wrong size #0 crc=0"}},
+    {"Querying the stored image",
+     "a query keeps a write in progress, and answers of the image stored before it",
+     kSmall,
+     {BeginWrite(), Data(30), Query(), Data(34), Commit()},
+     {kBeginOk, "query: ok #4032 crc=blank", kCommitOk},
+     kSmallAcks,
+     0,
+     Rule::Written},
+    {"Querying the stored image",
+     "a query ends a read stream and is answered",
+     kSmall,
+     {BeginRead()},
+     {"query: ok #4032 crc=blank"},
+     {},
+     5,
+     Rule::Blank,
+     {},
+     5,
+     Query()},
+    {"Querying the stored image",
+     "a keyboard that predates the query answers unknown command",
+     kSmall,
+     {Query()},
+     {"query: unknown command #0 crc=0"},
+     {},
+     0,
+     Rule::Blank,
+     {},
+     kNever,
+     {},
+     false},
     // Stray write data
     {"Errors: stray write data",
      "one no write answer per run of stray reports",

@@ -213,8 +213,8 @@ std::vector<ConfigDifference> TakeWhatTheKeyboardCannotHold(std::vector<ConfigDi
     return notes;
 }
 
-std::string FormatDiffText(const std::vector<ConfigDifference>& differences,
-                           const std::vector<ConfigDifference>& notes) {
+std::string FormatDiffText(const std::vector<ConfigDifference>& differences, const std::vector<ConfigDifference>& notes,
+                           const std::string& closing) {
     std::string text;
     for (const ConfigDifference& difference : differences) {
         text += difference.place + ": " + difference.a + " -> " + difference.b + "\n";
@@ -224,7 +224,7 @@ std::string FormatDiffText(const std::vector<ConfigDifference>& differences,
         text += "note: " + note.place + ": on in the file, off in the keyboard (" + note.note + ")\n";
     }
     if (differences.empty()) {
-        text += "no differences\n";
+        text += closing.empty() ? "no differences\n" : closing;
     } else {
         text += std::to_string(differences.size()) + (differences.size() == 1 ? " difference\n" : " differences\n");
     }
@@ -233,15 +233,21 @@ std::string FormatDiffText(const std::vector<ConfigDifference>& differences,
 
 std::string FormatDiffJson(const std::vector<ConfigDifference>& differences, const std::string& modelName,
                            const std::string& aName, const std::string& bName,
-                           const std::vector<ConfigDifference>& notes) {
+                           const std::vector<ConfigDifference>& notes, const std::optional<ByteComparison>& bytes) {
     Json json;
     json["schema"] = 1;
     json["model"] = modelName;
     json["a"] = aName;
     json["b"] = bName;
-    json["equal"] = differences.empty();
+    json["equal"] = differences.empty() && !(bytes && bytes->bytesDiffer);
     json["differences"] = DifferencesJson(differences);
     json["notes"] = DifferencesJson(notes);
+    if (bytes) {
+        json["image_crc32"] = bytes->imageCrc;
+        json["keyboard_crc32"] = bytes->keyboardCrc ? Json(*bytes->keyboardCrc) : Json(nullptr);
+        json["read_needed"] = bytes->readNeeded;
+        json["bytes_differ"] = bytes->bytesDiffer;
+    }
     return JsonText(json);
 }
 

@@ -6,6 +6,8 @@
 #include "model/KeyValueCatalogue.h"
 #include "model/ModelProfile.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,15 +45,25 @@ std::vector<ConfigDifference> TakeWhatTheKeyboardCannotHold(std::vector<ConfigDi
 
 // One line per difference ("key 12, Layer 2: LShift + a -> (none)"), one per note
 // ("note: card track 2, Enter: on in the file, off in the keyboard (...)") and a closing
-// count of the differences.
+// count of the differences; closing, when given, in place of "no differences".
 std::string FormatDiffText(const std::vector<ConfigDifference>& differences,
-                           const std::vector<ConfigDifference>& notes = {});
+                           const std::vector<ConfigDifference>& notes = {}, const std::string& closing = {});
 
-// {"schema": 1, "model", "a", "b", "equal", "differences": [...], "notes": [...]}; the schema is
-// in docs/kitctl.md.
+// A file's image against a keyboard's store, compared by their bytes.
+struct ByteComparison {
+    std::uint32_t imageCrc = 0;
+    std::optional<std::uint32_t> keyboardCrc; // nothing: the keyboard does not tell its checksum
+    bool readNeeded = false;
+    bool bytesDiffer = false;
+};
+
+// {"schema": 1, "model", "a", "b", "equal", "differences": [...], "notes": [...]}, with bytes
+// "image_crc32", "keyboard_crc32", "read_needed" and "bytes_differ"; the schema is in
+// docs/kitctl.md.
 std::string FormatDiffJson(const std::vector<ConfigDifference>& differences, const std::string& modelName,
                            const std::string& aName, const std::string& bName,
-                           const std::vector<ConfigDifference>& notes = {});
+                           const std::vector<ConfigDifference>& notes = {},
+                           const std::optional<ByteComparison>& bytes = std::nullopt);
 
 // Why diff could not compare: which side failed and how, for --json.
 struct DiffFailure {

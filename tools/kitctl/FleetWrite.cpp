@@ -16,6 +16,16 @@ public:
     }
 
     void Run() {
+        if (owner_.ifDifferent_) {
+            bool holds = false;
+            if (!HoldsImageAlready(holds)) {
+                return;
+            }
+            if (holds) {
+                outcome_.unchanged = true;
+                return Finish(true, {});
+            }
+        }
         if (!TransferWrite(
                 keyboard_, owner_.writeImage_, [this] { Named(); }, [this](int p) { Progressed(p, 0); })) {
             // A keyboard gone before its write started was not written at all: its own words.
@@ -40,6 +50,28 @@ public:
     const KeyboardOutcome& Outcome() const { return outcome_; }
 
 private:
+    // Whether the keyboard holds the image: by its stored image's checksum, or by a read where it
+    // cannot tell. False when asking failed (the job is then finished).
+    bool HoldsImageAlready(bool& holds) {
+        StoredImage stored;
+        if (!TransferQuery(keyboard_, owner_.profile_, stored, [this] { Named(); })) {
+            outcome_.gone = GoneBeforeTheTransfer(keyboard_);
+            Finish(false, (outcome_.gone ? "" : "asking what the keyboard holds failed: ") + keyboard_.lastError);
+            return false;
+        }
+        if (stored.answered) {
+            holds = HoldsImage(stored, owner_.writeImage_);
+            return true;
+        }
+        DeviceImage readImage;
+        if (!TransferRead(keyboard_, owner_.profile_, readImage, {}, {})) {
+            Finish(false, "reading what the keyboard holds failed: " + keyboard_.lastError);
+            return false;
+        }
+        holds = readImage == owner_.expectedReadImage_;
+        return true;
+    }
+
     // A keyboard left to the library is known once the transfer has opened it. KeepUsedKeyboard
     // has run by now and may have written to stderr: under the owner's lock too.
     void Named() {
@@ -74,9 +106,10 @@ private:
     int percent_ = 0;
 };
 
-FleetWrite::FleetWrite(const ModelProfile& profile, const DeviceImage& writeImage, bool readBack)
+FleetWrite::FleetWrite(const ModelProfile& profile, const DeviceImage& writeImage, bool readBack, bool ifDifferent)
     : profile_(profile), writeImage_(writeImage),
-      expectedReadImage_(ReadImageFromWriteImage(writeImage, proto::kReadDataReport)), readBack_(readBack) {}
+      expectedReadImage_(ReadImageFromWriteImage(writeImage, proto::kReadDataReport)), readBack_(readBack),
+      ifDifferent_(ifDifferent) {}
 
 FleetWrite::~FleetWrite() = default;
 

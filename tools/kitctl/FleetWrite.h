@@ -15,15 +15,17 @@ namespace kit::ctl {
 struct KeyboardOutcome {
     std::string selector; // empty when none was named and none could be opened
     bool verified = false;
-    std::string reason; // why it failed
-    bool gone = false;  // it failed because the keyboard was gone before its write started
+    std::string reason;     // why it failed
+    bool gone = false;      // it failed because the keyboard was gone before its write started
+    bool unchanged = false; // verified without a write: it held the image already (--if-different)
 };
 
 class FleetWrite {
 public:
     // readBack: after the write, read the whole image back and compare it (beyond the write's
-    // own check of the stored image's checksum).
-    FleetWrite(const ModelProfile& profile, const DeviceImage& writeImage, bool readBack);
+    // own check of the stored image's checksum). ifDifferent: first ask each keyboard what it
+    // holds, and write only those that do not hold the image.
+    FleetWrite(const ModelProfile& profile, const DeviceImage& writeImage, bool readBack, bool ifDifferent = false);
     ~FleetWrite();
     FleetWrite(const FleetWrite&) = delete;
     FleetWrite& operator=(const FleetWrite&) = delete;
@@ -41,6 +43,7 @@ private:
     DeviceImage writeImage_;
     DeviceImage expectedReadImage_;
     bool readBack_;
+    bool ifDifferent_;
     std::vector<std::unique_ptr<Job>> jobs_;
     std::unique_ptr<class ProgressBar> bar_;
     std::mutex mutex_; // the bar, stderr and every job's percentage

@@ -4,6 +4,8 @@
 #include "ProgressBar.h"
 #include "ToolError.h"
 
+#include "device/Crc32.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -125,6 +127,24 @@ bool TransferRead(Keyboard& keyboard, const ModelProfile& profile, DeviceImage& 
     keyboard.lastDevice.clear();
     return Ended(keyboard, keyboard.link->Read(keyboard.selector, profile.packetCount, image,
                                                CallbacksFor(keyboard, opened, progress)));
+}
+
+bool TransferQuery(Keyboard& keyboard, const ModelProfile& profile, StoredImage& stored, const OnOpened& opened) {
+    keyboard.lastDevice.clear();
+    return Ended(keyboard, keyboard.link->Query(keyboard.selector, profile.packetCount, stored,
+                                                CallbacksFor(keyboard, opened, {})));
+}
+
+bool HoldsImage(const StoredImage& stored, const DeviceImage& image) {
+    return stored.answered && stored.bytes == image.size() && stored.crc == Crc32(image);
+}
+
+StoredImage QueryKeyboard(Keyboard& keyboard, const ModelProfile& profile, const std::string& what) {
+    StoredImage stored;
+    if (!TransferQuery(keyboard, profile, stored, {})) {
+        ThrowTransferFailure(keyboard, what);
+    }
+    return stored;
 }
 
 DeviceImage ReadKeyboard(Keyboard& keyboard, const ModelProfile& profile, const std::string& what) {

@@ -54,6 +54,17 @@ bool TransferWrite(Keyboard& keyboard, const DeviceImage& image, const OnOpened&
 bool TransferRead(Keyboard& keyboard, const ModelProfile& profile, DeviceImage& image, const OnOpened& opened,
                   const OnProgress& progress);
 
+// Asks the keyboard for the checksum and size of its stored image (two reports, no read).
+// stored.answered is false when the keyboard does not know the question.
+bool TransferQuery(Keyboard& keyboard, const ModelProfile& profile, StoredImage& stored, const OnOpened& opened);
+
+// Whether what the keyboard said of its store is image, byte for byte (checksum and size).
+bool HoldsImage(const StoredImage& stored, const DeviceImage& image);
+
+// TransferQuery for a command that stops when it fails: throws ToolError (exit 1) naming the
+// transfer by what.
+StoredImage QueryKeyboard(Keyboard& keyboard, const ModelProfile& profile, const std::string& what);
+
 // Reads the keyboard's image in read layout; throws ToolError (exit 1) naming the transfer by
 // what when the read fails.
 DeviceImage ReadKeyboard(Keyboard& keyboard, const ModelProfile& profile, const std::string& what);

@@ -20,8 +20,10 @@ Json OrNull(const std::string& text) {
 }
 
 Json OutcomeJson(const KeyboardOutcome& outcome) {
+    const char* result = outcome.unchanged ? "unchanged" : outcome.verified ? "written" : "failed";
     return Json{{"selector", outcome.selector},
                 {"verified", outcome.verified},
+                {"outcome", result},
                 {"reason", outcome.verified ? Json(nullptr) : Json(outcome.reason)}};
 }
 

@@ -21,6 +21,7 @@ struct WriteOptions {
     bool all = false;
     bool readBack = false;
     bool noVerify = false;
+    bool ifDifferent = false; // skip a keyboard that holds the image already
     bool json = false;
     std::string backup;           // --backup: where the keyboards' configurations go first
     std::string keptAs = "write"; // what the history says put the configuration there

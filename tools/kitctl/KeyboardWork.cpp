@@ -10,7 +10,9 @@
 #include "OutputFile.h"
 #include "ToolError.h"
 
+#include "device/Crc32.h"
 #include "device/KeyboardLink.h"
+#include "device/Protocol.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
 
@@ -18,7 +20,6 @@
 #include <iostream>
 
 namespace kit::ctl {
-namespace {} // namespace
 
 int ListDevices(const ToolContext& context, const DevicesOptions& options) {
     const bool json = options.json;
@@ -60,21 +61,49 @@ void RequireOneKeyboard(const ToolContext& context) {
     }
 }
 
-} // namespace
-
 // A keyboard that cannot be read is not a difference: its own exit code, not diff's 1.
-KeyConfig ReadKeyboardSource(const ToolContext& context, const std::string& selector) {
+template <typename Work> auto AsKeyboardSource(const ToolContext& context, const std::string& selector, Work&& work) {
     if (selector.empty()) {
         RequireOneKeyboard(context);
     }
     try {
-        return ReadKeyboardConfig(context, selector);
+        return work();
     } catch (const ToolError& error) {
         if (error.ExitCode() == kExitFailed) {
             throw ToolError(error.what(), kExitKeyboardFailed);
         }
         throw;
     }
+}
+
+} // namespace
+
+KeyConfig ReadKeyboardSource(const ToolContext& context, const std::string& selector) {
+    return AsKeyboardSource(context, selector, [&] { return ReadKeyboardConfig(context, selector); });
+}
+
+KeyboardComparison CompareKeyboardWithImage(const ToolContext& context, const std::string& selector,
+                                            const DeviceImage& image) {
+    return AsKeyboardSource(context, selector, [&] {
+        KeyboardComparison comparison;
+        comparison.imageCrc = Crc32(image);
+        Keyboard keyboard = Connect(context, selector);
+        const StoredImage stored = QueryKeyboard(keyboard, context.profile, "query");
+        if (stored.answered) {
+            comparison.keyboardCrc = stored.crc;
+            if (HoldsImage(stored, image)) {
+                return comparison; // the same bytes: nothing to read
+            }
+        }
+        comparison.readNeeded = true;
+        const DeviceImage readImage = ReadKeyboard(keyboard, context.profile, "read");
+        // Without the keyboard's checksum the read decides, for the bytes it carries.
+        comparison.bytesDiffer = stored.answered || readImage != ReadImageFromWriteImage(image, proto::kReadDataReport);
+        const auto loaded = StartUpConfig(context.profile);
+        UnpackDeviceImage(readImage, context.profile, loaded->config);
+        comparison.keyboardConfig = loaded->config;
+        return comparison;
+    });
 }
 
 } // namespace kit::ctl

@@ -25,6 +25,9 @@ void RegisterWriteCommand(CommandRegistry& registry) {
                        "read each keyboard first and save its configuration to PATH (with several keyboards, PATH "
                        "is a folder: one file each, named after the keyboard); nothing is written when it cannot "
                        "be saved whole");
+    command.add_flag("--if-different", options->ifDifferent,
+                     "skip a keyboard whose stored image is this file's already (asked by its checksum; a keyboard "
+                     "that cannot tell is read), reported as unchanged");
     command.add_flag("--json", options->json,
                      "print JSON for scripts: every keyboard's outcome (schema in docs/kitctl.md)");
 }

@@ -76,7 +76,11 @@ std::vector<KeyboardOutcome> Reachable(std::vector<KeyboardOutcome> outcomes, co
 int ReportFleet(const std::vector<KeyboardOutcome>& outcomes) {
     bool allVerified = true;
     for (const KeyboardOutcome& outcome : outcomes) {
-        std::cout << outcome.selector << '\t' << (outcome.verified ? "verified" : "failed: " + outcome.reason) << '\n';
+        std::cout << outcome.selector << '\t'
+                  << (outcome.unchanged  ? "unchanged"
+                      : outcome.verified ? "verified"
+                                         : "failed: " + outcome.reason)
+                  << '\n';
         allVerified = allVerified && outcome.verified;
     }
     return allVerified ? kExitOk : kExitFailed;
@@ -120,7 +124,7 @@ int RunWrite(const ToolContext& context, const WriteOptions& options) {
     if (!options.backup.empty()) {
         SaveBackups(keyboards, options.backup, options.IsFleet(), context);
     }
-    FleetWrite write(context.profile, image, options.readBack);
+    FleetWrite write(context.profile, image, options.readBack, options.ifDifferent);
     const std::vector<KeyboardOutcome> outcomes = Reachable(write.Run(std::move(keyboards)), options, context);
     KeepVerified(outcomes, loaded->config, options, context);
     if (options.json) {
@@ -132,6 +136,11 @@ int RunWrite(const ToolContext& context, const WriteOptions& options) {
     const KeyboardOutcome& outcome = outcomes.front();
     if (!outcome.verified) {
         throw ToolError(outcome.reason, kExitFailed);
+    }
+    if (outcome.unchanged) {
+        std::cerr << "kitctl: the keyboard " << outcome.selector << " holds " << MessageFileName(options.input)
+                  << " already: not written (unchanged)\n";
+        return kExitOk;
     }
     std::cerr << "kitctl: written " << MessageFileName(options.input) << " into the keyboard " << outcome.selector
               << " (verified)\n";

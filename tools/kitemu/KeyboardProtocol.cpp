@@ -55,6 +55,14 @@ void KeyboardProtocol::OnHostConnected() {
     strayReported_ = false;
 }
 
+void KeyboardProtocol::OnHostSilent() {
+    if (session_) {
+        Log("host silent for " + std::to_string(proto::kWriteSilence.count()) +
+            " s during a write: write discarded, nothing stored");
+    }
+    session_.reset();
+}
+
 KeyboardProtocol::Next KeyboardProtocol::Handle(const proto::Report& report, HostChannel& host) {
     Next next = HandleOne(report, host);
     while (next == Next::Continue && ending_) {
@@ -83,6 +91,11 @@ KeyboardProtocol::Next KeyboardProtocol::HandleOne(const proto::Report& report, 
         return BeginRead(command, host);
     case proto::kAbort:
         return Abort();
+    case proto::kQueryStored:
+        if (answerQueries_) {
+            return QueryStored(command, host);
+        }
+        [[fallthrough]];
     default:
         SendStatus(host, command.opcode, proto::Status::UnknownCommand);
         return Next::Continue;
@@ -211,6 +224,27 @@ KeyboardProtocol::Next KeyboardProtocol::BeginRead(const proto::Command& command
         return Next::Continue;
     }
     return StreamImage(fault, host);
+}
+
+// Like a Commit's answer, the checksum is of the store's contents read again now, not of a copy
+// kept aside: a store that changed under the keyboard shows. A write in progress goes on.
+KeyboardProtocol::Next KeyboardProtocol::QueryStored(const proto::Command& command, HostChannel& host) {
+    if (command.packetCount != packetCount_) {
+        Log("query of " + Packets(command.packetCount) + " refused: this keyboard holds " +
+            std::to_string(packetCount_));
+        SendStatus(host, proto::kQueryStored, proto::Status::WrongSize);
+        return Next::Continue;
+    }
+    std::string error;
+    if (!flash_.Load(error)) {
+        Log("cannot read the stored image for a query: " + error);
+        SendStatus(host, proto::kQueryStored, proto::Status::ReadFailed);
+        return Next::Continue;
+    }
+    Log("query of the stored image answered");
+    SendStatus(host, proto::kQueryStored, proto::Status::Ok, Crc32(flash_.Image()),
+               static_cast<std::uint32_t>(flash_.Image().size()));
+    return Next::Continue;
 }
 
 KeyboardProtocol::Next KeyboardProtocol::StreamImage(TransferFault& fault, HostChannel& host) {

@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard side of the protocol: the state machine that answers the host's reports (begin
 // write, write data with its acknowledgements, commit with the stored image's checksum, begin
-// read, abort). It knows nothing of sockets: its answers go to a HostChannel.
+// read, the query of the stored image's checksum, abort). It knows nothing of sockets: its answers go to a HostChannel.
 #include "EmulatorLog.h"
 #include "FaultPlan.h"
 #include "FlashStore.h"
@@ -43,6 +43,10 @@ public:
 
     // A new host starts with no write in progress.
     void OnHostConnected();
+    // false: the query of the stored image is an unknown command, as on a keyboard that predates it.
+    void AnswerQueries(bool answer) { answerQueries_ = answer; }
+    // The host has sent nothing for proto::kWriteSilence: a write in progress is discarded.
+    void OnHostSilent();
     // Whether a write has begun and not ended (a host that leaves now stores nothing).
     bool WriteInProgress() const { return session_.has_value(); }
     // Answers one report of the host, and the reports that end a read it streams.
@@ -63,6 +67,8 @@ private:
     // Stores a write that arrived whole and answers with the checksum of what the store holds.
     void Store(WriteSession& done, HostChannel& host);
     Next BeginRead(const proto::Command& command, HostChannel& host);
+    // Answers with the checksum and size of the image read from the store now.
+    Next QueryStored(const proto::Command& command, HostChannel& host);
     // Sends the stored image as read data reports, then the read's status.
     Next StreamImage(TransferFault& fault, HostChannel& host);
     Next Abort();
@@ -76,6 +82,7 @@ private:
     FaultPlan& faults_;
     const EmulatorLog& log_;
     std::optional<WriteSession> session_;
+    bool answerQueries_ = true;
     bool strayReported_ = false;          // in this run of stray write data reports
     std::optional<proto::Report> ending_; // the host's report that ended a read, to run next
 };

@@ -154,8 +154,14 @@ KeyboardServer::End KeyboardServer::ServeHosts() {
         if (fd < 0) {
             continue;
         }
+        const auto accepted = Clock::now();
         end = Serve(fd);
         ::close(fd);
+        // How long the keyboard was the host's: what a transfer costs the keyboard, for logs and
+        // benchmarks.
+        const auto tenths =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - accepted).count() / 100;
+        Log("connection closed after " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " ms");
     }
     return end;
 }
@@ -189,6 +195,9 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
     bool stalled = false;
     // Silence is 5 s without a report either way: a host taking a slow read is not silent.
     auto lastActivity = Clock::now();
+    // A write is discarded after the keyboard's silence limit without a report from the host, as
+    // on USB; only the host's reports count here.
+    auto lastHostReport = Clock::now();
     while (*stop_ == 0) {
         if (Clock::now() - lastActivity >= kHostSilence) {
             // A host that connected and fell silent must not hold the keyboard for good.
@@ -197,6 +206,9 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
         }
         const short events = AwaitHost(fd);
         if (events == 0) {
+            if (protocol_.WriteInProgress() && Clock::now() - lastHostReport >= proto::kWriteSilence) {
+                protocol_.OnHostSilent();
+            }
             continue;
         }
         proto::Report report{};
@@ -216,6 +228,9 @@ KeyboardServer::End KeyboardServer::Serve(int fd) {
             continue;
         }
         lastActivity = Clock::now();
+        if (received == Received::Report) {
+            lastHostReport = lastActivity;
+        }
         if (stalled || received == Received::Malformed) {
             continue; // a stalled keyboard takes nothing; a malformed report is not ours
         }

@@ -23,13 +23,16 @@ public:
         std::string modelName; // "tallow"
         int packetCount = 0;
         bool pacing = true;
-        std::string folder; // the emulator folder
+        bool answerQueries = true; // false: the stored image's query is an unknown command
+        std::string folder;        // the emulator folder
     };
 
     KeyboardServer(Settings settings, FlashStore& flash, FaultPlan& faults)
         : settings_(std::move(settings)), log_(settings_.modelName),
           protocol_(settings_.packetCount, flash, faults, log_), flashPath_(flash.Path()), rxPacer_(settings_.pacing),
-          txPacer_(settings_.pacing) {}
+          txPacer_(settings_.pacing) {
+        protocol_.AnswerQueries(settings_.answerQueries);
+    }
 
     // Serves until stop is set (SIGINT, SIGTERM) or an unplug fault; the socket file is gone
     // when it returns. Returns the exit code.

@@ -62,6 +62,7 @@ struct Arguments {
     std::string model;
     std::string statePath;
     bool noPacing = false;
+    bool noQuery = false;
     std::vector<std::string> faults;
 };
 
@@ -78,6 +79,9 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
                    "file that holds the keyboard's stored configuration; one kitemu at a time uses it (it holds a "
                    "lock on STATE.lock beside it, and a second one on the same file exits with code 2)");
     app.add_flag("--no-pacing", arguments.noPacing, "answer at once instead of one report per millisecond");
+    app.add_flag("--no-query", arguments.noQuery,
+                 "answer the query of the stored image's checksum with \"unknown command\", as a keyboard that "
+                 "predates it (hosts then read the whole image to compare)");
     app.add_option("--fault", arguments.faults,
                    "inject a fault into the next transfers, in order: KIND@N with KIND unplug, corrupt, drop, "
                    "stall, refuse-commit, fail-read, bad-store or fail-readback and N the data report (from 0); a "
@@ -160,6 +164,7 @@ bool SetUp(const Arguments& arguments, Keyboard& keyboard, std::string& error) {
     keyboard.settings.modelName = kit::EmulatorModelName(*model);
     keyboard.settings.packetCount = profile.packetCount;
     keyboard.settings.pacing = !arguments.noPacing;
+    keyboard.settings.answerQueries = !arguments.noQuery;
     keyboard.flash =
         OpenFlash(arguments.statePath, keyboard.settings.modelName,
                   static_cast<std::size_t>(profile.packetCount) * kit::proto::kPacketBytes, keyboard.stateLock, error);

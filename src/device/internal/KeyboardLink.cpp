@@ -159,4 +159,13 @@ TransferReport KeyboardLink::Read(const std::string& selector, int packetCount, 
     });
 }
 
+TransferReport KeyboardLink::Query(const std::string& selector, int packetCount, StoredImage& stored,
+                                   const TransferCallbacks& callbacks) const {
+    stored = {};
+    if (const auto why = Refusal(packetCount); !why.empty()) {
+        return {.message = why, .device = {}};
+    }
+    return Transfer(selector, callbacks, [&](ImageTransfer& transfer) { return transfer.Query(packetCount, stored); });
+}
+
 } // namespace kit

@@ -170,7 +170,10 @@ def compared_entry(selector, rc, out, err):
     # diff's A is the configuration, B the keyboard.
     entry['differences'] = [{'place': d['place'], 'before': d['b'], 'after': d['a']}
                             for d in compared.get('differences', [])]
-    entry['outcome'] = 'unchanged' if not entry['differences'] else 'would write'
+    # A keyboard whose stored bytes differ while its configuration reads the same holds damage
+    # that only writing repairs.
+    same = not entry['differences'] and not compared.get('bytes_differ', False)
+    entry['outcome'] = 'unchanged' if same else 'would write'
     return entry
 
 
