@@ -6,10 +6,10 @@
 #include "KeyboardWork.h"
 #include "ToolError.h"
 
-#include "device/Protocol.h"
 #include "file/DeviceImage.h"
 #include "file/FileNameText.h"
 #include "model/KeyValueCatalogue.h"
+#include "protocol/Protocol.h"
 
 #include <cstdio>
 #include <iostream>

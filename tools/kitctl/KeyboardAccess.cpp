@@ -4,7 +4,7 @@
 #include "ProgressBar.h"
 #include "ToolError.h"
 
-#include "device/Crc32.h"
+#include "protocol/Crc32.h"
 
 #include <algorithm>
 #include <iostream>

@@ -10,11 +10,11 @@
 #include "OutputFile.h"
 #include "ToolError.h"
 
-#include "device/Crc32.h"
 #include "device/KeyboardLink.h"
-#include "device/Protocol.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
+#include "protocol/Crc32.h"
+#include "protocol/Protocol.h"
 
 #include <filesystem>
 #include <iostream>
