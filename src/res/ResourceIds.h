@@ -110,6 +110,7 @@ struct Entry {
     X(kLockOnLayerPlace, 133, 1)      /* ... %1 the key-lock position's */ \
     X(kKeyPlaceInStep, 134, 1)        /* ... the whole key */ \
     X(kLockPlaceInStep, 135, 1) \
+    X(kFirstTrackNameInStep, 136, 3)  /* ... a card track as its check box reads: track t is 136 + t */ \
     X(kFirstKeyName, kFirstKeyNameString, kKeyValueCount)               /* value v: 1000 + v */ \
     X(kFirstShiftedKeyName, kFirstShiftedKeyNameString, kKeyValueCount) /* value v with Shift: 2000 + v */ \
     X(kFirstSpokenKeyName, 3000, kLastOrdinaryValue + 1) /* board key v spelled out: 3000 + v */ \

@@ -34,8 +34,10 @@ QString KeyPlace(int key, int layer) {
         .arg(number, QString::number(layer + 1));
 }
 
+// A card side, named as the card setting's box reads out: "Track 2 suffix", "第二轨后缀".
 QString CardSidePlace(int track, int side) {
-    return Text(side == 0 ? res::strings::kPrefixBoxName : res::strings::kSuffixBoxName).arg(track + 1);
+    return Text(side == 0 ? res::strings::kPrefixBoxName : res::strings::kSuffixBoxName)
+        .arg(Text(res::strings::kFirstTrackNameInStep + track));
 }
 
 // The item's text: the step's name, or the plain text from the menu template when there is
