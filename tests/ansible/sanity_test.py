@@ -38,7 +38,10 @@ def offline_virtualenv(root):
     def create(args, python, name, coverage=False, minimize=False):  # noqa: ARG001 (ansible-test's signature)
         path = os.path.join(root, name)
         if not os.path.exists(path):
-            subprocess.run([python.path, '-m', 'venv', '--system-site-packages', '--without-pip', path], check=True)
+            # A module runs on the terminal with Python's standard library only: its import test
+            # sees nothing else, so that a module importing another package fails it.
+            seen = [] if name == 'import.module' else ['--system-site-packages']
+            subprocess.run([python.path, '-m', 'venv', '--without-pip'] + seen + [path], check=True)
             # What ansible-test records of an environment it made: whether PyYAML has libyaml (Debian's has).
             with open(os.path.join(path, 'meta.yaml.json'), 'w') as meta:
                 meta.write('true')
