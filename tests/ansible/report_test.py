@@ -224,7 +224,7 @@ class ReportTest(unittest.TestCase):
                 self.assertTrue(run.result('till1')['msg'].startswith(message % path), run.result('till1'))
 
     def test_3_kitctl_naming_a_folder_fails_plainly(self):
-        run = Playbook(self.fleet, 'drift.yml', limit='till1', extra_vars={'kitctl': self.fleet.root})
+        run = Playbook(self.fleet, 'keyboards.yml', limit='till1', extra_vars={'kitctl': self.fleet.root})
         self.assertEqual(run.rc, 2, run.output)
         self.assertEqual(run.result('till1')['msg'], "kitctl '%s' is not an executable file" % self.fleet.root)
 
