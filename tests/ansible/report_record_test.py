@@ -98,6 +98,24 @@ class RecordTest(unittest.TestCase):
                          [('failed', 1, 'Destination not writable'), ('failed', 1, 'no brindle keyboard attached'),
                           ('written', 3, None)])
 
+    def test_one_fault_on_many_terminals_is_one_group(self):
+        report = record.FleetReport()
+        refused = 'Failed to connect to the host via ssh: ssh: connect to host %s port %d: Connection refused'
+        for terminal, address, port in (('till1', '10.0.0.1', 2201), ('till10', '10.0.0.10', 22)):
+            report.addresses[terminal] = address
+            report.unreachable(terminal, INFO, 'list', {'msg': refused % (address, port)}, False)
+        for terminal, selector in (('till2', 'emu:brindle-12'), ('till3', 'emu:brindle-123')):
+            entry = {'selector': selector, 'outcome': 'failed', 'reason': '%s on %s refused' % (selector, terminal)}
+            report.task_result(terminal, CONFIG, 'write', {'keyboards': [entry]}, True)
+        document = report.document('now')
+        self.assertEqual([(group['outcome'], group['count'], group['reason']) for group in document['reasons']],
+                         [('failed', 2, '<keyboard> on <terminal> refused'),
+                          ('unreachable', 2, refused.replace('%s', '<address>').replace('%d', '<port>'))])
+        # Each row keeps its own reason whole.
+        self.assertEqual([row['reason'] for row in document['keyboards']],
+                         [refused % ('10.0.0.1', 2201), 'emu:brindle-12 on till2 refused',
+                          'emu:brindle-123 on till3 refused', refused % ('10.0.0.10', 22)])
+
     def test_the_page_shows_text_as_text(self):
         report = record.FleetReport()
         report.task_result('<marquee>till</marquee>', CONFIG, 'write',

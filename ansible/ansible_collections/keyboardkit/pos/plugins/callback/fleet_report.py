@@ -14,7 +14,9 @@ description:
   - At the end of a run, writes C(fleet-report.json) and C(fleet-report.html) into I(report_dir);
     every terminal and keyboard the collection's tasks reported (with serial number and port when
     kitctl gives them), its outcome and the reason, the keyboards grouped by outcome and reason,
-    with counts.
+    with counts. A group's reason leaves out what differs from one terminal to the next (its
+    name, address and ssh port, the keyboard's selector), so that one fault on many terminals is
+    one group; each keyboard's row keeps its reason whole.
   - The outcomes are C(in sync), C(written), C(would write) (check mode), C(drifted) (keyboard_info
     with I(compare) found differences), C(failed), C(unreachable) (the terminal) and C(unknown)
     (a keyboard that could not be read, was only listed, or whose terminal was lost during a
@@ -84,6 +86,13 @@ class CallbackModule(CallbackBase):
         self.report.playbooks.append(os.path.basename(playbook._file_name))
         self.report.check_mode = bool(context.CLIARGS.get('check'))
 
+    def _terminal(self, result):
+        name = result._host.get_name()
+        address = result._host.vars.get('ansible_host')
+        if isinstance(address, str):
+            self.report.addresses[name] = address
+        return name
+
     def _task_result(self, result, failed):
         # A task with a loop reports each item's result in results, each saying whether it failed;
         # Ansible takes failed out of a task's own result before the callbacks see it.
@@ -93,7 +102,7 @@ class CallbackModule(CallbackBase):
         else:
             results = [(result._result, failed)]
         for item, item_failed in results:
-            self.report.task_result(result._host.get_name(), full_action(result._task), result._task.get_name(),
+            self.report.task_result(self._terminal(result), full_action(result._task), result._task.get_name(),
                                     item, item_failed)
 
     def v2_runner_on_ok(self, result):
@@ -104,7 +113,7 @@ class CallbackModule(CallbackBase):
 
     def v2_runner_on_unreachable(self, result):
         task = result._task
-        self.report.unreachable(result._host.get_name(), full_action(task), task.get_name(), result._result,
+        self.report.unreachable(self._terminal(result), full_action(task), task.get_name(), result._result,
                                 bool(task.check_mode))
 
     def v2_playbook_on_stats(self, stats):

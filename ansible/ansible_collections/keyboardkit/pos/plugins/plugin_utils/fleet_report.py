@@ -35,6 +35,19 @@ def one_line(text):
     return text if len(text) <= REASON_LENGTH else text[:REASON_LENGTH - 3] + '...'
 
 
+def general_reason(row, address):
+    """The row's reason as its group names it: without what differs from one terminal or keyboard
+    to the next (its name, address, ssh port, the keyboard's selector), so that the same fault
+    on many terminals is one group."""
+    reason = row['reason']
+    if reason is None:
+        return None
+    for text, name in ((row['keyboard'], '<keyboard>'), (address, '<address>'), (row['terminal'], '<terminal>')):
+        if text:
+            reason = re.sub(r'(?<![\w.-])%s(?![\w.-])' % re.escape(text), name, reason)
+    return re.sub(r'\bport \d+\b', 'port <port>', reason)
+
+
 def config_reason(entry):
     if entry.get('reason'):
         rc = entry.get('rc')
@@ -48,6 +61,7 @@ class FleetReport:
 
     def __init__(self):
         self.terminals = {}   # terminal -> {selector or None: row}
+        self.addresses = {}   # terminal -> the address Ansible reaches it at, where the inventory gives one
         self.playbooks = []
         self.check_mode = False
 
@@ -139,7 +153,8 @@ class FleetReport:
         groups = {}
         for row in rows:
             outcomes[row['outcome']] = outcomes.get(row['outcome'], 0) + 1
-            group = groups.setdefault((row['outcome'], row['reason']), [])
+            reason = general_reason(row, self.addresses.get(row['terminal']))
+            group = groups.setdefault((row['outcome'], reason), [])
             group.append({'terminal': row['terminal'], 'keyboard': row['keyboard']})
         order = dict((outcome, index) for index, outcome in enumerate(OUTCOMES))
         reasons = [{'outcome': outcome, 'reason': reason, 'count': len(members), 'keyboards': members}

@@ -30,7 +30,7 @@ summary { cursor: pointer; }
 table { border-collapse: collapse; width: 100%; }
 th, td { text-align: left; padding: 0.25em 0.6em; border-bottom: 1px solid #ddd; vertical-align: top; }
 th { position: sticky; top: 0; background: #fff; }
-code { font-size: 0.92em; }
+code { font-size: 0.92em; white-space: nowrap; }
 '''
 
 
