@@ -190,12 +190,15 @@ def add_configuration(module, kitctl, entry):
 def compare(module, kitctl, path, entries):
     """Each entry's drift from the file, all keyboards compared at once (each is a full read)."""
     started = [(entry, kitctl.start(['diff', path, '@' + entry['selector'], '--json'])) for entry in entries]
-    for entry, process in started:
-        rc, out, err = kitctl.finish(process)
-        if rc == EXIT_USAGE:
-            # The file, not the keyboard: every keyboard would say the same.
-            module.fail_json(msg="cannot compare with '%s': %s" % (module.params['compare'], kitctl_reason(err, rc)),
-                             rc=rc, keyboards=entries)
+    # Every comparison ends before any result is given, so that none goes on reading after the module.
+    finished = [(entry, kitctl.finish(process)) for entry, process in started]
+    refused = [(rc, err) for _entry, (rc, _out, err) in finished if rc == EXIT_USAGE]
+    if refused:
+        # The file, not the keyboard: every keyboard says the same.
+        rc, err = refused[0]
+        module.fail_json(msg="cannot compare with '%s': %s" % (module.params['compare'], kitctl_reason(err, rc)),
+                         rc=rc, keyboards=entries)
+    for entry, (rc, out, err) in finished:
         entry['differences'] = []
         try:
             compared = json.loads(out) if rc in (EXIT_OK, EXIT_FAILED) and out.strip() else None
