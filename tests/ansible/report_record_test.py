@@ -69,7 +69,8 @@ class RecordTest(unittest.TestCase):
              ('unknown', "keyboard_config said 'written, not reported'")),
             ('info differs', INFO, {'drift': 'differs', 'differences': [{}, {}]},
              ('drifted', 'differs from the configuration')),
-            ('info could not read', INFO, {'drift': 'could not be read', 'compare_error': 'read failed (kitctl exit 4)'},
+            ('info could not read', INFO,
+             {'drift': 'could not be read', 'compare_error': 'read failed (kitctl exit 4)'},
              ('unknown', 'read failed (kitctl exit 4)')),
         ]
         for name, action, entry, expected in cases:
@@ -93,7 +94,8 @@ class RecordTest(unittest.TestCase):
         report.task_result('till9', CONFIG, 'write', {'keyboards': [], 'msg': 'no brindle keyboard attached'}, True)
         report.task_result('till3', 'ansible.builtin.copy', 'copy', {'msg': 'Destination not writable'}, True)
         document = report.document('2027-01-01T00:00:00Z')
-        self.assertEqual([row['terminal'] for row in document['keyboards']], ['till1', 'till2', 'till3', 'till9', 'till10'])
+        self.assertEqual([row['terminal'] for row in document['keyboards']],
+                         ['till1', 'till2', 'till3', 'till9', 'till10'])
         self.assertEqual([(group['outcome'], group['count'], group['reason']) for group in document['reasons']],
                          [('failed', 1, 'Destination not writable'), ('failed', 1, 'no brindle keyboard attached'),
                           ('written', 3, None)])
@@ -118,9 +120,8 @@ class RecordTest(unittest.TestCase):
 
     def test_the_page_shows_text_as_text(self):
         report = record.FleetReport()
-        report.task_result('<marquee>till</marquee>', CONFIG, 'write',
-                           {'keyboards': [{'selector': 'emu:a', 'outcome': 'failed', 'reason': '</td><script>x</script>'}]},
-                           True)
+        entry = {'selector': 'emu:a', 'outcome': 'failed', 'reason': '</td><script>x</script>'}
+        report.task_result('<marquee>till</marquee>', CONFIG, 'write', {'keyboards': [entry]}, True)
         text = []
 
         class Text(html.parser.HTMLParser):

@@ -188,7 +188,8 @@ class ReportTest(unittest.TestCase):
 
         # The page's table: a row per keyboard, in the report's order, with outcome and reason.
         table = [row for row in page_rows if row]
-        self.assertEqual([(row[0], row[4]) for row in table], [(terminal, outcome) for terminal, _, outcome in expected])
+        self.assertEqual([(row[0], row[4]) for row in table],
+                         [(terminal, outcome) for terminal, _, outcome in expected])
         self.assertEqual(table[0][5], 'no brindle keyboard attached to this host')
 
     def test_2_drift_run_tells_differs_from_unreadable_and_writes_nothing(self):
@@ -215,9 +216,8 @@ class ReportTest(unittest.TestCase):
         self.assertFalse(self.fleet.holds('faulty', self.fleet.config_a), 'the drift check wrote a keyboard')
 
     def test_3_compare_fails_on_a_file_it_cannot_use(self):
-        cases = [('missing', os.path.join(self.fleet.root, 'none.dat'), "cannot read compare '%s': not a file on this host"),
-                 ('a folder', self.fleet.root, "cannot read compare '%s': not a file on this host")]
-        for name, path, message in cases:
+        message = "cannot read compare '%s': not a file on this host"
+        for name, path in (('missing', os.path.join(self.fleet.root, 'none.dat')), ('a folder', self.fleet.root)):
             with self.subTest(name):
                 run = Playbook(self.fleet, 'drift.yml', limit='till1', extra_vars={'kit_config': path})
                 self.assertEqual(run.rc, 2, run.output)
