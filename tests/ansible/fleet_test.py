@@ -269,7 +269,8 @@ class Fleet:
 class Playbook:
     """One ansible-playbook run: its exit code, output and each host's task result."""
 
-    def __init__(self, fleet, playbook, extra_args=(), limit=None, extra_vars=None):
+    # env_extra: more of the environment, over the defaults below (another callback, say).
+    def __init__(self, fleet, playbook, extra_args=(), limit=None, extra_vars=None, env_extra=None):
         tree = tempfile.mkdtemp(dir=fleet.root, prefix='tree-')
         env = dict(os.environ,
                    ANSIBLE_COLLECTIONS_PATH=COLLECTIONS,
@@ -282,6 +283,7 @@ class Playbook:
                    ANSIBLE_REMOTE_TEMP=os.path.join(fleet.root, 'ansible-remote'),
                    ANSIBLE_SSH_CONTROL_PATH_DIR=os.path.join(fleet.root, 'cp'),
                    LC_ALL='C.UTF-8')
+        env.update(env_extra or {})
         command = ['ansible-playbook', '-i', fleet.inventory_path, os.path.join(HERE, playbook)]
         command += list(extra_args)
         if limit:

@@ -26,9 +26,10 @@ description:
     configuration file (I(config)) is a path on it.
 version_added: "1.4.0"
 author:
-  - Keyboard Kit developers
+  - Keyboard Kit developers (!UNKNOWN)
 extends_documentation_fragment:
   - keyboardkit.pos.kitctl
+  - ansible.builtin.action_common_attributes
 options:
   config:
     description:
@@ -55,8 +56,16 @@ options:
         --read-back)); this doubles the time of a write.
     type: bool
     default: false
+attributes:
+  check_mode:
+    support: full
+    details: Nothing is written; the result says which keyboards would be written and what differs.
+  diff_mode:
+    support: full
+    details: Each keyboard that differs shows its keys, card tracks and key properties before and after.
+  platform:
+    platforms: posix
 notes:
-  - Supports check mode and diff mode.
   - The user the task runs as must be allowed to open the keyboard (the udev rule of the
     keyboardkit package grants the user logged in at the terminal; a service account needs the
     same rule or a group).
