@@ -17,6 +17,9 @@ struct KeyboardOutcome {
     bool verified = false;
     std::string reason; // why it failed
     bool gone = false;  // it failed because the keyboard was gone before its write started
+    // The keyboard stored the image and the checksum of what it stored matched: it holds the
+    // configuration even when the read-back that followed failed.
+    bool stored = false;
 };
 
 class FleetWrite {

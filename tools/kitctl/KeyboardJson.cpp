@@ -18,6 +18,7 @@ const char* DeviceKind(const std::string& selector) {
 Json OutcomeJson(const KeyboardOutcome& outcome) {
     return Json{{"selector", outcome.selector},
                 {"verified", outcome.verified},
+                {"stored", outcome.stored},
                 {"reason", outcome.verified ? Json(nullptr) : Json(outcome.reason)}};
 }
 
