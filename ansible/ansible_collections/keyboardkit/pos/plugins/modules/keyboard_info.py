@@ -16,6 +16,8 @@ description:
   - With I(read), also reads each keyboard the user may open and returns the summary of its
     stored configuration (C(kitctl show --json) of what was read).
   - Changes nothing; no keyboard attached is an empty list, not a failure.
+  - Each keyboard that keyboard_config has written on this terminal carries C(last_write), from
+    the terminal's journal; one whose outcome never reached a controller is also warned of.
 version_added: "1.4.0"
 author:
   - Keyboard Kit developers
@@ -84,11 +86,20 @@ keyboards:
       description: With I(read), why the keyboard could not be read, in kitctl's words.
       type: str
       returned: when read is true and the read failed
+    last_write:
+      description: >-
+        keyboard_config's last write of this keyboard, as the terminal's journal has it:
+        C(outcome) (C(written), C(failed), C(not written); when it never reached a controller,
+        C(written, not reported), C(failed, not reported), C(not written, not reported) or
+        C(unknown)), C(at), C(config_sha256) and C(reason).
+      type: dict
+      returned: when keyboard_config has written the keyboard on this terminal
 '''
 
 import os
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.keyboardkit.pos.plugins.module_utils.journal import Journal, summary
 from ansible_collections.keyboardkit.pos.plugins.module_utils.kitctl import (
     MODELS, Kitctl, KitctlError, kitctl_reason)
 
@@ -102,9 +113,14 @@ def read_configuration(module, kitctl, selector):
     return kitctl.run_json(['show', path, '--json'])[1]
 
 
-def describe(module, kitctl, device):
+def describe(module, kitctl, device, journal):
     entry = {'model': kitctl.model, 'selector': device['selector'], 'kind': device.get('kind'),
              'description': device['description'], 'may_open': device['mayOpen']}
+    if device['selector'] in journal:
+        entry['last_write'] = summary(journal[device['selector']])
+        if not journal[device['selector']].get('reported', True):
+            module.warn('%s: the outcome of its last write was never reported: %s'
+                        % (device['selector'], entry['last_write']['outcome']))
     if not module.params['read']:
         return entry
     if not device['mayOpen']:
@@ -133,7 +149,8 @@ def main():
         devices = kitctl.devices()
     except KitctlError as error:
         module.fail_json(msg=error.reason, rc=error.rc)
-    module.exit_json(changed=False, keyboards=[describe(module, kitctl, device) for device in devices])
+    journal = Journal().entries()
+    module.exit_json(changed=False, keyboards=[describe(module, kitctl, device, journal) for device in devices])
 
 
 if __name__ == '__main__':
