@@ -304,7 +304,8 @@ class Playbook:
             self.output = self.process.communicate(timeout=timeout)[0]
         except subprocess.TimeoutExpired:
             self.process.kill()
-            raise AssertionError('ansible-playbook still ran after %d s:\n%s' % (timeout, self.process.communicate()[0]))
+            raise AssertionError('ansible-playbook still ran after %d s:\n%s'
+                                 % (timeout, self.process.communicate()[0]))
         self.seconds = time.monotonic() - self.started
         self.rc = self.process.returncode
         self.results = {}

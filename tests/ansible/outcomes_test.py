@@ -6,8 +6,9 @@ kitctl_hook.py, which lets the test act at a step of the module's work):
   LocalOutcomes   a file that is no configuration is refused (and written with force), content
                   with a byte that is not UTF-8 is written as it is, a kitctl that is a folder is
                   named, a keyboard unplugged between the compare and the write fails alone
-                  while its neighbour is written, a read-back that fails after a verified write
-                  still says changed
+                  while its neighbour is written, a task that times out before the write says
+                  the keyboard may have been written while the module, its controller gone,
+                  writes nothing, a read-back that fails after a verified write still says changed
   LostConnection  a terminal over ssh, its sshd in a network namespace of its own, whose sshd
                   is killed, or whose link is cut (a partition: the controller's keep-alives give
                   up, the terminal goes on), before the compare, between the compare and the
@@ -208,6 +209,26 @@ class LocalOutcomes(unittest.TestCase):
                          % (unplugged, result['keyboards'][1]['reason']))
         self.assertNotIn(present, result['keyboards'][1]['reason'])
         self.assertTrue(fleet.keyboard_holds('pair', present, fleet.config_b))
+
+    def test_a_task_that_times_out_says_the_keyboard_may_be_written_and_the_module_writes_nothing(self):
+        fleet = self.fleet
+        fleet.holds_directly('guard', fleet.config_a)
+        shutil.rmtree(fleet.state('guard'), ignore_errors=True)
+        fleet.use(fleet.config_b)
+        fleet.plan('guard', pause=['after:diff'])
+        run = Playbook(fleet, 'keyboards.yml', limit='guard', background=True, extra_vars={'kit_timeout': 3})
+        marker = fleet.at_step('guard', 'after:diff')
+        run.wait()
+        os.remove(marker)  # the module goes on only once its controller has given up on it
+        fleet.wait_module_ended('guard')
+        fleet.plan('guard')
+        self.assertEqual(run.rc, 2, run.output)
+        self.assertIn('the task timed out after 3 seconds while the module ran on the terminal; its keyboards may '
+                      'have been written. Re-run the whole play', run.result('guard')['msg'])
+        self.assertTrue(fleet.holds('guard', fleet.config_a), 'written with nobody to tell')
+        again = Playbook(fleet, 'keyboards.yml', limit='guard')
+        [keyboard] = again.result('guard')['keyboards']
+        self.assertEqual((keyboard['previous']['outcome'], keyboard['outcome']), ('not written, not reported', 'written'))
 
     def test_a_read_back_that_fails_after_a_verified_write_says_changed(self):
         fleet = self.fleet

@@ -106,6 +106,9 @@ class Journal:
 
 def summary(entry):
     state = entry.get('state')
-    outcome = UNREPORTED.get(state, 'unknown') if not entry.get('reported', True) else state
+    if not entry.get('reported', True):
+        outcome = UNREPORTED.get(state, 'unknown')
+    else:
+        outcome = 'unknown' if state == 'writing' else state  # reported as unknown
     return {'outcome': outcome, 'at': entry.get('ended') or entry.get('started'),
             'config_sha256': entry.get('config_sha256'), 'reason': entry.get('reason')}
