@@ -327,6 +327,14 @@ def sshd_sessions(listener):
     return found
 
 
+def kill(pids):
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass  # ended by itself since it was listed
+
+
 # (step at which the fault comes, the fault, pipelining, whether the keyboard is then written,
 # what the next run finds in the journal)
 LOST_CONNECTION_CASES = [
@@ -381,8 +389,7 @@ class LostConnection(unittest.TestCase):
                 sessions = sshd_sessions(fleet.ssh.process.pid)
                 self.assertTrue(sessions, 'no sshd serves the task')
                 if fault == 'killed':
-                    for pid in sessions:
-                        os.kill(pid, signal.SIGKILL)
+                    kill(sessions)
                 else:
                     fleet.namespace.cut()
                 os.remove(marker)
@@ -391,8 +398,7 @@ class LostConnection(unittest.TestCase):
                     fleet.wait_module_ended('remote')
                 finally:
                     fleet.namespace.mend()
-                    for pid in sshd_sessions(fleet.ssh.process.pid):
-                        os.kill(pid, signal.SIGKILL)
+                    kill(sshd_sessions(fleet.ssh.process.pid))
                     fleet.plan('remote')
 
                 result = run.result('remote')
