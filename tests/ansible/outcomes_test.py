@@ -228,7 +228,8 @@ class LocalOutcomes(unittest.TestCase):
         self.assertTrue(fleet.holds('guard', fleet.config_a), 'written with nobody to tell')
         again = Playbook(fleet, 'keyboards.yml', limit='guard')
         [keyboard] = again.result('guard')['keyboards']
-        self.assertEqual((keyboard['previous']['outcome'], keyboard['outcome']), ('not written, not reported', 'written'))
+        self.assertEqual((keyboard['previous']['outcome'], keyboard['outcome']),
+                         ('not written, not reported', 'written'))
 
     def test_a_read_back_that_fails_after_a_verified_write_says_changed(self):
         fleet = self.fleet

@@ -60,11 +60,40 @@ def _tcp_hex(address):
         return [''.join('%08X' % word for word in struct.unpack('=4I', packed))]
 
 
+def _ssh_connection():
+    """sshd's SSH_CONNECTION of the session the module's result goes back through: its own, or,
+    under become (sudo resets the environment), that of the nearest process above it that
+    writes into the same output and has one."""
+    if 'SSH_CONNECTION' in os.environ:
+        return os.environ['SSH_CONNECTION']
+    try:
+        output = os.fstat(RESULT_FD)
+    except OSError:
+        return ''
+    pid = os.getppid()
+    for _ in range(8):
+        try:
+            theirs = os.stat('/proc/%d/fd/%d' % (pid, RESULT_FD))
+            if (theirs.st_dev, theirs.st_ino) != (output.st_dev, output.st_ino):
+                break
+            with open('/proc/%d/environ' % pid, 'rb') as environ:
+                for variable in environ.read().split(b'\0'):
+                    if variable.startswith(b'SSH_CONNECTION='):
+                        return variable.split(b'=', 1)[1].decode('ascii', 'replace')
+            with open('/proc/%d/stat' % pid) as stat_file:
+                pid = int(stat_file.read().rsplit(')', 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            break
+        if pid <= 1:
+            break
+    return ''
+
+
 def _ssh_unacknowledged():
     """How many bytes the terminal's end of the ssh connection this module came by has sent that
     the controller's side has not acknowledged; None without such a connection. sshd takes the
     result from the module at once; only the controller's acknowledgement says it arrived."""
-    fields = os.environ.get('SSH_CONNECTION', '').split()
+    fields = _ssh_connection().split()
     if len(fields) != 4:
         return None
     client, client_port, server, server_port = fields
@@ -94,7 +123,7 @@ def result_taken(fd=RESULT_FD, wait=5.0, settle=0.03):
     or a connection cut off, keeps it unread or unacknowledged. Over ssh this must hold for
     settle seconds: sshd may have taken the result from the module and not yet sent it. Where
     nothing can be told (a file), the result counts as taken."""
-    if 'SSH_CONNECTION' not in os.environ:
+    if not _ssh_connection():
         settle = 0
     deadline = time.monotonic() + wait
     clean_since = None
