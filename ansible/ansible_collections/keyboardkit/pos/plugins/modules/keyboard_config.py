@@ -24,11 +24,11 @@ description:
     key properties before (the keyboard) and after (the configuration).
   - kitctl runs on the managed host, so the keyboards are those attached to that host, and the
     configuration file (I(config)) is a path on it.
-  - A file that is no configuration at all (empty, an error page, a UTF-16 text: what
+  - A file that is no configuration at all (empty, an error page, a UTF-16 text; what
     C(kitctl check) calls not a configuration file) is refused before any keyboard is touched,
     unless I(force).
   - The terminal keeps a journal of the writes (C($XDG_STATE_HOME/keyboardkit/ansible-writes.json),
-    by default under C(~/.local/state)): before a write what is written into which keyboards,
+    by default under C(~/.local/state)); before a write what is written into which keyboards,
     after it what came of each, and whether the result reached the controller. A keyboard whose
     last write's outcome never reached a controller (the connection was lost) is reported by the
     next run, in its entry's C(previous), with a warning.
