@@ -72,7 +72,7 @@ def changed_configuration(text):
 
 
 SSH_CONFIG = """Port {port}
-ListenAddress 127.0.0.1
+ListenAddress {address}
 HostKey {root}/host_key
 AuthorizedKeysFile {root}/authorized_keys
 PasswordAuthentication no
@@ -92,9 +92,11 @@ def free_port():
 
 
 class SshServer:
-    """sshd on a loopback port for the user running the test, with its own keys."""
+    """sshd on a loopback port for the user running the test, with its own keys; or on address,
+    run through prefix (ip netns exec NAME: in a network namespace of its own)."""
 
-    def __init__(self, root):
+    def __init__(self, root, address='127.0.0.1', prefix=()):
+        self.address = address
         self.root = os.path.join(root, 'ssh')
         os.mkdir(self.root, 0o700)
         for key in ('host_key', 'user_key'):
@@ -105,16 +107,16 @@ class SshServer:
         self.port = free_port()
         config = os.path.join(self.root, 'sshd_config')
         with open(config, 'w') as out:
-            out.write(SSH_CONFIG.format(port=self.port, root=self.root))
+            out.write(SSH_CONFIG.format(port=self.port, root=self.root, address=address))
         if os.geteuid() == 0:
             # sshd run by root wants its privilege separation folder, which the service makes at boot.
             os.makedirs('/run/sshd', mode=0o755, exist_ok=True)
         self.log = open(os.path.join(self.root, 'sshd.log'), 'w')
-        self.process = subprocess.Popen(['/usr/sbin/sshd', '-D', '-e', '-f', config], stderr=self.log)
+        self.process = subprocess.Popen(list(prefix) + ['/usr/sbin/sshd', '-D', '-e', '-f', config], stderr=self.log)
         deadline = time.monotonic() + 10
         while True:
             try:
-                socket.create_connection(('127.0.0.1', self.port), timeout=1).close()
+                socket.create_connection((address, self.port), timeout=1).close()
                 break
             except OSError:
                 if self.process.poll() is not None or time.monotonic() > deadline:
@@ -124,7 +126,7 @@ class SshServer:
         # here with sshd's reason, rather than as an unreachable host later.
         probe = subprocess.run(['ssh', '-p', str(self.port), '-i', self.key, '-o', 'BatchMode=yes',
                                 '-o', 'UserKnownHostsFile=/dev/null', '-o', 'StrictHostKeyChecking=no',
-                                '-o', 'IdentitiesOnly=yes', '%s@127.0.0.1' % getpass.getuser(), 'true'],
+                                '-o', 'IdentitiesOnly=yes', '%s@%s' % (getpass.getuser(), address), 'true'],
                                capture_output=True, text=True, timeout=30)
         if probe.returncode != 0:
             self.fail('ssh login to this user failed: ' + probe.stderr.strip())
@@ -135,7 +137,7 @@ class SshServer:
             raise RuntimeError('%s; sshd said:\n%s' % (what, log.read()))
 
     def host_vars(self):
-        return {'ansible_connection': 'ssh', 'ansible_host': '127.0.0.1', 'ansible_port': self.port,
+        return {'ansible_connection': 'ssh', 'ansible_host': self.address, 'ansible_port': self.port,
                 'ansible_user': getpass.getuser(), 'ansible_ssh_private_key_file': self.key,
                 'ansible_ssh_common_args': '-o UserKnownHostsFile=/dev/null -o StrictHostKeyChecking=no '
                                            '-o IdentitiesOnly=yes'}
@@ -173,12 +175,15 @@ class Fleet:
             out.write(text)
         return path
 
+    def ssh_server(self):
+        return SshServer(self.root)
+
     def runtime(self, terminal):
         return os.path.join(self.root, terminal)
 
     def start(self):
         if any(spec.get('ssh') for spec in self.terminals.values()):
-            self.ssh = SshServer(self.root)
+            self.ssh = self.ssh_server()
         launched = {}
         for terminal, spec in self.terminals.items():
             os.mkdir(self.runtime(terminal), 0o700)
@@ -267,38 +272,51 @@ class Fleet:
 
 
 class Playbook:
-    """One ansible-playbook run: its exit code, output and each host's task result."""
+    """One ansible-playbook run: its exit code, output and each host's task result. With
+    background, started only: wait() ends it."""
 
-    # env_extra: more of the environment, over the defaults below (another callback, say).
-    def __init__(self, fleet, playbook, extra_args=(), limit=None, extra_vars=None, env_extra=None):
-        tree = tempfile.mkdtemp(dir=fleet.root, prefix='tree-')
-        env = dict(os.environ,
-                   ANSIBLE_COLLECTIONS_PATH=COLLECTIONS,
-                   ANSIBLE_CALLBACKS_ENABLED='tree',
-                   ANSIBLE_CALLBACK_TREE_DIR=tree,
-                   ANSIBLE_HOST_KEY_CHECKING='False',
-                   ANSIBLE_NOCOLOR='1',
-                   ANSIBLE_RETRY_FILES_ENABLED='False',
-                   ANSIBLE_LOCAL_TEMP=os.path.join(fleet.root, 'ansible-local'),
-                   ANSIBLE_REMOTE_TEMP=os.path.join(fleet.root, 'ansible-remote'),
-                   ANSIBLE_SSH_CONTROL_PATH_DIR=os.path.join(fleet.root, 'cp'),
-                   LC_ALL='C.UTF-8')
-        env.update(env_extra or {})
+    # env_extra (or env): more of the environment, over the defaults below (another callback, say).
+    def __init__(self, fleet, playbook, extra_args=(), limit=None, extra_vars=None, background=False, env=None,
+                 env_extra=None):
+        self.tree = tempfile.mkdtemp(dir=fleet.root, prefix='tree-')
+        environment = dict(os.environ,
+                           ANSIBLE_COLLECTIONS_PATH=COLLECTIONS,
+                           ANSIBLE_CALLBACKS_ENABLED='tree',
+                           ANSIBLE_CALLBACK_TREE_DIR=self.tree,
+                           ANSIBLE_HOST_KEY_CHECKING='False',
+                           ANSIBLE_NOCOLOR='1',
+                           ANSIBLE_RETRY_FILES_ENABLED='False',
+                           ANSIBLE_LOCAL_TEMP=os.path.join(fleet.root, 'ansible-local'),
+                           ANSIBLE_REMOTE_TEMP=os.path.join(fleet.root, 'ansible-remote'),
+                           ANSIBLE_SSH_CONTROL_PATH_DIR=os.path.join(fleet.root, 'cp'),
+                           LC_ALL='C.UTF-8')
+        environment.update(env or {})
+        environment.update(env_extra or {})
         command = ['ansible-playbook', '-i', fleet.inventory_path, os.path.join(HERE, playbook)]
         command += list(extra_args)
         if limit:
             command += ['--limit', limit]
         for key, value in (extra_vars or {}).items():
             command += ['-e', json.dumps({key: value})]
-        started = time.monotonic()
-        completed = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120)
-        self.seconds = time.monotonic() - started
-        self.rc = completed.returncode
-        self.output = completed.stdout + completed.stderr
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(command, env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if not background:
+            self.wait()
+
+    def wait(self, timeout=120):
+        try:
+            self.output = self.process.communicate(timeout=timeout)[0]
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise AssertionError('ansible-playbook still ran after %d s:\n%s'
+                                 % (timeout, self.process.communicate()[0]))
+        self.seconds = time.monotonic() - self.started
+        self.rc = self.process.returncode
         self.results = {}
-        for host in os.listdir(tree):
-            with open(os.path.join(tree, host)) as result:
+        for host in os.listdir(self.tree):
+            with open(os.path.join(self.tree, host)) as result:
                 self.results[host] = json.load(result)
+        return self
 
     def result(self, host):
         if host not in self.results:

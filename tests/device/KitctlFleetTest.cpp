@@ -83,24 +83,56 @@ TEST_F(KitctlFleetTest, AllWritesEveryKeyboardAndReportsEachWithOneFaulty) {
     EXPECT_EQ(SortedLines(Output(again)).size(), 3u);
 }
 
-TEST_F(KitctlFleetTest, RepeatedDeviceWritesThoseNamedAndRefusesAnUnknownOneBeforeWritingAny) {
+// A keyboard named that is not attached (unplugged since the caller listed them) is reported on
+// its own line and the others are written; only when none named is attached is nothing written.
+TEST_F(KitctlFleetTest, RepeatedDeviceWritesThoseAttachedAndReportsAnAbsentOneAlone) {
     StartThree({});
     const std::string first = Selector(*keyboards_[0]);
     const std::string third = Selector(*keyboards_[2]);
 
-    EXPECT_EQ(Sorrel({"write", "--device", first, "--device", "emu:sorrel-1", "--device", third, kExample}).exitCode,
-              3);
+    EXPECT_EQ(Sorrel({"write", "--device", "emu:sorrel-1", "--device", "emu:sorrel-2", kExample}).exitCode, 3);
     EXPECT_TRUE(test::ReadStoredImage(runtime_.File("a.bin")).empty());
 
-    const test::ProgramResult named = Sorrel({"write", "--device", first, "--device", third, kExample});
-    EXPECT_EQ(named.exitCode, 0) << Output(named);
-    EXPECT_EQ(SortedLines(Output(named)).size(), 2u);
+    const test::ProgramResult partial =
+        Sorrel({"write", "--device", first, "--device", "emu:sorrel-1", "--device", third, kExample});
+    EXPECT_EQ(partial.exitCode, 1) << Output(partial);
+    EXPECT_EQ(SortedLines(partial.out),
+              SortedLines(first + "\tverified\nemu:sorrel-1\tfailed: not attached; nothing was written to it\n" +
+                          third + "\tverified\n"))
+        << Output(partial);
     EXPECT_FALSE(test::ReadStoredImage(runtime_.File("a.bin")).empty());
     EXPECT_TRUE(test::ReadStoredImage(runtime_.File("b.bin")).empty());
     EXPECT_FALSE(test::ReadStoredImage(runtime_.File("c.bin")).empty());
 
+    const test::ProgramResult json =
+        Sorrel({"write", "--json", "--device", "emu:sorrel-1", "--device", first, kExample});
+    EXPECT_EQ(json.exitCode, 1) << Output(json);
+    const auto written = nlohmann::json::parse(json.out);
+    ASSERT_EQ(written["keyboards"].size(), 2u) << json.out;
+    EXPECT_EQ(written["keyboards"][0], (nlohmann::json{{"selector", "emu:sorrel-1"},
+                                                       {"verified", false},
+                                                       {"stored", false},
+                                                       {"reason", "not attached; nothing was written to it"}}));
+    EXPECT_EQ(written["keyboards"][1]["verified"], true) << json.out;
+
     EXPECT_EQ(Sorrel({"write", "--all", "--device", first, kExample}).exitCode, 2) << "--all names them all";
     EXPECT_EQ(Sorrel({"write", "--read-back", "--no-verify", kExample}).exitCode, 2);
+}
+
+// A read-back that fails after the keyboard stored the image and confirmed its checksum: the
+// write is not verified, yet the keyboard holds the configuration, and the JSON says so.
+TEST_F(KitctlFleetTest, JsonTellsAStoredImageFromOneNotStoredWhenTheReadBackFails) {
+    StartThree({"--fault", "fail-read"});
+    const test::ProgramResult result = Sorrel({"write", "--all", "--json", "--read-back", kExample});
+    EXPECT_EQ(result.exitCode, 1) << Output(result);
+    const auto written = nlohmann::json::parse(result.out);
+    ASSERT_EQ(written["keyboards"].size(), 3u) << result.out;
+    for (const auto& keyboard : written["keyboards"]) {
+        const bool faulty = keyboard["selector"] == Selector(*keyboards_[1]);
+        EXPECT_EQ(keyboard["verified"], !faulty) << result.out;
+        EXPECT_EQ(keyboard["stored"], true) << result.out;
+    }
+    EXPECT_EQ(test::ReadStoredImage(runtime_.File("b.bin")), test::ReadStoredImage(runtime_.File("a.bin")));
 }
 
 // --all passes over a socket that nobody listens on (removed, with a note on stderr) and writes
@@ -163,6 +195,7 @@ TEST_F(KitctlFleetTest, JsonListsTheKeyboardsAndEachWriteOutcome) {
     for (const auto& keyboard : written["keyboards"]) {
         const bool faulty = keyboard["selector"] == Selector(*keyboards_[1]);
         EXPECT_EQ(keyboard["verified"], !faulty) << all.out;
+        EXPECT_EQ(keyboard["stored"], !faulty) << all.out; // it stored something else: its checksum differed
         EXPECT_EQ(keyboard["reason"].is_string(), faulty) << all.out;
     }
     EXPECT_NE(all.err.find(Selector(*keyboards_[1]) + ": write failed"), std::string::npos) << all.err;

@@ -136,6 +136,42 @@ TEST(KitctlCheck, ListsEverySkippedRecordWithItsPositionAndFails) {
     EXPECT_EQ(result.err, "");
 }
 
+// What is no configuration at all (written, it would turn every key off) is said as such, last;
+// a file of one record, or only of records that are skipped, is not.
+TEST(KitctlCheck, SaysWhenAFileIsNoConfigurationAtAll) {
+    const TempFolder folder;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool configuration;
+    } cases[] = {
+        {"empty", "", false},
+        {"error page", "<html><body><h1>404 Not Found</h1></body></html>\n", false},
+        {"UTF-16",
+         std::string("\xff\xfe<\0"
+                     "1\0 \0"
+                     "1\0 \0"
+                     "4\0 \0>\0",
+                     20),
+         false},
+        {"headings only", "<ID Layer Value >\n", false},
+        {"one key record", "<1 1 4 >\n", true},
+        {"a key the model lacks", "<99 1 5 >\n", true},
+    };
+    for (const auto& c : cases) {
+        const std::string in = folder.File("in.dat");
+        WriteBytes(in, c.bytes);
+        const ProgramResult result = RunKitctl({"--model", "tallow", "check", in});
+        const std::string verdict = in + ": not a configuration file: it holds no record\n";
+        const bool said = result.out.size() >= verdict.size() &&
+                          result.out.compare(result.out.size() - verdict.size(), verdict.size(), verdict) == 0;
+        EXPECT_EQ(said, !c.configuration) << c.name << ":\n" << result.out;
+        if (!c.configuration) {
+            EXPECT_EQ(result.exitCode, 1) << c.name;
+        }
+    }
+}
+
 // Track 2 switched off with its Enter ticked: convert keeps the tick, check finds the result
 // clean and converting it again changes nothing; pack gives the track mode 0 with its prefix and
 // suffix; unpack, what a keyboard gives back, has the track off without Enter.

@@ -8,13 +8,16 @@
 #include "SummaryFormat.h"
 
 #include "file/ConfigText.h"
+#include "file/ConfigTextRecords.h"
 #include "file/DeviceImage.h"
 #include "file/FileNameText.h"
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kit::ctl {
 
@@ -98,9 +101,25 @@ void AddShow(CommandRegistry& registry) {
     command.add_flag("--json", options->json, "print JSON for scripts (schema in docs/kitctl.md)");
 }
 
+// Whether the text holds one record with a number in it. Without any (empty, an error page, a
+// UTF-16 text, whose second byte is 0x00 and ends what is read), it is not a configuration, and
+// written it would turn every key off.
+bool HoldsARecord(std::string_view text) {
+    ConfigRecordSplitter splitter(text);
+    while (const std::optional<ConfigRecord> record = splitter.Next()) {
+        if (record->kind == RecordKind::Bracketed) {
+            const RecordNumbers numbers = ReadRecordNumbers(record->body);
+            if (numbers.count > 0 && !numbers.heading) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Each problem is printed as the reader finds it, so a file full of them needs no memory for
 // the list. The name and the reason (which can quote the file's text) are escaped so that every
-// problem stays one line.
+// problem stays one line. A file that is not a configuration at all is said once, last.
 int CheckFile(const std::string& path, const ModelProfile& profile) {
     const std::string shownPath = MessageFileName(path);
     bool found = false;
@@ -109,6 +128,10 @@ int CheckFile(const std::string& path, const ModelProfile& profile) {
         std::cout << shownPath << ':' << issue.line << ':' << issue.column << ": " << MessageFileName(issue.reason)
                   << '\n';
     });
+    if (!HoldsARecord(TextUpToNull(ReadFileBytes(path)))) {
+        std::cout << shownPath << ": not a configuration file: it holds no record\n";
+        return kExitFailed;
+    }
     if (!found) {
         std::cout << shownPath << ": no problems found\n";
         return kExitOk;

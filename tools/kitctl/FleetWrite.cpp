@@ -32,6 +32,7 @@ public:
             outcome_.gone = GoneBeforeTheTransfer(keyboard_);
             return Finish(false, (outcome_.gone ? "" : "write failed: ") + keyboard_.lastError);
         }
+        Stored();
         if (!owner_.readBack_) {
             return Finish(true, {});
         }
@@ -80,6 +81,11 @@ private:
             outcome_.selector = keyboard_.selector;
             owner_.JobNamed(keyboard_.selector);
         }
+    }
+
+    void Stored() {
+        std::lock_guard lock(owner_.mutex_);
+        outcome_.stored = true;
     }
 
     // With a read-back the write is the first half of the work.

@@ -18,6 +18,9 @@ struct KeyboardOutcome {
     std::string reason;     // why it failed
     bool gone = false;      // it failed because the keyboard was gone before its write started
     bool unchanged = false; // verified without a write: it held the image already (--if-different)
+    // The keyboard stored the image and the checksum of what it stored matched: it holds the
+    // configuration even when the read-back that followed failed.
+    bool stored = false;
 };
 
 class FleetWrite {

@@ -24,6 +24,7 @@ Json OutcomeJson(const KeyboardOutcome& outcome) {
     return Json{{"selector", outcome.selector},
                 {"verified", outcome.verified},
                 {"outcome", result},
+                {"stored", outcome.stored},
                 {"reason", outcome.verified ? Json(nullptr) : Json(outcome.reason)}};
 }
 

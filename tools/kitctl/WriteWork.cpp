@@ -1,4 +1,4 @@
-// The work of write: every named keyboard checked first, then all written
+// The work of write: the named keyboards that are attached found first, then all written
 // at once (FleetWrite) and reported per keyboard, as JSON or as text.
 #include "ExitCodes.h"
 #include "FileInput.h"
@@ -19,31 +19,70 @@
 namespace kit::ctl {
 namespace {
 
-// Every named keyboard must be attached before any is written: a mistyped selector must not
-// leave a fleet half-written.
-std::vector<std::string> Targets(const WriteOptions& options, const ToolContext& context) {
+std::string ModelHint(const ToolContext& context) {
+    return " (see 'kitctl --model " + context.modelName + " devices')";
+}
+
+// A keyboard the write means, and whether it was attached when the write started.
+struct Target {
+    std::string selector; // empty: the first, as the library takes it
+    bool attached = true;
+};
+
+// The keyboards to write. Of several named, those attached are written and each one that is not
+// is a failure of its own (a keyboard unplugged since the caller listed them must not stop the
+// others); when none of those named is attached, nothing is written (exit 3), so that a
+// mistyped selector alone writes nothing.
+std::vector<Target> Targets(const WriteOptions& options, const ToolContext& context) {
     const auto attached = KeyboardLink(context.profile.model).Devices();
     if (attached.empty()) {
         throw ToolError("no " + context.modelName + " keyboard attached", kExitNoDevice);
     }
     if (options.all) {
-        std::vector<std::string> all;
+        std::vector<Target> all;
         for (const DeviceInfo& info : attached) {
-            all.push_back(info.selector);
+            all.push_back({info.selector});
         }
         return all;
     }
     if (options.devices.empty()) {
-        return {""}; // the first, as the library takes it
+        return {Target{}};
     }
-    std::vector<std::string> targets;
+    std::vector<Target> targets;
     for (const std::string& given : options.devices) {
-        const std::string selector = ResolveSelector(attached, given, context.modelName);
-        if (std::find(targets.begin(), targets.end(), selector) == targets.end()) {
-            targets.push_back(selector);
+        // A name that several keyboards share is refused whole (ResolveSelector says which); one
+        // that none has is an absent keyboard of its own.
+        const bool present = !DevicesNamed(attached, given).empty();
+        const std::string selector = present ? ResolveSelector(attached, given, context.modelName) : given;
+        const bool named = std::any_of(targets.begin(), targets.end(),
+                                       [&](const Target& target) { return target.selector == selector; });
+        if (!named) {
+            targets.push_back({selector, present});
         }
     }
+    if (std::none_of(targets.begin(), targets.end(), [](const Target& target) { return target.attached; })) {
+        throw ToolError("no keyboard '" + targets.front().selector + "' attached" + ModelHint(context), kExitNoDevice);
+    }
     return targets;
+}
+
+// The outcomes of the keyboards written, in the order named, with one for each named keyboard
+// that was not attached.
+std::vector<KeyboardOutcome> WithAbsent(std::vector<KeyboardOutcome> written, const std::vector<Target>& targets) {
+    std::vector<KeyboardOutcome> outcomes;
+    auto next = written.begin();
+    for (const Target& target : targets) {
+        if (target.attached) {
+            outcomes.push_back(std::move(*next++));
+        } else {
+            KeyboardOutcome absent;
+            absent.selector = target.selector;
+            absent.reason = "not attached; nothing was written to it";
+            absent.gone = true;
+            outcomes.push_back(std::move(absent));
+        }
+    }
+    return outcomes;
 }
 
 // The keyboards that were there when their write started. --all passes over the others (an
@@ -117,15 +156,19 @@ void KeepVerified(const std::vector<KeyboardOutcome>& outcomes, const KeyConfig&
 int RunWrite(const ToolContext& context, const WriteOptions& options) {
     const auto loaded = LoadConfigFile(options.input, context.profile);
     const DeviceImage image = PackDeviceImage(loaded->config, context.profile);
+    const std::vector<Target> targets = Targets(options, context);
     std::vector<Keyboard> keyboards;
-    for (const std::string& selector : Targets(options, context)) {
-        keyboards.push_back(Connect(context, selector));
+    for (const Target& target : targets) {
+        if (target.attached) {
+            keyboards.push_back(Connect(context, target.selector));
+        }
     }
     if (!options.backup.empty()) {
         SaveBackups(keyboards, options.backup, options.IsFleet(), context);
     }
     FleetWrite write(context.profile, image, options.readBack, options.ifDifferent);
-    const std::vector<KeyboardOutcome> outcomes = Reachable(write.Run(std::move(keyboards)), options, context);
+    const std::vector<KeyboardOutcome> outcomes =
+        Reachable(WithAbsent(write.Run(std::move(keyboards)), targets), options, context);
     KeepVerified(outcomes, loaded->config, options, context);
     if (options.json) {
         return ReportJson(outcomes, options, context);

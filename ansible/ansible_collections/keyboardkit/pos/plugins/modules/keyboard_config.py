@@ -24,6 +24,18 @@ description:
     key properties before (the keyboard) and after (the configuration).
   - kitctl runs on the managed host, so the keyboards are those attached to that host, and the
     configuration file (I(config)) is a path on it.
+  - A file that is no configuration at all (empty, an error page, a UTF-16 text; what
+    C(kitctl check) calls not a configuration file) is refused before any keyboard is touched,
+    unless I(force).
+  - The terminal keeps a journal of the writes (C($XDG_STATE_HOME/keyboardkit/ansible-writes.json),
+    by default under C(~/.local/state)); before a write what is written into which keyboards,
+    after it what came of each, and whether the result reached the controller. A keyboard whose
+    last write's outcome never reached a controller (the connection was lost) is reported by the
+    next run, in its entry's C(previous), with a warning.
+  - When the connection to its controller has closed before the write (sshd ended, the
+    controller stopped), the module writes nothing; a connection lost while the task ran fails
+    the host as unreachable, saying that its keyboards may have been written and that the
+    whole play is to be run again.
 version_added: "1.4.0"
 author:
   - Keyboard Kit developers (!UNKNOWN)
@@ -34,14 +46,28 @@ options:
   config:
     description:
       - Path on the managed host of the configuration file (C(.dat)) the keyboards must hold.
-      - Exactly one of I(config) and I(content) is given.
+      - Exactly one of I(config), I(content) and I(content_base64) is given.
     type: path
   content:
     description:
       - The configuration text itself, as a configuration file holds it (for example from
         C(lookup('file', 'till.dat')) on the controller).
-      - Exactly one of I(config) and I(content) is given.
+      - Exactly one of I(config), I(content) and I(content_base64) is given.
+      - Sent to the terminal as the controller's bytes, so that a byte that is not UTF-8 (a file
+        name in another encoding on the C(* @file) line) arrives as it was.
     type: str
+  content_base64:
+    description:
+      - The configuration file's bytes, base64-encoded (for example
+        C(lookup('file', 'till.dat') | b64encode)); what I(content) is sent as.
+      - Exactly one of I(config), I(content) and I(content_base64) is given.
+    type: str
+  force:
+    description:
+      - Write also a file that C(kitctl check) calls not a configuration file (one that holds no
+        record), which turns every key of the keyboard off.
+    type: bool
+    default: false
   device:
     description:
       - >-
@@ -105,12 +131,25 @@ keyboards:
     outcome:
       description: >-
         C(unchanged) (it already held the configuration), C(written) (written and verified),
-        C(would write) (check mode) or C(failed).
+        C(would write) (check mode), C(failed), or C(unknown) (kitctl ended without telling what
+        it wrote: the keyboard may have been written). A keyboard that stored the configuration
+        and confirmed its checksum, whose read-back then failed, is C(failed) with C(changed) true.
       type: str
       sample: written
     changed:
       description: Whether this keyboard was written (in check mode, would be).
       type: bool
+    previous:
+      description: >-
+        The last write of an earlier run whose outcome never reached a controller, as the
+        terminal's journal has it; only for such a keyboard. C(outcome) is C(written, not
+        reported), C(failed, not reported), C(not written, not reported) (the module stopped
+        before the write, its controller gone) or C(unknown) (the write began and no outcome was
+        recorded).
+      type: dict
+      returned: when the journal holds an unreported outcome for the keyboard
+      sample: {"outcome": "written, not reported", "at": "2027-01-01T01:22:39Z",
+               "config_sha256": "9f2c...", "reason": null}
     differences:
       description: What differs, before (the keyboard) and after (the configuration).
       type: list
@@ -134,22 +173,42 @@ rc:
   type: int
 '''
 
+import base64
+import hashlib
 import json
 import os
+import signal
+import sys
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.common.text.converters import to_bytes
+from ansible_collections.keyboardkit.pos.plugins.module_utils.controller import controller_gone, result_taken
+from ansible_collections.keyboardkit.pos.plugins.module_utils.journal import Journal
 from ansible_collections.keyboardkit.pos.plugins.module_utils.kitctl import (
-    EXIT_FAILED, EXIT_OK, MODELS, Kitctl, KitctlError, choose_keyboards, kitctl_reason)
+    EXIT_FAILED, EXIT_NO_DEVICE, EXIT_OK, EXIT_USAGE, MODELS, Kitctl, KitctlError, choose_keyboards, kitctl_reason)
+
+# kitctl check's words for a file that holds no usable key record at all.
+NOT_A_CONFIGURATION = ': not a configuration file: '
+GONE = "the controller's connection had closed (sshd ended, or the controller was stopped)"
 
 
 def config_file(module):
     """The configuration's path on this host: the one given, or the content put in a file."""
-    if module.params['content'] is not None:
+    data = None
+    if module.params['content_base64'] is not None:
+        # What the action plugin sends for content: the controller's bytes as they were, also
+        # those that are not UTF-8, which never pass through Ansible's text handling here.
+        try:
+            data = base64.b64decode(module.params['content_base64'], validate=True)
+        except (TypeError, ValueError) as error:
+            module.fail_json(msg='content_base64 is not base64: %s' % error, rc=2)
+    elif module.params['content'] is not None:
+        # A byte that is not UTF-8 came as a surrogate and goes back as it was.
+        data = to_bytes(module.params['content'], errors='surrogate_or_strict')
+    if data is not None:
         path = os.path.join(module.tmpdir, 'keyboard.dat')
-        # The bytes the controller read: a byte that is not UTF-8 came as a surrogate and goes back as it was.
         with open(path, 'wb') as out:
-            out.write(to_bytes(module.params['content'], errors='surrogate_or_strict'))
+            out.write(data)
         return path
     # Absolute, so that a name starting with @ is never taken for a keyboard by kitctl diff.
     path = os.path.abspath(module.params['config'])
@@ -157,6 +216,24 @@ def config_file(module):
         # Said once here rather than by kitctl once per keyboard; kitctl judges any other file.
         module.fail_json(msg="cannot read config '%s': no such file on this host" % module.params['config'], rc=2)
     return path
+
+
+def refuse_non_configuration(module, kitctl, path, source):
+    """Fails, before any keyboard is touched, for a file that is no configuration at all (empty,
+    an error page, a UTF-16 text): written, it would turn every key of every keyboard off."""
+    rc, out, err = kitctl.run(['check', path])
+    if rc == EXIT_USAGE:
+        module.fail_json(msg=kitctl_reason(err, rc), rc=rc, keyboards=[])
+    for line in out.splitlines():
+        if NOT_A_CONFIGURATION in line:
+            module.fail_json(msg='%s is not a configuration file (%s); nothing written. Set force: true to write it '
+                                 'all the same' % (source, line.split(NOT_A_CONFIGURATION, 1)[1]),
+                             rc=EXIT_USAGE, keyboards=[])
+
+
+def file_sha256(path):
+    with open(path, 'rb') as data:
+        return hashlib.sha256(data.read()).hexdigest()
 
 
 def compare(kitctl, path, selectors):
@@ -186,8 +263,9 @@ def compared_entry(selector, rc, out, err):
     return entry
 
 
-def write(kitctl, path, entries, read_back):
-    """Writes every keyboard that differs, at once, and records each outcome in its entry."""
+def write(kitctl, journal, path, entries, read_back):
+    """Writes every keyboard that differs, at once, and records each outcome in its entry and in
+    the journal."""
     args = ['write', path, '--json']
     for entry in entries:
         args += ['--device', entry['selector']]
@@ -196,18 +274,38 @@ def write(kitctl, path, entries, read_back):
     try:
         rc, written = kitctl.run_json(args, answers=(EXIT_OK, EXIT_FAILED))
     except KitctlError as error:
-        # Stopped before any keyboard was written (one came unplugged since the comparison).
+        stopped_before = error.rc in (EXIT_USAGE, EXIT_NO_DEVICE)
         for entry in entries:
-            entry.update(outcome='failed', reason=error.reason, rc=error.rc)
+            if stopped_before:
+                # kitctl refused before any transfer (none of them attached any more).
+                entry.update(outcome='failed', reason=error.reason, rc=error.rc)
+                journal.record(entry['selector'], 'not written', error.reason)
+            else:
+                entry.update(outcome='unknown', rc=error.rc,
+                             reason='kitctl ended without telling what it wrote (%s): the keyboard may have been '
+                                    'written' % error.reason)
         return
     outcomes = dict((k['selector'], k) for k in written.get('keyboards', []))
     for entry in entries:
-        outcome = outcomes.get(entry['selector'])
-        if outcome is not None and outcome['verified']:
-            entry.update(outcome='written', changed=True)
-        else:
-            reason = outcome['reason'] if outcome is not None else 'kitctl did not report this keyboard'
-            entry.update(outcome='failed', reason=reason, rc=EXIT_FAILED)
+        record_outcome(journal, entry, outcomes.get(entry['selector']))
+
+
+def record_outcome(journal, entry, outcome):
+    if outcome is None:
+        entry.update(outcome='unknown', rc=EXIT_FAILED, reason='kitctl did not report this keyboard')
+        return
+    if outcome['verified']:
+        entry.update(outcome='written', changed=True)
+        journal.record(entry['selector'], 'written')
+    elif outcome.get('stored'):
+        # The keyboard confirmed the checksum of what it stored; only the read-back that followed
+        # failed. It holds the configuration: changed, and failed for the read-back asked for.
+        reason = 'written (the keyboard confirmed the stored checksum), but %s' % outcome['reason']
+        entry.update(outcome='failed', changed=True, reason=reason, rc=EXIT_FAILED)
+        journal.record(entry['selector'], 'written', reason)
+    else:
+        entry.update(outcome='failed', reason=outcome['reason'], rc=EXIT_FAILED)
+        journal.record(entry['selector'], 'failed', outcome['reason'])
 
 
 def diff_lines(differences, side):
@@ -229,43 +327,92 @@ def failure_message(failed, total):
     return '%d of %d keyboards failed: %s' % (len(failed), total, reasons)
 
 
+def add_unreported(module, journal, entries):
+    """Tells of every keyboard whose last write's outcome never reached a controller."""
+    unreported = journal.unreported([entry['selector'] for entry in entries])
+    for entry in entries:
+        previous = unreported.get(entry['selector'])
+        if previous is not None:
+            entry['previous'] = previous
+            module.warn("%s: the outcome of its last write (%s) was never reported: %s"
+                        % (entry['selector'], previous['at'], previous['outcome']))
+
+
+def report(module, journal, entries, result, msg=None, rc=None):
+    """Prints the result and, once the controller's side has taken it, marks the outcomes in it
+    as reported; a result that never left keeps them for the next run to tell."""
+    try:
+        if msg is not None:
+            module.fail_json(msg=msg, rc=rc, **result)
+        module.exit_json(**result)
+    except SystemExit:
+        try:
+            sys.stdout.flush()
+        except OSError:
+            raise SystemExit(1)
+        if result_taken():
+            journal.reported([entry['selector'] for entry in entries])
+        raise
+
+
 def main():
+    # Without pipelining the module runs on a terminal (ssh -tt) that hangs up when sshd ends:
+    # the module and its kitctl carry on, so that a write under way ends and its outcome is
+    # recorded, and no write begins once the controller is gone (controller_gone).
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)
     module = AnsibleModule(
         argument_spec=dict(
             model=dict(type='str', required=True, choices=MODELS),
             config=dict(type='path'),
             content=dict(type='str'),
+            content_base64=dict(type='str'),
             device=dict(type='str'),
             read_back=dict(type='bool', default=False),
+            force=dict(type='bool', default=False),
             kitctl=dict(type='str', default='kitctl'),
         ),
-        mutually_exclusive=[('config', 'content')],
-        required_one_of=[('config', 'content')],
+        mutually_exclusive=[('config', 'content', 'content_base64')],
+        required_one_of=[('config', 'content', 'content_base64')],
         supports_check_mode=True,
     )
     kitctl = Kitctl(module, module.params['kitctl'], module.params['model'])
     path = config_file(module)
+    source = module.params['config'] or 'configuration (content)'
+    if not module.params['force']:
+        refuse_non_configuration(module, kitctl, path, source)
     try:
         chosen = choose_keyboards(kitctl.devices(), module.params['device'], module.params['model'])
     except KitctlError as error:
         module.fail_json(msg=error.reason, rc=error.rc, keyboards=[])
 
+    journal = Journal()
     entries = compare(kitctl, path, chosen)
+    add_unreported(module, journal, entries)
     differing = [entry for entry in entries if entry['outcome'] == 'would write']
     if module.check_mode:
         for entry in differing:
             entry['changed'] = True
     elif differing:
-        write(kitctl, path, differing, module.params['read_back'])
+        selectors = [entry['selector'] for entry in differing]
+        sha256 = file_sha256(path)
+        if controller_gone():
+            # Nobody would hear of this write: it is not made, and the journal says why.
+            journal.not_written(selectors, sha256, GONE)
+            module.fail_json(msg='%s; nothing written' % GONE, rc=EXIT_FAILED, keyboards=entries)
+        try:
+            journal.begin(selectors, sha256)
+        except OSError as error:
+            module.fail_json(msg='cannot record the write in %s: %s; nothing written' % (journal.path, error),
+                             rc=EXIT_FAILED, keyboards=entries)
+        write(kitctl, journal, path, differing, module.params['read_back'])
 
-    source = module.params['config'] or 'configuration (content)'
     result = dict(changed=any(entry['changed'] for entry in entries), keyboards=entries)
     if module._diff:
         result['diff'] = diff_result(entries, source)
-    failed = [entry for entry in entries if entry['outcome'] == 'failed']
+    failed = [entry for entry in entries if entry['outcome'] in ('failed', 'unknown')]
     if failed:
-        module.fail_json(msg=failure_message(failed, len(entries)), rc=failed[0]['rc'], **result)
-    module.exit_json(**result)
+        report(module, journal, entries, result, failure_message(failed, len(entries)), failed[0]['rc'])
+    report(module, journal, entries, result)
 
 
 if __name__ == '__main__':

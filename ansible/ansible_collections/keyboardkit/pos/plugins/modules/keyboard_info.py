@@ -20,6 +20,8 @@ description:
   - With I(read), also reads each keyboard the user may open and returns the summary of its
     stored configuration (C(kitctl show --json) of what was read).
   - Changes nothing; no keyboard attached is an empty list, not a failure.
+  - Each keyboard that keyboard_config has written on this terminal carries C(last_write), from
+    the terminal's journal; one whose outcome never reached a controller is also warned of.
 version_added: "1.4.0"
 author:
   - Keyboard Kit developers (!UNKNOWN)
@@ -149,12 +151,21 @@ keyboards:
       description: With I(read), why the keyboard could not be read, in kitctl's words.
       type: str
       returned: when read is true and the read failed
+    last_write:
+      description: >-
+        keyboard_config's last write of this keyboard, as the terminal's journal has it:
+        C(outcome) (C(written), C(failed), C(not written); when it never reached a controller,
+        C(written, not reported), C(failed, not reported), C(not written, not reported) or
+        C(unknown)), C(at), C(config_sha256) and C(reason).
+      type: dict
+      returned: when keyboard_config has written the keyboard on this terminal
 '''
 
 import json
 import os
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.keyboardkit.pos.plugins.module_utils.journal import Journal, summary
 from ansible_collections.keyboardkit.pos.plugins.module_utils.kitctl import (
     EXIT_FAILED, EXIT_OK, EXIT_USAGE, MODELS, Kitctl, KitctlError, kitctl_reason)
 
@@ -173,6 +184,18 @@ def describe(kitctl, device):
     return {'model': kitctl.model, 'selector': device['selector'], 'kind': device.get('kind'),
             'description': device['description'], 'may_open': device['mayOpen'],
             'serial': device.get('serial'), 'port': device.get('port'), 'identity': device.get('identity')}
+
+
+def add_last_writes(module, entries, journal):
+    # keyboard_config's last write of each keyboard, from this terminal's journal; an outcome that
+    # never reached a controller is warned of.
+    for entry in entries:
+        if entry['selector'] not in journal:
+            continue
+        entry['last_write'] = summary(journal[entry['selector']])
+        if not journal[entry['selector']].get('reported', True):
+            module.warn('%s: the outcome of its last write was never reported: %s'
+                        % (entry['selector'], entry['last_write']['outcome']))
 
 
 def add_configuration(module, kitctl, entry):
@@ -251,6 +274,7 @@ def main():
     if module.params['read']:
         for kitctl, entry in listed:
             add_configuration(module, kitctl, entry)
+    add_last_writes(module, entries, Journal().entries())
     module.exit_json(changed=False, keyboards=entries)
 
 
