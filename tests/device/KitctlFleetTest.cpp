@@ -111,6 +111,7 @@ TEST_F(KitctlFleetTest, RepeatedDeviceWritesThoseAttachedAndReportsAnAbsentOneAl
     ASSERT_EQ(written["keyboards"].size(), 2u) << json.out;
     EXPECT_EQ(written["keyboards"][0], (nlohmann::json{{"selector", "emu:sorrel-1"},
                                                        {"verified", false},
+                                                       {"outcome", "failed"},
                                                        {"stored", false},
                                                        {"reason", "not attached; nothing was written to it"}}));
     EXPECT_EQ(written["keyboards"][1]["verified"], true) << json.out;

@@ -31,7 +31,7 @@ def controller_gone(fd=RESULT_FD):
         events = poller.poll(0)
     except (OSError, ValueError):
         return False
-    return any(mask & (select.POLLERR | select.POLLHUP | select.POLLNVAL) for _, mask in events)
+    return any(mask & (select.POLLERR | select.POLLHUP | select.POLLNVAL) for _fd, mask in events)
 
 
 def _unread(fd):
@@ -71,7 +71,7 @@ def _ssh_connection():
     except OSError:
         return ''
     pid = os.getppid()
-    for _ in range(8):
+    for _level in range(8):
         try:
             theirs = os.stat('/proc/%d/fd/%d' % (pid, RESULT_FD))
             if (theirs.st_dev, theirs.st_ino) != (output.st_dev, output.st_ino):
