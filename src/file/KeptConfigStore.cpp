@@ -157,7 +157,7 @@ std::string KeptConfigStore::FolderFor(const ModelProfile& profile, const std::s
 }
 
 bool KeptConfigStore::Keep(const ModelProfile& profile, const std::string& identity, std::string_view fileBytes,
-                         std::string_view what, std::string& error) const {
+                           std::string_view what, std::string& error) const {
     if (root_.empty()) {
         error = "neither XDG_STATE_HOME nor HOME is set";
         return false;

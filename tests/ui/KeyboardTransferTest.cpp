@@ -4,9 +4,9 @@
 #include "CommandTestSupport.h"
 
 #include "device/internal/EmulatorTransport.h"
-#include "file/KeptConfigStore.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
+#include "file/KeptConfigStore.h"
 #include "protocol/EmulatorFolder.h"
 #include "res/ResourceIds.h"
 #include "support/FileBytes.h"

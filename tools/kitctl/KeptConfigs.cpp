@@ -4,9 +4,9 @@
 #include "OutputFile.h"
 #include "ToolError.h"
 
-#include "file/KeptConfigStore.h"
 #include "file/ConfigText.h"
 #include "file/DeviceImage.h"
+#include "file/KeptConfigStore.h"
 
 #include <cerrno>
 #include <cstring>

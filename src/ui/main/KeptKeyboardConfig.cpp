@@ -1,8 +1,8 @@
 #include "ui/main/KeptKeyboardConfig.h"
 
 #include "device/DeviceTransport.h"
-#include "file/KeptConfigStore.h"
 #include "file/ConfigText.h"
+#include "file/KeptConfigStore.h"
 #include "ui/app/CTallowKitApp.h"
 #include "ui/device/CTallowInterface.h"
 #include "ui/main/CTallowKitDlg.h"
