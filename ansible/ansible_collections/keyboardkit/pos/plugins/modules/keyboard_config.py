@@ -182,6 +182,7 @@ import sys
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.common.text.converters import to_bytes
+from ansible_collections.keyboardkit.pos.plugins.module_utils.backup import BACKUPS_KEY, Backup
 from ansible_collections.keyboardkit.pos.plugins.module_utils.controller import controller_gone, result_taken
 from ansible_collections.keyboardkit.pos.plugins.module_utils.journal import Journal
 from ansible_collections.keyboardkit.pos.plugins.module_utils.kitctl import (
@@ -263,10 +264,10 @@ def compared_entry(selector, rc, out, err):
     return entry
 
 
-def write(kitctl, journal, path, entries, read_back):
+def write(kitctl, journal, path, entries, read_back, backup=None):
     """Writes every keyboard that differs, at once, and records each outcome in its entry and in
-    the journal."""
-    args = ['write', path, '--json']
+    the journal; with a backup, kitctl first saves what each keyboard holds (or writes none)."""
+    args = ['write', path, '--json'] + (backup.args() if backup else [])
     for entry in entries:
         args += ['--device', entry['selector']]
     if read_back:
@@ -274,7 +275,7 @@ def write(kitctl, journal, path, entries, read_back):
     try:
         rc, written = kitctl.run_json(args, answers=(EXIT_OK, EXIT_FAILED))
     except KitctlError as error:
-        stopped_before = error.rc in (EXIT_USAGE, EXIT_NO_DEVICE)
+        stopped_before = error.rc in (EXIT_USAGE, EXIT_NO_DEVICE) or (backup is not None and backup.refused(error))
         for entry in entries:
             if stopped_before:
                 # kitctl refused before any transfer (none of them attached any more).
@@ -368,6 +369,8 @@ def main():
             content_base64=dict(type='str'),
             device=dict(type='str'),
             read_back=dict(type='bool', default=False),
+            backup=dict(type='bool', default=False),
+            backup_options=dict(type='dict', options=dict(dir_path=dict(type='path'), filename=dict(type='str'))),
             force=dict(type='bool', default=False),
             kitctl=dict(type='str', default='kitctl'),
         ),
@@ -381,11 +384,13 @@ def main():
     if not module.params['force']:
         refuse_non_configuration(module, kitctl, path, source)
     try:
-        chosen = choose_keyboards(kitctl.devices(), module.params['device'], module.params['model'])
+        devices = kitctl.devices()
+        chosen = choose_keyboards(devices, module.params['device'], module.params['model'])
     except KitctlError as error:
         module.fail_json(msg=error.reason, rc=error.rc, keyboards=[])
 
     journal = Journal()
+    backup, backups = None, []
     entries = compare(kitctl, path, chosen)
     add_unreported(module, journal, entries)
     differing = [entry for entry in entries if entry['outcome'] == 'would write']
@@ -404,11 +409,19 @@ def main():
         except OSError as error:
             module.fail_json(msg='cannot record the write in %s: %s; nothing written' % (journal.path, error),
                              rc=EXIT_FAILED, keyboards=entries)
-        write(kitctl, journal, path, differing, module.params['read_back'])
+        backup = Backup(module.tmpdir, devices, selectors) if module.params['backup'] else None
+        write(kitctl, journal, path, differing, module.params['read_back'], backup)
+        if backup:
+            # Taken out of the result by the action plugin, which stores them on the controller.
+            backups = backup.collect(differing)
 
     result = dict(changed=any(entry['changed'] for entry in entries), keyboards=entries)
     if module._diff:
         result['diff'] = diff_result(entries, source)
+    if module.params['backup']:
+        result[BACKUPS_KEY] = backups
+        if backup and backup.error:
+            result['backup_error'] = backup.error
     failed = [entry for entry in entries if entry['outcome'] in ('failed', 'unknown')]
     if failed:
         report(module, journal, entries, result, failure_message(failed, len(entries)), failed[0]['rc'])
