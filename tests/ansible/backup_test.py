@@ -11,6 +11,8 @@ backup_options says.
   check mode    no backup, no write
   no backup     a backup that cannot be read on the terminal or stored on the controller: the
                 task fails saying so, no keyboard is written and no file appears
+  not stored    a backup whose file cannot be saved once its keyboard is written: the task
+                fails saying so and that the keyboard was written, and no part of a file is left
 
 Usage: backup_test.py KITCTL KITEMU COLLECTIONS [unittest arguments]
 """
@@ -34,6 +36,8 @@ class BackupTest(unittest.TestCase):
     def setUpClass(cls):
         cls.fleet = HookedFleet(fleet_test.FleetTest.kitctl, fleet_test.FleetTest.kitemu, terminals={
             'till': {'keyboards': [[]], 'vars': {}},
+            # Reached over ssh: the backup comes back through the connection.
+            'remote': {'keyboards': [[]], 'vars': {}, 'ssh': True},
             'pair': {'keyboards': [[], []], 'vars': {'kit_device': 'all'}},
             'named': {'keyboards': [[]], 'vars': {'kit_backup_options': {'filename': 'till-before.dat'}}},
             # Relative to the playbook's folder; one file for each keyboard.
@@ -42,6 +46,8 @@ class BackupTest(unittest.TestCase):
             # Refuses its first read: the compare is made against a file, so it is the backup's.
             'unreadable': {'keyboards': [['--fault', 'fail-read']], 'vars': {}},
             'blocked': {'keyboards': [[]], 'vars': {}},
+            # Its backup's file name is taken by a folder, found only once the keyboard is written.
+            'taken': {'keyboards': [[]], 'vars': {'kit_backup_options': {'filename': 'taken.dat'}}},
         })
         # A file where the backups' folder would be: no folder can be made there.
         cls.not_a_folder = cls.fleet.write_file('not-a-folder', 'kept as it is\n')
@@ -54,6 +60,8 @@ class BackupTest(unittest.TestCase):
             os.mkdir(cls.play_dir)
             cls.playbook = os.path.join(cls.play_dir, 'backup.yml')
             shutil.copyfile(os.path.join(fleet_test.HERE, 'backup.yml'), cls.playbook)
+            cls.taken = os.path.join(cls.play_dir, 'backup', 'taken.dat')
+            os.makedirs(cls.taken)
         except BaseException:
             cls.fleet.stop()
             raise
@@ -81,11 +89,12 @@ class BackupTest(unittest.TestCase):
         return sorted(found)
 
     def test_1_each_backup_holds_what_its_keyboard_held_before(self):
-        before = {'till': [self.fleet.config_a], 'pair': [self.fleet.config_a, self.config_c],
+        before = {'till': [self.fleet.config_a], 'remote': [self.config_c], 'pair': [self.fleet.config_a, self.config_c],
                   'named': [self.config_c], 'elsewhere': [self.config_c, self.fleet.config_a]}
         # Where each keyboard's backup goes, by its identity (its emulator's state file).
         expected = {
             'till': [r'backup/till_state-flash0_%s\.dat' % STAMP],
+            'remote': [r'backup/remote_state-flash0_%s\.dat' % STAMP],
             'pair': [r'backup/pair_state-flash0_%s\.dat' % STAMP, r'backup/pair_state-flash1_%s\.dat' % STAMP],
             'named': [r'backup/till-before\.dat'],
             'elsewhere': [r'saved/before_state-flash0\.dat', r'saved/before_state-flash1\.dat'],
@@ -115,6 +124,8 @@ class BackupTest(unittest.TestCase):
                     # The bytes reach no callback: the tree callback's record and the output lack them.
                     with open(path, 'rb') as saved:
                         self.assertNotIn(base64.b64encode(saved.read()).decode()[:80], run.output + str(result))
+        with open(self.fleet.ssh.log.name) as log:
+            self.assertIn('Accepted publickey', log.read(), 'the remote terminal was not reached over ssh')
         files = self.controller_files()
         self.assertEqual(files, sorted(path for host in before for path in run.result(host)['backup_path']))
 
@@ -163,6 +174,21 @@ class BackupTest(unittest.TestCase):
                 self.assertEqual(self.controller_files(), files)
         with open(self.not_a_folder) as kept:
             self.assertEqual(kept.read(), 'kept as it is\n')
+
+    def test_4_a_backup_that_cannot_be_stored_after_the_write_fails_saying_so(self):
+        self.fleet.holds_directly('taken', self.fleet.config_a)
+        self.fleet.use(self.fleet.config_b)
+        files = self.controller_files()
+        run = self.run_play('taken')
+        self.assertEqual(run.rc, 2, run.output)
+        result = run.result('taken')
+        self.assertEqual(result['backup_error'], "cannot store the backup of %s in '%s': Is a directory"
+                         % (self.fleet.selectors['taken'][0], self.taken))
+        self.assertIn('(the keyboards were written)', result['msg'])
+        self.assertTrue(result['changed'])
+        self.assertEqual(result['backup_path'], [])
+        self.assertTrue(self.fleet.holds('taken', self.fleet.config_b))
+        self.assertEqual(self.controller_files(), files)  # no part of the file left behind
 
 
 def main():

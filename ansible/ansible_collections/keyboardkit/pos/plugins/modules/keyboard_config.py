@@ -111,8 +111,8 @@ options:
       filename:
         description:
           - The file's name in the folder, in place of C(<inventory_hostname>_<keyboard>_<timestamp>.dat).
-          - When the task backs up several keyboards, each file is this name with C(_<keyboard>)
-            before its extension (C(before.dat) gives C(before_state-till-1.dat),
+          - When the task means several keyboards (I(device=all) with more than one attached),
+            each file is this name with C(_<keyboard>) before its extension (C(before.dat) gives C(before_state-till-1.dat),
             C(before_state-till-2.dat)).
           - An existing file of that name is replaced.
         type: str

@@ -62,8 +62,11 @@ class BackupStore:
         of those that could not be saved are returned."""
         backups = result.pop(BACKUPS_KEY, None) or []
         paths, errors = {}, []
+        # By the keyboards the task means, not those written this time: the same task names a
+        # keyboard's backup the same way every run.
+        several = len(result.get('keyboards', [])) > 1
         for backup in backups:
-            path = self.path_of(backup, len(backups) > 1)
+            path = self.path_of(backup, several)
             try:
                 save(path, base64.b64decode(backup['content']))
             except (OSError, ValueError) as error:
