@@ -13,7 +13,9 @@ import base64
 
 from ansible.errors import AnsibleConnectionFailure
 from ansible.module_utils.common.text.converters import to_bytes, to_text
+from ansible.module_utils.parsing.convert_bool import boolean
 from ansible.plugins.action import ActionBase
+from ansible_collections.keyboardkit.pos.plugins.plugin_utils.keyboard_backup import BackupError, BackupStore
 
 try:
     from ansible.executor.task_executor import TaskTimeoutError
@@ -45,6 +47,14 @@ class ActionModule(ActionBase):
             # The file lookup gives a byte that is not UTF-8 as a surrogate: encoded back, exactly.
             del args['content']
             args['content_base64'] = to_text(base64.b64encode(to_bytes(content, errors='surrogate_or_strict')))
+        store = self._backup_store(args, task_vars)
+        if store is not None and not self._play_context.check_mode:
+            try:
+                store.prepare()
+            except BackupError as error:
+                result.update(failed=True, changed=False, keyboards=[], backup_path=[], backup_error=str(error),
+                              msg='%s; nothing written' % error)
+                return result
         try:
             module_result = self._execute_module(module_name=MODULE, module_args=args, task_vars=task_vars)
         except AnsibleConnectionFailure as error:
@@ -63,7 +73,24 @@ class ActionModule(ActionBase):
         if lost_connection(module_result):
             return self._lost(result, module_result.get('module_stderr') or module_result.get('msg', ''))
         result.update(module_result)
+        if store is not None:
+            self._store_backups(store, result)
         return result
+
+    def _backup_store(self, args, task_vars):
+        if not boolean(args.get('backup', False), strict=False):
+            return None
+        return BackupStore(args.get('backup_options'), self._loader.get_basedir(), task_vars['inventory_hostname'])
+
+    @staticmethod
+    def _store_backups(store, result):
+        # The keyboards are written by now: a backup that cannot be saved fails the task, saying so.
+        errors = store.store(result)
+        if errors:
+            result['backup_error'] = '; '.join(errors)
+            written = ' (the keyboards were written)' if result.get('changed') else ''
+            result['msg'] = '; '.join(filter(None, [result.get('msg'), result['backup_error'] + written]))
+            result['failed'] = True
 
     def cleanup(self, force=False):
         # Reaching a terminal whose connection was lost to remove the task's temporary folder

@@ -82,10 +82,44 @@ options:
         --read-back)); this doubles the time of a write.
     type: bool
     default: false
+  backup:
+    description:
+      - Before any keyboard is written, save the configuration each keyboard that will be
+        written holds, on the controller (kitctl reads every one of them first, C(kitctl write
+        --backup), and writes none when a backup cannot be read or saved whole).
+      - By default into C(backup/) beside the playbook, one file for each keyboard,
+        C(<inventory_hostname>_<keyboard>_<timestamp>.dat), where C(<keyboard>) is its identity
+        as C(kitctl devices) gives it (C(serial-TILL-0001), C(usb-1-2), C(state-till-2); its
+        selector for a keyboard that has none) and C(<timestamp>) the task's time in UTC
+        (C(20270101-012233-123)).
+      - A keyboard that already holds the configuration is not written and not backed up; in
+        check mode nothing is backed up.
+      - A backup folder that cannot be made or written on the controller fails the task before
+        the terminal is reached, and nothing is written.
+    type: bool
+    default: false
+  backup_options:
+    description:
+      - Where the backups go on the controller; only with I(backup).
+    type: dict
+    suboptions:
+      dir_path:
+        description:
+          - The folder, made when missing; a relative path is taken from the playbook's folder.
+          - By default C(backup/) beside the playbook.
+        type: path
+      filename:
+        description:
+          - The file's name in the folder, in place of C(<inventory_hostname>_<keyboard>_<timestamp>.dat).
+          - When the task means several keyboards (I(device=all) with more than one attached),
+            each file is this name with C(_<keyboard>) before its extension (C(before.dat) gives C(before_state-till-1.dat),
+            C(before_state-till-2.dat)).
+          - An existing file of that name is replaced.
+        type: str
 attributes:
   check_mode:
     support: full
-    details: Nothing is written; the result says which keyboards would be written and what differs.
+    details: Nothing is written and nothing backed up; the result says which keyboards would be written and what differs.
   diff_mode:
     support: full
     details: Each keyboard that differs shows its keys, card tracks and key properties before and after.
@@ -115,6 +149,20 @@ EXAMPLES = r'''
     model: sorrel
     config: /etc/pos/sorrel.dat
     device: hid:/dev/hidraw3
+
+- name: Every keyboard written, its previous configuration kept on the controller first
+  keyboardkit.pos.keyboard_config:
+    model: brindle
+    config: /etc/pos/brindle.dat
+    device: all
+    backup: true
+    backup_options:
+      dir_path: /srv/keyboards/before
+  register: written
+
+- name: Where each keyboard's backup went
+  ansible.builtin.debug:
+    msg: "{{ written.keyboards | selectattr('backup_path', 'defined') | map(attribute='backup_path') }}"
 '''
 
 RETURN = r'''
@@ -163,6 +211,26 @@ keyboards:
       description: kitctl's exit code for the failed step; only for a failed keyboard.
       type: int
       sample: 1
+    backup_path:
+      description: The controller's file holding the configuration the keyboard held before it was written.
+      type: str
+      returned: with I(backup), for each keyboard written
+      sample: /home/admin/play/backup/till1_serial-TILL-0001_20270101-012233-123.dat
+backup_path:
+  description: The backups saved on the controller, one for each keyboard written (none in check mode).
+  returned: when I(backup) is true
+  type: list
+  elements: str
+  sample: ["/home/admin/play/backup/till1_serial-TILL-0001_20270101-012233-123.dat"]
+backup_error:
+  description: >-
+    Why no backup was made or stored: kitctl's reason (a keyboard that could not be read, a
+    backup that could not be saved whole on the terminal: no keyboard written) or the
+    controller's (its folder could not be made: nothing written; a file that could not be saved
+    after the write).
+  returned: when a backup could not be made or stored
+  type: str
+  sample: "the backup read failed: the keyboard could not read its stored configuration; nothing was written"
 msg:
   description: On failure, each failed keyboard with its reason and kitctl's exit code.
   returned: failure
@@ -182,6 +250,7 @@ import sys
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.common.text.converters import to_bytes
+from ansible_collections.keyboardkit.pos.plugins.module_utils.backup import BACKUPS_KEY, Backup
 from ansible_collections.keyboardkit.pos.plugins.module_utils.controller import controller_gone, result_taken
 from ansible_collections.keyboardkit.pos.plugins.module_utils.journal import Journal
 from ansible_collections.keyboardkit.pos.plugins.module_utils.kitctl import (
@@ -263,10 +332,10 @@ def compared_entry(selector, rc, out, err):
     return entry
 
 
-def write(kitctl, journal, path, entries, read_back):
+def write(kitctl, journal, path, entries, read_back, backup=None):
     """Writes every keyboard that differs, at once, and records each outcome in its entry and in
-    the journal."""
-    args = ['write', path, '--json']
+    the journal; with a backup, kitctl first saves what each keyboard holds (or writes none)."""
+    args = ['write', path, '--json'] + (backup.args() if backup else [])
     for entry in entries:
         args += ['--device', entry['selector']]
     if read_back:
@@ -274,7 +343,7 @@ def write(kitctl, journal, path, entries, read_back):
     try:
         rc, written = kitctl.run_json(args, answers=(EXIT_OK, EXIT_FAILED))
     except KitctlError as error:
-        stopped_before = error.rc in (EXIT_USAGE, EXIT_NO_DEVICE)
+        stopped_before = error.rc in (EXIT_USAGE, EXIT_NO_DEVICE) or (backup is not None and backup.refused(error))
         for entry in entries:
             if stopped_before:
                 # kitctl refused before any transfer (none of them attached any more).
@@ -368,6 +437,8 @@ def main():
             content_base64=dict(type='str'),
             device=dict(type='str'),
             read_back=dict(type='bool', default=False),
+            backup=dict(type='bool', default=False),
+            backup_options=dict(type='dict', options=dict(dir_path=dict(type='path'), filename=dict(type='str'))),
             force=dict(type='bool', default=False),
             kitctl=dict(type='str', default='kitctl'),
         ),
@@ -381,11 +452,13 @@ def main():
     if not module.params['force']:
         refuse_non_configuration(module, kitctl, path, source)
     try:
-        chosen = choose_keyboards(kitctl.devices(), module.params['device'], module.params['model'])
+        devices = kitctl.devices()
+        chosen = choose_keyboards(devices, module.params['device'], module.params['model'])
     except KitctlError as error:
         module.fail_json(msg=error.reason, rc=error.rc, keyboards=[])
 
     journal = Journal()
+    backup, backups = None, []
     entries = compare(kitctl, path, chosen)
     add_unreported(module, journal, entries)
     differing = [entry for entry in entries if entry['outcome'] == 'would write']
@@ -404,11 +477,19 @@ def main():
         except OSError as error:
             module.fail_json(msg='cannot record the write in %s: %s; nothing written' % (journal.path, error),
                              rc=EXIT_FAILED, keyboards=entries)
-        write(kitctl, journal, path, differing, module.params['read_back'])
+        backup = Backup(module.tmpdir, devices, selectors) if module.params['backup'] else None
+        write(kitctl, journal, path, differing, module.params['read_back'], backup)
+        if backup:
+            # Taken out of the result by the action plugin, which stores them on the controller.
+            backups = backup.collect(differing)
 
     result = dict(changed=any(entry['changed'] for entry in entries), keyboards=entries)
     if module._diff:
         result['diff'] = diff_result(entries, source)
+    if module.params['backup']:
+        result[BACKUPS_KEY] = backups
+        if backup and backup.error:
+            result['backup_error'] = backup.error
     failed = [entry for entry in entries if entry['outcome'] in ('failed', 'unknown')]
     if failed:
         report(module, journal, entries, result, failure_message(failed, len(entries)), failed[0]['rc'])
