@@ -250,6 +250,13 @@ def ip(*args):
     subprocess.run(('ip',) + args, check=True, capture_output=True, text=True)
 
 
+# Runs a command in the namespace NAME by nsenter, which only joins its network namespace: `ip
+# netns exec` (and `ip -n`) also remount /sys in a mount namespace of their own, which fails
+# where / is no mount point (a build in a chroot).
+def in_namespace(name):
+    return ['nsenter', '--net=/run/netns/' + name]
+
+
 class Namespace:
     """A network namespace joined to this one by a veth pair, whose link can be cut. Named and
     numbered after this process, so that tests run at once do not meet."""
@@ -270,13 +277,14 @@ class Namespace:
             ip('link', 'set', self.link, 'up')
             for command in (('addr', 'add', self.address + '/30', 'dev', inner), ('link', 'set', inner, 'up'),
                             ('link', 'set', 'lo', 'up')):
-                ip('netns', 'exec', self.name, 'ip', *command)
+                subprocess.run(in_namespace(self.name) + ['ip'] + list(command), check=True, capture_output=True,
+                               text=True)
         except BaseException:
             self.close()
             raise
 
     def prefix(self):
-        return ['ip', 'netns', 'exec', self.name]
+        return in_namespace(self.name)
 
     def cut(self):
         ip('link', 'set', self.link, 'down')
