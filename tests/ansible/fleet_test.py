@@ -299,7 +299,10 @@ class Playbook:
         for key, value in (extra_vars or {}).items():
             command += ['-e', json.dumps({key: value})]
         self.started = time.monotonic()
-        self.process = subprocess.Popen(command, env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        # stdin is nobody's: an inherited one may have been made non-blocking by another process
+        # (tests run at once share ctest's), which ansible-playbook refuses to start with.
+        self.process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True)
         if not background:
             self.wait()
 
