@@ -140,6 +140,11 @@ TEST(KitctlCheck, ListsEverySkippedRecordWithItsPositionAndFails) {
 // a file of one record, or only of records that are skipped, is not.
 TEST(KitctlCheck, SaysWhenAFileIsNoConfigurationAtAll) {
     const TempFolder folder;
+    // "<1 1 4 >" as UTF-16 with its byte order mark; the array's own NUL is not part of it.
+    static const char kUtf16[] = "\xff\xfe<\0"
+                                 "1\0 \0"
+                                 "1\0 \0"
+                                 "4\0 \0>\0";
     const struct {
         const char* name;
         std::string bytes;
@@ -147,13 +152,7 @@ TEST(KitctlCheck, SaysWhenAFileIsNoConfigurationAtAll) {
     } cases[] = {
         {"empty", "", false},
         {"error page", "<html><body><h1>404 Not Found</h1></body></html>\n", false},
-        {"UTF-16",
-         std::string("\xff\xfe<\0"
-                     "1\0 \0"
-                     "1\0 \0"
-                     "4\0 \0>\0",
-                     20),
-         false},
+        {"UTF-16", std::string(kUtf16, sizeof kUtf16 - 1), false},
         {"headings only", "<ID Layer Value >\n", false},
         {"one key record", "<1 1 4 >\n", true},
         {"a key the model lacks", "<99 1 5 >\n", true},
