@@ -26,20 +26,6 @@ bool Fits(const QStringList& lines, const QFontMetricsF& metrics, const QSizeF& 
                        [&](const QString& line) { return metrics.horizontalAdvance(line) <= room.width(); });
 }
 
-// At the floor size: the lines that fit the room's height, the last ending in "…" when lines
-// were left out, each cut to the width.
-QStringList Cut(QStringList lines, const QFontMetricsF& metrics, const QSizeF& room) {
-    const auto fitting = std::max<qsizetype>(1, static_cast<qsizetype>(room.height() / metrics.lineSpacing()));
-    if (lines.size() > fitting) {
-        lines = lines.mid(0, fitting);
-        lines.last() += kEllipsis;
-    }
-    for (QString& line : lines) {
-        line = metrics.elidedText(line, Qt::ElideRight, room.width());
-    }
-    return lines;
-}
-
 bool IsCjk(char32_t c) {
     switch (QChar::script(c)) {
     case QChar::Script_Han:
@@ -90,7 +76,19 @@ FittedLabel FitLabel(const QString& label, const QFontMetricsF& largest, const Q
         }
     }
     const QSizeF floorRoom = room / (kSmallestCaptionPt / kLargestCaptionPt);
-    return {Cut(WrapLabel(paragraphs, largest, floorRoom.width()), largest, floorRoom), kSmallestCaptionPt, true};
+    return {CutToRoom(WrapLabel(paragraphs, largest, floorRoom.width()), largest, floorRoom), kSmallestCaptionPt, true};
+}
+
+QStringList CutToRoom(QStringList lines, const QFontMetricsF& metrics, const QSizeF& room) {
+    const auto fitting = std::max<qsizetype>(1, static_cast<qsizetype>(room.height() / metrics.lineSpacing()));
+    if (lines.size() > fitting) {
+        lines = lines.mid(0, fitting);
+        lines.last() += kEllipsis;
+    }
+    for (QString& line : lines) {
+        line = metrics.elidedText(line, Qt::ElideRight, room.width());
+    }
+    return lines;
 }
 
 bool HasCjkText(const QString& text) {

@@ -33,6 +33,10 @@ FittedLabel FitLabel(const QString& label, const QFontMetricsF& largest, const Q
 // on its own line. Leading and trailing spaces of each line are dropped.
 QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
 
+// As many of the lines as fit the room's height, each cut to its width, the last ending in "…"
+// when lines were left out: text at the smallest size that still does not fit.
+QStringList CutToRoom(QStringList lines, const QFontMetricsF& metrics, const QSizeF& room);
+
 // Whether the label needs the Chinese font: it has a Han, kana, Hangul or CJK punctuation character.
 bool HasCjkText(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "print/LegendPainter.h"
 
 #include "model/KeyCaption.h"
+#include "print/LabelFit.h"
 #include "print/LayerNames.h"
 
 #include <QFontMetricsF>
@@ -15,7 +16,6 @@ namespace {
 constexpr double kPaddingMm = 0.6;
 constexpr double kMarkGapMm = 0.3;    // cut marks start this far outside the corner
 constexpr double kMarkLengthMm = 1.0; // two marks and their gaps fit in the gutter between cells
-const QString kEllipsis = QStringLiteral("…");
 
 QStringList CaptionLines(const KeyRecord& key, int layer, const KeyValueCatalogue& catalogue) {
     QStringList lines;
@@ -37,20 +37,6 @@ double FittingPoints(const QStringList& lines, const QFontMetricsF& largest, con
     // A hair over the step, so that an exact fit is not lost to rounding.
     const double points = std::floor(kLargestCaptionPt * limit / kCaptionStepPt + 1e-9) * kCaptionStepPt;
     return std::max(points, kSmallestCaptionPt);
-}
-
-// At the smallest size: as many lines as fit, each cut to the width, the last ending in "…"
-// when lines were left out.
-QStringList Cut(QStringList lines, const QFontMetricsF& metrics, const QSizeF& room) {
-    const auto fitting = std::max<qsizetype>(1, static_cast<qsizetype>(room.height() / metrics.lineSpacing()));
-    if (lines.size() > fitting) {
-        lines = lines.mid(0, fitting);
-        lines.last() += kEllipsis;
-    }
-    for (QString& line : lines) {
-        line = metrics.elidedText(line, Qt::ElideRight, room.width());
-    }
-    return lines;
 }
 
 } // namespace
@@ -139,7 +125,7 @@ void LegendPainter::PaintCaption(const QStringList& lines, const QRectF& box, St
     // Still too large at the smallest size: cut, as measured in the unscaled room.
     const QStringList shown =
         points <= kSmallestCaptionPt && FittingPoints(lines, metrics, unscaledRoom) < kLargestCaptionPt
-            ? Cut(lines, metrics, unscaledRoom)
+            ? CutToRoom(lines, metrics, unscaledRoom)
             : lines;
     DrawLines(shown, font, room, points);
 }
